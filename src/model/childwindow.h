@@ -1,0 +1,22 @@
+#pragma once
+// What the main window and the tree projection know of a child window, whatever its kind.
+
+#include "model/emmulator.h"
+#include "platform/treeview.h"
+
+#include <QString>
+
+namespace brivel {
+
+class ChildWindow {
+ public:
+  virtual ~ChildWindow() = default;
+
+  QString Class;     // "Editor" or "Play"
+  QString FileName;  // the knowledge-base file; empty when there is none
+  TreeView Links;    // the projection of Know
+  TreeItem SelNode;  // reset by every redraw
+  Emmulator Know;    // declared last: the tree goes before the view that shows it
+};
+
+}  // namespace brivel

@@ -1,0 +1,58 @@
+#pragma once
+// The container of one knowledge base: it holds the root, knows the window that
+// shows it, and keeps the modified flag.
+
+#include "model/link.h"
+#include "platform/collection.h"
+
+#include <QString>
+
+class QIODevice;
+
+namespace brivel {
+
+class ChildWindow;
+
+// The outcome of reading or writing a knowledge base on a device.
+struct FileResult {
+  bool ok = true;
+  QString message;  // what the user is told when !ok
+};
+
+class Emmulator {
+ public:
+  Emmulator() = default;
+  ~Emmulator();
+  Emmulator(const Emmulator&) = delete;
+  Emmulator& operator=(const Emmulator&) = delete;
+
+  Collection<LinkPtr> Links;     // the root, as the only item
+  ChildWindow* Editor = nullptr;  // the window whose tree view shows this knowledge base
+  bool Change = false;            // modified flag
+
+  LinkPtr CreateLink(const QString& Name);
+  void CreateRootLink();
+  LinkPtr GetRootLink();  // sets Change, root or not
+  LinkPtr CreateSubLink(const LinkPtr& Parent, const QString& Name);
+  QString GetDBName();
+  QString GetDBCOmment();
+
+  // Redraws the whole tree into the bound window's Links; resets its SelNode.
+  void RefreshTree();
+
+  // Both report their failures in a message box and return normally.
+  // SaveKnowToFile returns whether the file was written.
+  bool SaveKnowToFile(const QString& FileName);
+  void LoadKnowToFile(const QString& FileName);
+
+  // The same work on a device, without messages: for callers that report themselves.
+  FileResult SaveKnowToDevice(QIODevice* device);
+  FileResult LoadKnowFromDevice(QIODevice* device);
+
+ private:
+  friend class KnowReader;
+  LinkPtr createSubLink(const LinkPtr& Parent, const QString& Name, bool redraw);
+  bool deferRedraw_ = false;
+};
+
+}  // namespace brivel

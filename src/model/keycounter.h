@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+namespace brivel::mdlMain {
+
+// Gives every node created in this run a unique key. It is 64 bits wide so that
+// it cannot overflow in any run; NextKey() saturates rather than wrap.
+extern std::int64_t KeyCounter;
+
+std::int64_t NextKey();
+
+}  // namespace brivel::mdlMain

@@ -1,0 +1,58 @@
+#pragma once
+// A node of a knowledge base: a name, a question (or conclusion), a password and
+// ordered children. Owning references go down the tree; back references do not own.
+
+#include "platform/collection.h"
+#include "platform/treeview.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace brivel {
+
+class Emmulator;
+class link;
+
+// A child's key in its parent's Childs is its own Key: nothing is stored twice.
+struct LinkKeyOf {
+  static bool matches(const std::shared_ptr<link>& item, const QString& key);
+};
+using LinkCollection = Collection<std::shared_ptr<link>, ItemKeys<std::shared_ptr<link>, LinkKeyOf>>;
+
+class link {
+ public:
+  link() = default;
+  ~link();  // tears the subtree down without recursion
+  link(const link&) = delete;
+  link& operator=(const link&) = delete;
+
+  QString Name;
+  QString Question;
+  QString Password;
+  std::weak_ptr<link> Parent;
+  std::weak_ptr<link> Root;
+  brivel::Emmulator* Emmulator = nullptr;  // cleared when the container goes
+  std::int64_t KeyNumber = 0;              // 0: no key (the root)
+  TreeItem Node;
+  LinkCollection Childs;
+
+  // "Key", a blank and the number; empty for the root.
+  QString Key() const;
+
+  void AddSubLink(const std::shared_ptr<link>& child);
+  std::int32_t GetChildCount() const;
+  std::int64_t GetAllChildCount() const;
+  // The last node of the subtree, in pre-order, whose Name equals `Name` exactly.
+  std::shared_ptr<link> GetLinkFromName(QStringView Name);
+  // Detaches this node and its subtree from its parent and redraws the tree.
+  void Remove();
+
+  static QString Code(const QString& s);
+  static QString EnCode(QStringView s);
+};
+
+using LinkPtr = std::shared_ptr<link>;
+
+}  // namespace brivel

@@ -1,0 +1,121 @@
+#pragma once
+// Ordered keyed collection: items keep the order of insertion, are reached by
+// 1-based position, and may carry a text key unique within the collection.
+//
+// Misuse (a position out of range, a duplicate or unknown key) is a programming
+// error: it asserts in debug builds and is a harmless no-op (or an empty item)
+// in release builds.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace brivel {
+
+// Keys stored beside the items, for collections whose items do not know them.
+template <typename T>
+struct StoredKeys {
+  std::vector<QString> keys;
+  void added(const T&, const QString& key) { keys.push_back(key); }
+  void removed(std::size_t pos) { keys.erase(keys.begin() + std::ptrdiff_t(pos)); }
+  bool matches(std::size_t pos, const T&, const QString& key) const { return keys[pos] == key; }
+  void clear() { keys.clear(); }
+};
+
+// Keys that the items carry themselves: nothing is stored. KeyOf::matches(item, key)
+// tells whether an item stands under a key.
+template <typename T, typename KeyOf>
+struct ItemKeys {
+  void added(const T& item, const QString& key) {
+    Q_ASSERT(key.isEmpty() || KeyOf::matches(item, key));
+    Q_UNUSED(item);
+    Q_UNUSED(key);
+  }
+  void removed(std::size_t) {}
+  bool matches(std::size_t, const T& item, const QString& key) const {
+    return KeyOf::matches(item, key);
+  }
+  void clear() {}
+};
+
+template <typename T, typename Keys = StoredKeys<T>>
+class Collection {
+ public:
+  void Add(T item, const QString& key = QString()) {
+    Q_ASSERT_X(key.isEmpty() || find(key) < 0, "Collection::Add", "duplicate key");
+    keys_.added(item, key);
+    items_.push_back(std::move(item));
+  }
+
+  std::int32_t Count() const { return std::int32_t(items_.size()); }
+  bool isEmpty() const { return items_.empty(); }
+
+  // 1-based. Out of range yields an empty item.
+  T Item(std::int32_t i) const {
+    Q_ASSERT_X(i >= 1 && i <= Count(), "Collection::Item", "position out of range");
+    if (i < 1 || i > Count()) return T();
+    return items_[std::size_t(i - 1)];
+  }
+
+  bool Contains(const QString& key) const { return !key.isEmpty() && find(key) >= 0; }
+
+  T Item(const QString& key) const {
+    const std::ptrdiff_t pos = find(key);
+    Q_ASSERT_X(pos >= 0, "Collection::Item", "unknown key");
+    return pos < 0 ? T() : items_[std::size_t(pos)];
+  }
+
+  void Remove(std::int32_t i) {
+    Q_ASSERT_X(i >= 1 && i <= Count(), "Collection::Remove", "position out of range");
+    if (i < 1 || i > Count()) return;
+    keys_.removed(std::size_t(i - 1));
+    items_.erase(items_.begin() + (i - 1));
+  }
+
+  void Remove(const QString& key) {
+    const std::ptrdiff_t pos = find(key);
+    Q_ASSERT_X(pos >= 0, "Collection::Remove", "unknown key");
+    if (pos < 0) return;
+    keys_.removed(std::size_t(pos));
+    items_.erase(items_.begin() + pos);
+  }
+
+  // Keeps the first n items.
+  void Truncate(std::int32_t n) {
+    if (n < 0) n = 0;
+    while (Count() > n) Remove(Count());
+  }
+
+  void Clear() {
+    items_.clear();
+    keys_.clear();
+  }
+
+  void Reserve(std::size_t n) { items_.reserve(n); }
+
+  // Moves every item out, leaving the collection empty (used by teardown).
+  std::vector<T> TakeAll() {
+    keys_.clear();
+    return std::exchange(items_, {});
+  }
+
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  std::ptrdiff_t find(const QString& key) const {
+    if (key.isEmpty()) return -1;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (keys_.matches(i, items_[i], key)) return std::ptrdiff_t(i);
+    return -1;
+  }
+
+  std::vector<T> items_;
+  Keys keys_;
+};
+
+}  // namespace brivel

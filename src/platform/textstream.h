@@ -1,0 +1,87 @@
+#pragma once
+// Line-oriented text streams over 8-bit files in Windows-1251.
+// Reading accepts CR LF and a bare LF as line ends, and a last line without one.
+// Writing ends lines with CR LF and goes through QSaveFile: a stream that fails
+// leaves the old file untouched.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <memory>
+
+class QIODevice;
+
+namespace brivel {
+
+inline constexpr const char* kCodePage = "windows-1251";
+
+class TextReader {
+ public:
+  // Reads from a device that is already open (a QBuffer in tests).
+  explicit TextReader(QIODevice* device);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens a file; nullptr when it cannot be opened for reading.
+  static std::unique_ptr<TextReader> Open(const QString& path);
+
+  bool AtEndOfStream();
+  // The next line without its end. Past the end: empty, and ok() turns false.
+  QString ReadLine();
+  // As ReadLine, but the view is valid only until the next read.
+  QStringView ReadLineView();
+  // False once a read failed or went past the end.
+  bool ok() const { return ok_; }
+  void Close();
+
+ private:
+  bool fill();
+
+  QIODevice* device_ = nullptr;
+  std::unique_ptr<QIODevice> owned_;
+  QStringDecoder decoder_;
+  QString buffer_;     // decoded text not consumed yet starts at pos_
+  qsizetype pos_ = 0;
+  bool eof_ = false;   // device exhausted
+  bool ok_ = true;
+};
+
+class TextWriter {
+ public:
+  // Writes to a device that is already open; Close() only flushes.
+  explicit TextWriter(QIODevice* device);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates (replaces) a file through QSaveFile; nothing reaches the file until
+  // Close() succeeds. nullptr when the file cannot be created; see CreateError.
+  static std::unique_ptr<TextWriter> Create(const QString& path, QString* error = nullptr);
+
+  // Whether the text can be written exactly in the code page.
+  static bool Encodable(QStringView text);
+
+  // False when the text holds a character the code page lacks; it is then
+  // written with a substitute, and the caller should drop the stream.
+  bool Write(QStringView text);
+  void WriteLine();  // CR LF
+  // Flushes and, for a created file, commits it. False with errorString() on failure.
+  bool Close();
+  QString errorString() const { return error_; }
+
+ private:
+  void flush();
+
+  QIODevice* device_ = nullptr;
+  std::unique_ptr<QIODevice> owned_;  // the QSaveFile of Create()
+  QStringEncoder encoder_;
+  QByteArray pending_;
+  QString error_;
+  bool failed_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace brivel

@@ -1,0 +1,165 @@
+#pragma once
+// A headless tree-view surface: items with a key, a text, an image, a tag, a
+// parent and ordered children, kept in plain memory. The widgets show it through
+// TreeModel; a hidden tree needs no widget at all.
+//
+// Keys and full paths are formed on demand. An item added with a numbered key
+// stores only its number: its key is the parent's key, a blank, the number and "#".
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace brivel {
+
+class TreeView;
+
+enum TreeRelationship { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild = 4 };
+
+// A handle to an item. It turns null when the view is cleared.
+class TreeItem {
+ public:
+  TreeItem() = default;
+
+  bool isNull() const;
+  explicit operator bool() const { return !isNull(); }
+  bool operator==(const TreeItem& o) const;
+  bool operator!=(const TreeItem& o) const { return !(*this == o); }
+
+  QString Key() const;
+  QString Text() const;
+  void SetText(const QString& text);
+  int Image() const;
+  const std::shared_ptr<void>& Tag() const;
+  template <typename T>
+  std::shared_ptr<T> TagAs() const { return std::static_pointer_cast<T>(Tag()); }
+  // Texts from the top-level item down to this one, joined by the view's separator.
+  QString FullPath() const;
+
+  TreeItem Parent() const;
+  std::int32_t ChildCount() const;
+  TreeItem Child(std::int32_t row) const;  // 0-based
+  std::int32_t Row() const;                // 0-based among its siblings
+  TreeView* View() const { return view_; }
+  std::int32_t Index() const { return index_; }
+
+ private:
+  friend class TreeView;
+  friend class TreeNodes;
+  TreeItem(TreeView* view, std::int32_t index, std::uint32_t generation)
+      : view_(view), index_(index), generation_(generation) {}
+
+  TreeView* view_ = nullptr;
+  std::int32_t index_ = -1;
+  std::uint32_t generation_ = 0;
+};
+
+// Told of every change, so that an item model can follow.
+class TreeViewObserver {
+ public:
+  virtual ~TreeViewObserver() = default;
+  virtual void aboutToReset() = 0;
+  virtual void reset() = 0;
+  virtual void aboutToInsert(const TreeItem& parent, std::int32_t row) = 0;
+  virtual void inserted() = 0;
+  virtual void textChanged(const TreeItem& item) = 0;
+};
+
+class TreeNodes {
+ public:
+  void Clear();
+  // With an empty relative: a new last top-level item. With a relative and
+  // tvwChild: the relative's last child; tvwFirst/tvwLast/tvwNext/tvwPrevious
+  // place it among the relative's siblings. A null item when the relative is unknown.
+  TreeItem Add(const QString& relative, int relationship, const QString& key, const QString& text,
+               int image = 0);
+  TreeItem Add(const TreeItem& relative, int relationship, const QString& key, const QString& text,
+               int image = 0);
+  // Key: the relative's key (or `base` for a top-level item), a blank, `number` and "#".
+  TreeItem AddNumbered(const TreeItem& relative, int relationship, const QString& base,
+                       std::int32_t number, const QString& text, int image,
+                       std::shared_ptr<void> tag = nullptr);
+  void SetTag(const TreeItem& item, std::shared_ptr<void> tag);
+  // 1-based, in the order of adding since the last Clear; a null item out of range.
+  TreeItem operator()(std::int32_t i) const;
+  TreeItem Item(const QString& key) const;
+  std::int32_t Count() const;
+  void Reserve(std::size_t n);
+
+ private:
+  friend class TreeView;
+  explicit TreeNodes(TreeView* view) : view_(view) {}
+  TreeView* view_;
+};
+
+class TreeView {
+ public:
+  TreeView();
+  ~TreeView();
+  TreeView(const TreeView&) = delete;
+  TreeView& operator=(const TreeView&) = delete;
+
+  TreeNodes Nodes{this};
+  QString PathSeparator = QStringLiteral("\\");
+
+  // Position and size in the window's scale; a widget that shows the tree follows them.
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+
+  // Raised by the widget that shows the tree.
+  std::function<void(const TreeItem&)> NodeClick;
+  std::function<void(int button, int shift, int x, int y)> MouseDown;
+
+  // Changes between BeginUpdate and EndUpdate reach observers as one reset.
+  void BeginUpdate();
+  void EndUpdate();
+
+  std::int32_t TopLevelCount() const { return std::int32_t(topLevel_.size()); }
+  TreeItem TopLevel(std::int32_t row) const;
+
+  void AddObserver(TreeViewObserver* observer);
+  void RemoveObserver(TreeViewObserver* observer);
+
+ private:
+  friend class TreeItem;
+  friend class TreeNodes;
+
+  struct Item {
+    QString text;
+    std::shared_ptr<void> tag;
+    std::int32_t parent = -1;
+    std::int32_t row = 0;
+    std::int32_t number = -1;  // -1: the key is stored in keys_
+    std::int32_t image = 0;
+    std::vector<std::int32_t> children;
+  };
+
+  bool valid(const TreeItem& item) const {
+    return item.view_ == this && item.generation_ == generation_ && item.index_ >= 0 &&
+           std::size_t(item.index_) < items_.size();
+  }
+  TreeItem handle(std::int32_t index) const {
+    return TreeItem(const_cast<TreeView*>(this), index, generation_);
+  }
+  QString keyOf(std::int32_t index) const;
+  TreeItem find(const QString& key) const;
+  TreeItem insert(std::int32_t relative, int relationship, std::int32_t number, const QString& key,
+                  const QString& text, int image, std::shared_ptr<void> tag);
+  std::vector<std::int32_t>& siblingsOf(std::int32_t parent) {
+    return parent < 0 ? topLevel_ : items_[std::size_t(parent)].children;
+  }
+  void clear();
+
+  std::vector<Item> items_;
+  std::vector<std::int32_t> topLevel_;
+  QHash<std::int32_t, QString> keys_;      // explicit keys, and bases of numbered top-level items
+  QHash<QString, std::int32_t> byKey_;     // explicit keys
+  std::uint32_t generation_ = 1;
+  int updating_ = 0;
+  std::vector<TreeViewObserver*> observers_;
+};
+
+}  // namespace brivel
