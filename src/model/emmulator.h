@@ -50,9 +50,8 @@ class Emmulator {
   FileResult LoadKnowFromDevice(QIODevice* device);
 
  private:
-  friend class KnowReader;
+  friend class link;  // the reader appends without a redraw per record
   LinkPtr createSubLink(const LinkPtr& Parent, const QString& Name, bool redraw);
-  bool deferRedraw_ = false;
 };
 
 }  // namespace brivel

@@ -13,6 +13,8 @@
 namespace brivel {
 
 class Emmulator;
+class TextReader;
+class TextWriter;
 class link;
 
 // A child's key in its parent's Childs is its own Key: nothing is stored twice.
@@ -51,6 +53,17 @@ class link {
 
   static QString Code(const QString& s);
   static QString EnCode(QStringView s);
+
+  // Draws this node's subtree into a tree view: under the item keyed `Key` (or as
+  // the top-level item when Key is "root"), numbered `pre` among its siblings.
+  void LocateLinkInTreeView(TreeView& Node, const QString& Key, std::int32_t pre);
+
+  // Writes this node's record and its subtree's. False, with the reason, when a
+  // node cannot be stored faithfully; the stream is then unfit to keep.
+  bool WriteLinkToTextStream(TextWriter& ts, QString* problem = nullptr);
+  // On the root: the first record into the root, every further one into a new node.
+  // False, with the message for the user, when the reading stopped.
+  bool ReadLinkToTextStream(TextReader& ts, QString* problem = nullptr);
 };
 
 using LinkPtr = std::shared_ptr<link>;
