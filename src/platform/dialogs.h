@@ -4,6 +4,7 @@
 // install a scripted one, so nothing ever blocks on a real dialog.
 
 #include <QString>
+#include <QStringList>
 
 namespace brivel {
 

@@ -102,7 +102,9 @@ std::unique_ptr<TextWriter> TextWriter::Create(const QString& path, QString* err
 
 bool TextWriter::Encodable(QStringView text) {
   QStringEncoder encoder(kCodePage);
-  (void)encoder.encode(text);
+  // encode() is lazy: the conversion, and with it the error, happens on assignment.
+  const QByteArray bytes = encoder.encode(text);
+  Q_UNUSED(bytes);
   return !encoder.hasError();
 }
 
@@ -112,7 +114,8 @@ bool TextWriter::Write(QStringView text) {
   bool exact = true;
   if (encoder_.hasError()) {
     exact = false;
-    encoder_.resetState();
+    // resetState() keeps the error flag; the code page is stateless, so start afresh.
+    encoder_ = QStringEncoder(kCodePage);
   }
   if (pending_.size() >= kFlushAt) flush();
   return exact;
@@ -128,7 +131,16 @@ void TextWriter::flush() {
     pending_.clear();
     return;
   }
-  if (!device_ || device_->write(pending_) != pending_.size()) {
+  // A device may take less than it is given; only no progress at all is a failure.
+  const char* data = pending_.constData();
+  qint64 left = pending_.size();
+  while (device_ && left > 0) {
+    const qint64 n = device_->write(data, left);
+    if (n <= 0) break;
+    data += n;
+    left -= n;
+  }
+  if (left > 0) {
     failed_ = true;
     error_ = device_ ? device_->errorString() : QString();
   }

@@ -1,6 +1,7 @@
 #include "platform/treeview.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace brivel {
 
@@ -96,17 +97,19 @@ TreeItem TreeNodes::Add(const QString& relative, int relationship, const QString
 
 TreeItem TreeNodes::Add(const TreeItem& relative, int relationship, const QString& key,
                         const QString& text, int image) {
-  if (!relative.isNull() && !view_->valid(relative)) return {};
+  // Only a default handle means "no relative": a stale one or one of another view adds nothing.
+  const bool none = relative.view_ == nullptr;
+  if (!none && !view_->valid(relative)) return {};
   Q_ASSERT_X(key.isEmpty() || view_->find(key).isNull(), "TreeNodes::Add", "duplicate key");
-  return view_->insert(relative.isNull() ? -1 : relative.index_, relationship, -1, key, text, image,
-                       nullptr);
+  return view_->insert(none ? -1 : relative.index_, relationship, -1, key, text, image, nullptr);
 }
 
 TreeItem TreeNodes::AddNumbered(const TreeItem& relative, int relationship, const QString& base,
                                 std::int32_t number, const QString& text, int image,
                                 std::shared_ptr<void> tag) {
-  if (!relative.isNull() && !view_->valid(relative)) return {};
-  const std::int32_t rel = relative.isNull() ? -1 : relative.index_;
+  const bool none = relative.view_ == nullptr;
+  if (!none && !view_->valid(relative)) return {};
+  const std::int32_t rel = none ? -1 : relative.index_;
   TreeItem item = view_->insert(rel, relationship, number, QString(), text, image, std::move(tag));
   if (!item.isNull() && view_->items_[std::size_t(item.index_)].parent < 0)
     view_->keys_.insert(item.index_, base);
@@ -133,6 +136,7 @@ void TreeNodes::Reserve(std::size_t n) { view_->items_.reserve(n); }
 TreeView::TreeView() = default;
 
 TreeView::~TreeView() {
+  for (auto* o : std::exchange(observers_, {})) o->viewDestroyed();
   // Tags may hold the last references to deep structures; drop them in order.
   clear();
 }

@@ -67,6 +67,8 @@ class TreeViewObserver {
   virtual void aboutToInsert(const TreeItem& parent, std::int32_t row) = 0;
   virtual void inserted() = 0;
   virtual void textChanged(const TreeItem& item) = 0;
+  // The view is going away: forget it (a widget may outlive the window's surface).
+  virtual void viewDestroyed() {}
 };
 
 class TreeNodes {

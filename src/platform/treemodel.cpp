@@ -1,0 +1,100 @@
+#include "platform/treemodel.h"
+
+namespace brivel {
+
+TreeModel::TreeModel(TreeView* view, QObject* parent) : QAbstractItemModel(parent), view_(view) {
+  if (view_) view_->AddObserver(this);
+}
+
+TreeModel::~TreeModel() {
+  if (view_) view_->RemoveObserver(this);
+}
+
+void TreeModel::setImageProvider(std::function<QVariant(int)> provider) {
+  imageProvider_ = std::move(provider);
+  const int rows = rowCount();
+  if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, 0), {Qt::DecorationRole});
+}
+
+TreeItem TreeModel::itemOf(const QModelIndex& index) const {
+  if (!view_ || !index.isValid() || index.model() != this) return {};
+  // Nodes() is 1-based in the order of adding, which is the item's index + 1.
+  return view_->Nodes(std::int32_t(index.internalId()) + 1);
+}
+
+QModelIndex TreeModel::indexOf(const TreeItem& item) const {
+  if (!view_ || item.isNull() || item.View() != view_) return {};
+  return createIndex(item.Row(), 0, quintptr(item.Index()));
+}
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (!view_ || column != 0 || row < 0) return {};
+  const TreeItem item = parent.isValid() ? itemOf(parent).Child(row) : view_->TopLevel(row);
+  return item.isNull() ? QModelIndex() : createIndex(row, 0, quintptr(item.Index()));
+}
+
+QModelIndex TreeModel::parent(const QModelIndex& child) const {
+  return indexOf(itemOf(child).Parent());
+}
+
+int TreeModel::rowCount(const QModelIndex& parent) const {
+  if (!view_ || resetting_) return 0;
+  if (!parent.isValid()) return view_->TopLevelCount();
+  if (parent.column() != 0) return 0;
+  return itemOf(parent).ChildCount();
+}
+
+int TreeModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() && parent.column() != 0 ? 0 : 1;
+}
+
+bool TreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+
+QVariant TreeModel::data(const QModelIndex& index, int role) const {
+  const TreeItem item = itemOf(index);
+  if (item.isNull()) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return item.Text();
+    case Qt::DecorationRole:
+      return imageProvider_ ? imageProvider_(item.Image()) : QVariant();
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void TreeModel::aboutToReset() {
+  beginResetModel();
+  resetting_ = true;
+}
+
+void TreeModel::reset() {
+  resetting_ = false;
+  endResetModel();
+}
+
+void TreeModel::aboutToInsert(const TreeItem& parent, std::int32_t row) {
+  beginInsertRows(indexOf(parent), row, row);
+}
+
+void TreeModel::inserted() { endInsertRows(); }
+
+void TreeModel::textChanged(const TreeItem& item) {
+  if (resetting_) return;  // the reset that follows shows it
+  const QModelIndex at = indexOf(item);
+  if (at.isValid()) emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+void TreeModel::viewDestroyed() {
+  beginResetModel();
+  view_ = nullptr;
+  resetting_ = false;
+  endResetModel();
+}
+
+}  // namespace brivel

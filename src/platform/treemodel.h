@@ -1,0 +1,50 @@
+#pragma once
+// Shows a TreeView surface in Qt's model/view: one column, the item's text as
+// display role and its image, through a settable provider, as decoration role.
+// An index's internal id is the item's index in the view, so parent() is O(1)
+// and nothing is cached per item.
+
+#include "platform/treeview.h"
+
+#include <QAbstractItemModel>
+
+#include <functional>
+
+namespace brivel {
+
+class TreeModel : public QAbstractItemModel, private TreeViewObserver {
+  Q_OBJECT
+
+ public:
+  explicit TreeModel(TreeView* view, QObject* parent = nullptr);
+  ~TreeModel() override;
+
+  TreeView* view() const { return view_; }
+  // Turns an item's 1-based Image into a decoration (an icon); empty by default.
+  void setImageProvider(std::function<QVariant(int image)> provider);
+
+  QModelIndex indexOf(const TreeItem& item) const;
+  TreeItem itemOf(const QModelIndex& index) const;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  void aboutToReset() override;
+  void reset() override;
+  void aboutToInsert(const TreeItem& parent, std::int32_t row) override;
+  void inserted() override;
+  void textChanged(const TreeItem& item) override;
+  void viewDestroyed() override;
+
+  TreeView* view_;
+  std::function<QVariant(int)> imageProvider_;
+  bool resetting_ = false;
+};
+
+}  // namespace brivel

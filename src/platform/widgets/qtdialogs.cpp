@@ -1,0 +1,108 @@
+#include "platform/widgets/qtdialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace brivel {
+
+namespace {
+
+QString titleOr(const QString& title) { return title.isEmpty() ? AppTitle() : title; }
+
+QMessageBox::Icon qtIcon(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Critical: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton qtButton(MsgResult result) {
+  switch (result) {
+    case MsgResult::OK: return QMessageBox::Ok;
+    case MsgResult::Yes: return QMessageBox::Yes;
+    case MsgResult::No: return QMessageBox::No;
+    case MsgResult::Cancel: return QMessageBox::Cancel;
+  }
+  return QMessageBox::NoButton;
+}
+
+// The folder the dialog opens in, with the last file's name in the name field.
+QString startPath(const FileRequest& request) {
+  QString dir = request.initialDir;
+  const QFileInfo file(request.fileName);
+  if (dir.isEmpty() && !request.fileName.isEmpty() && !file.isRelative()) dir = file.absolutePath();
+  if (request.fileName.isEmpty()) return dir;
+  return dir.isEmpty() ? file.fileName() : QDir(dir).filePath(file.fileName());
+}
+
+QString filterOf(const FileRequest& request) {
+  return QtNameFilters(request.filter).join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+MsgResult QtDialogs::MsgBox(const MessageRequest& request) {
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  MsgResult fallback = MsgResult::OK;  // what closing the box means
+  switch (request.buttons) {
+    case MsgButtons::OK: break;
+    case MsgButtons::YesNo:
+      buttons = QMessageBox::Yes | QMessageBox::No;
+      fallback = MsgResult::No;
+      break;
+    case MsgButtons::YesNoCancel:
+      buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+      fallback = MsgResult::Cancel;
+      break;
+  }
+  QMessageBox box(qtIcon(request.icon), titleOr(request.title), request.prompt, buttons, parent_);
+  box.setTextFormat(Qt::PlainText);  // a node name with "<" is text, not markup
+  const QMessageBox::StandardButton byDefault =
+      request.buttons == MsgButtons::OK ? QMessageBox::Ok : qtButton(request.defaultButton);
+  if (buttons.testFlag(byDefault)) box.setDefaultButton(byDefault);
+  box.exec();
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return MsgResult::OK;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Cancel: return MsgResult::Cancel;
+    default: return fallback;
+  }
+}
+
+QString QtDialogs::InputBox(const InputRequest& request) {
+  QInputDialog dialog(parent_);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setWindowTitle(titleOr(request.title));
+  dialog.setLabelText(request.prompt);
+  if (request.masked) {
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                               Qt::ImhNoAutoUppercase);
+  }
+  dialog.setTextValue(request.defaultText);
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  return dialog.textValue();
+}
+
+QString QtDialogs::GetOpenFileName(const FileRequest& request) {
+  return QFileDialog::getOpenFileName(parent_, request.title, startPath(request),
+                                      filterOf(request));
+}
+
+QString QtDialogs::GetSaveFileName(const FileRequest& request) {
+  // The typed name is used as it is: no extension added, no overwrite question.
+  return QFileDialog::getSaveFileName(parent_, request.title, startPath(request),
+                                      filterOf(request), nullptr,
+                                      QFileDialog::DontConfirmOverwrite);
+}
+
+}  // namespace brivel

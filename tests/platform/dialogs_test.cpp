@@ -1,0 +1,149 @@
+#include "platform/commondialog.h"
+#include "platform/dialogs.h"
+
+#include "support/scripteddialogs.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace brivel {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+TEST(Dialogs, QtNameFilters) {
+  struct Case {
+    const char* name;
+    QString filter;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"one pair", u"База знаний (*.bz)|*.bz"_s, {u"База знаний (*.bz)"_s}},
+      {"several pairs", u"База знаний (*.bz)|*.bz|Сессия (*.ses)|*.ses"_s,
+       {u"База знаний (*.bz)"_s, u"Сессия (*.ses)"_s}},
+      {"description without patterns", u"Все файлы|*.*"_s, {u"Все файлы (*.*)"_s}},
+      {"several patterns", u"Тексты (*.txt;*.log)|*.txt;*.log"_s, {u"Тексты (*.txt *.log)"_s}},
+      {"parentheses that say something else", u"Старые (копии)|*.bak"_s,
+       {u"Старые (копии) (*.bak)"_s}},
+      {"no description", u"|*.bz"_s, {u"*.bz (*.bz)"_s}},
+      {"empty", QString(), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(QtNameFilters(c.filter), c.expected);
+  }
+}
+
+TEST(Dialogs, ShorthandsPassTheRequestOn) {
+  ScriptedDialogs dialogs;
+  dialogs.expectMessage(u"Неверный пароль"_s, MsgResult::OK)
+      .expectMessage(u"Сохранить?"_s, MsgResult::No)
+      .expectInput(u"secret"_s, u"Пароль"_s);
+
+  EXPECT_EQ(AppTitle(), u"Brivel"_s);
+  EXPECT_EQ(MsgBox(u"Неверный пароль"_s), MsgResult::OK);
+  EXPECT_EQ(dialogs.last().buttons, MsgButtons::OK);
+  EXPECT_EQ(dialogs.last().defaultButton, MsgResult::OK);  // Enter on an OK box is OK
+  EXPECT_TRUE(dialogs.last().title.isEmpty());
+
+  EXPECT_EQ(MsgBox(u"Сохранить?"_s, MsgButtons::YesNoCancel, u"Предупреждение"_s, MsgIcon::None),
+            MsgResult::No);
+  EXPECT_EQ(dialogs.last().title, u"Предупреждение"_s);
+  EXPECT_EQ(dialogs.last().buttons, MsgButtons::YesNoCancel);
+  EXPECT_EQ(dialogs.last().defaultButton, MsgResult::Yes);
+  EXPECT_EQ(dialogs.last().icon, MsgIcon::None);
+
+  EXPECT_EQ(InputBox(u"Пароль"_s, u"Доступ"_s, QString(), true), u"secret"_s);
+  EXPECT_TRUE(dialogs.last().masked);
+  EXPECT_EQ(dialogs.messages(), (std::vector<QString>{u"Неверный пароль"_s, u"Сохранить?"_s}));
+}
+
+TEST(Dialogs, InstallingRestoresTheOneBefore) {
+  Dialogs* before = &CurrentDialogs();
+  {
+    ScriptedDialogs outer;
+    {
+      ScriptedDialogs inner;
+      EXPECT_EQ(&CurrentDialogs(), &inner);
+    }
+    EXPECT_EQ(&CurrentDialogs(), &outer);
+    EXPECT_EQ(InstallDialogs(nullptr), &outer);
+    EXPECT_EQ(&CurrentDialogs(), before);  // nullptr is the default again
+    InstallDialogs(&outer);
+  }
+  EXPECT_EQ(&CurrentDialogs(), before);
+}
+
+#ifdef QT_NO_DEBUG
+TEST(Dialogs, WithoutInstalledDialogsEverythingIsRefused) {
+  Dialogs* old = InstallDialogs(nullptr);
+  EXPECT_EQ(MsgBox(u"?"_s, MsgButtons::YesNoCancel), MsgResult::Cancel);
+  EXPECT_TRUE(InputBox(u"?"_s, QString()).isEmpty());
+  CommonDialog cd;
+  cd.FileName = u"/kept.bz"_s;
+  EXPECT_FALSE(cd.ShowOpen());
+  EXPECT_FALSE(cd.ShowSave());
+  EXPECT_EQ(cd.FileName, u"/kept.bz"_s);
+  InstallDialogs(old);
+}
+#endif
+
+TEST(CommonDialog, KeepsTheNameBetweenUsesAndOnCancel) {
+  ScriptedDialogs dialogs;
+  CommonDialog cd;
+  cd.InitDir = u"/opt/brivel"_s;
+  cd.Filter = u"База знаний (*.bz)|*.bz"_s;
+
+  dialogs.expectOpen(u"/data/a.bz"_s);
+  EXPECT_TRUE(cd.ShowOpen());
+  EXPECT_EQ(cd.FileName, u"/data/a.bz"_s);
+  const FileRequest first = dialogs.last().file;
+  EXPECT_EQ(first.initialDir, u"/opt/brivel"_s);
+  EXPECT_EQ(first.filter, u"База знаний (*.bz)|*.bz"_s);
+  EXPECT_TRUE(first.fileName.isEmpty());
+
+  dialogs.expectSave(QString());  // cancelled
+  EXPECT_FALSE(cd.ShowSave());
+  EXPECT_EQ(dialogs.last().kind, ScriptedDialogs::Kind::Save);
+  EXPECT_EQ(dialogs.last().file.fileName, u"/data/a.bz"_s);  // shown in the name field
+  EXPECT_EQ(cd.FileName, u"/data/a.bz"_s);
+
+  dialogs.expectSave(u"/data/b.bz"_s);
+  EXPECT_TRUE(cd.ShowSave());
+  EXPECT_EQ(cd.FileName, u"/data/b.bz"_s);
+}
+
+TEST(ScriptedDialogs, ReportsWhatWasNotScripted) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedDialogs dialogs;
+        EXPECT_EQ(MsgBox(u"Ошибка при открытии файла"_s, MsgButtons::YesNoCancel),
+                  MsgResult::Cancel);  // never blocks, refuses safely
+      },
+      "unexpected message box \"Ошибка при открытии файла\"");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedDialogs dialogs;
+        dialogs.expectMessage(u"Да?"_s, MsgResult::Yes);
+        MsgBox(u"Нет?"_s, MsgButtons::YesNo);
+      },
+      "expected message box \"Да?\", shown message box \"Нет?\"");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedDialogs dialogs;
+        dialogs.expectOpen(u"/a.bz"_s);
+        EXPECT_TRUE(InputBox(u"Пароль"_s, QString()).isEmpty());
+        CommonDialog cd;  // the open answer is still there for the open dialog
+        EXPECT_TRUE(cd.ShowOpen());
+      },
+      "unexpected input box \"Пароль\" (expected open dialog)");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        ScriptedDialogs dialogs;
+        dialogs.expectSave(u"/a.ses"_s);
+      },
+      "expected save dialog was never shown");
+}
+
+}  // namespace
+}  // namespace brivel

@@ -1,0 +1,120 @@
+#include "platform/treeview.h"
+
+#include <gtest/gtest.h>
+
+namespace brivel {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QStringList childTexts(const TreeItem& item) {
+  QStringList texts;
+  for (std::int32_t r = 0; r < item.ChildCount(); ++r) texts << item.Child(r).Text();
+  return texts;
+}
+
+TEST(TreeView, AddWithRelativeKeysBuildsTheTree) {
+  TreeView view;
+  const TreeItem root = view.Nodes.Add(QString(), tvwLast, u"r"_s, u"Корень"_s, 1);
+  view.Nodes.Add(u"r"_s, tvwChild, u"a"_s, u"A"_s, 2);
+  view.Nodes.Add(u"r"_s, tvwChild, u"b"_s, u"B"_s, 2);
+  const TreeItem a1 = view.Nodes.Add(u"a"_s, tvwChild, u"a1"_s, u"A1"_s, 3);
+
+  EXPECT_EQ(view.TopLevelCount(), 1);
+  EXPECT_EQ(view.Nodes.Count(), 4);
+  EXPECT_EQ(view.Nodes(1), root);
+  EXPECT_EQ(childTexts(root), (QStringList{u"A"_s, u"B"_s}));
+  EXPECT_EQ(a1.Parent().Key(), u"a"_s);
+  EXPECT_EQ(a1.Parent().Parent(), root);
+  EXPECT_TRUE(root.Parent().isNull());
+  EXPECT_EQ(a1.Image(), 3);
+  EXPECT_EQ(view.Nodes.Item(u"b"_s).Row(), 1);
+  EXPECT_EQ(view.Nodes.Add(u"nobody"_s, tvwChild, u"x"_s, u"X"_s).isNull(), true);
+  EXPECT_EQ(view.Nodes.Count(), 4);
+}
+
+TEST(TreeView, RelationshipsPlaceAmongSiblings) {
+  TreeView view;
+  view.Nodes.Add(QString(), tvwLast, u"p"_s, u"P"_s);
+  view.Nodes.Add(u"p"_s, tvwChild, u"m"_s, u"M"_s);
+  view.Nodes.Add(u"m"_s, tvwFirst, u"f"_s, u"F"_s);
+  view.Nodes.Add(u"m"_s, tvwNext, u"n"_s, u"N"_s);
+  view.Nodes.Add(u"m"_s, tvwPrevious, u"v"_s, u"V"_s);
+  view.Nodes.Add(u"f"_s, tvwLast, u"l"_s, u"L"_s);
+  const TreeItem p = view.Nodes.Item(u"p"_s);
+  EXPECT_EQ(childTexts(p), (QStringList{u"F"_s, u"V"_s, u"M"_s, u"N"_s, u"L"_s}));
+  for (std::int32_t r = 0; r < p.ChildCount(); ++r) EXPECT_EQ(p.Child(r).Row(), r);
+  // Nodes() keeps the order of adding, not the order shown.
+  EXPECT_EQ(view.Nodes(3).Text(), u"F"_s);
+}
+
+TEST(TreeView, FullPathJoinsTextsWithBackslash) {
+  TreeView view;
+  const TreeItem root = view.Nodes.Add(QString(), tvwLast, u"r"_s, u"База"_s);
+  const TreeItem child = view.Nodes.Add(root, tvwChild, u"c"_s, u"Вопрос"_s);
+  const TreeItem odd = view.Nodes.Add(child, tvwChild, u"o"_s, u"a\\b"_s);
+  EXPECT_EQ(root.FullPath(), u"База"_s);
+  EXPECT_EQ(child.FullPath(), u"База\\Вопрос"_s);
+  // A backslash in a name adds a piece when the path is split.
+  EXPECT_EQ(odd.FullPath().split(u'\\'), (QStringList{u"База"_s, u"Вопрос"_s, u"a"_s, u"b"_s}));
+  child.View()->Nodes(2).SetText(u"Новый"_s);
+  EXPECT_EQ(odd.FullPath(), u"База\\Новый\\a\\b"_s);
+}
+
+TEST(TreeView, NumberedKeysAreSpelledAndFound) {
+  TreeView view;
+  auto tag = std::make_shared<int>(42);
+  const TreeItem root = view.Nodes.AddNumbered({}, tvwLast, u"root"_s, 0, u"R"_s, 1, tag);
+  const TreeItem c1 = view.Nodes.AddNumbered(root, tvwChild, QString(), 1, u"C1"_s, 2);
+  const TreeItem c2 = view.Nodes.AddNumbered(root, tvwChild, QString(), 2, u"C2"_s, 2);
+  const TreeItem g = view.Nodes.AddNumbered(c2, tvwChild, QString(), 7, u"G"_s, 3);
+  EXPECT_EQ(root.Key(), u"root 0#"_s);
+  EXPECT_EQ(c1.Key(), u"root 0# 1#"_s);
+  EXPECT_EQ(g.Key(), u"root 0# 2# 7#"_s);
+  for (const TreeItem& item : {root, c1, c2, g}) {
+    SCOPED_TRACE(item.Key().toStdString());
+    EXPECT_EQ(view.Nodes.Item(item.Key()), item);
+  }
+  for (const QString& missing : {u"root"_s, u"root 1#"_s, u"root 0# 3#"_s, u"root 0# 1# 1#"_s,
+                                 u"root 0#x"_s, u"root 0# #"_s, u"other 0#"_s}) {
+    SCOPED_TRACE(missing.toStdString());
+    EXPECT_TRUE(view.Nodes.Item(missing).isNull());
+  }
+  EXPECT_EQ(root.TagAs<int>(), tag);
+  EXPECT_EQ(c1.Tag(), nullptr);
+}
+
+TEST(TreeView, ClearRemovesEverythingAndNullsHandles) {
+  TreeView view;
+  const TreeItem root = view.Nodes.Add(QString(), tvwLast, u"r"_s, u"R"_s);
+  TreeItem child = view.Nodes.Add(root, tvwChild, u"c"_s, u"C"_s);
+  view.Nodes.Clear();
+  EXPECT_EQ(view.Nodes.Count(), 0);
+  EXPECT_EQ(view.TopLevelCount(), 0);
+  EXPECT_TRUE(view.Nodes(1).isNull());
+  EXPECT_TRUE(root.isNull());
+  EXPECT_TRUE(child.isNull());
+  EXPECT_TRUE(child.Text().isEmpty());
+  EXPECT_TRUE(view.Nodes.Item(u"r"_s).isNull());
+  child.SetText(u"ignored"_s);  // a stale handle writes nothing
+  // A stale handle is no relative, even once its index is in use again.
+  view.Nodes.Add(QString(), tvwLast, u"r2"_s, u"R2"_s);
+  view.Nodes.Add(QString(), tvwLast, u"r3"_s, u"R3"_s);
+  EXPECT_TRUE(view.Nodes.Add(child, tvwChild, u"x"_s, u"X"_s).isNull());
+  EXPECT_EQ(view.Nodes(2).Text(), u"R3"_s);
+  EXPECT_EQ(view.Nodes.Item(u"r"_s).isNull(), true);
+}
+
+TEST(TreeView, DeepChainNeedsNoRecursion) {
+  const int depth = 200000;
+  auto view = std::make_unique<TreeView>();
+  view->Nodes.Reserve(depth);
+  TreeItem at = view->Nodes.AddNumbered({}, tvwLast, u"root"_s, 0, u"n"_s, 1);
+  for (int i = 1; i < depth; ++i) at = view->Nodes.AddNumbered(at, tvwChild, QString(), 1, u"n"_s, 1);
+  EXPECT_EQ(at.FullPath().size(), qsizetype(depth) * 2 - 1);
+  EXPECT_EQ(view->Nodes.Item(at.Key()), at);
+  view.reset();  // teardown of the whole chain
+}
+
+}  // namespace
+}  // namespace brivel

@@ -1,0 +1,15 @@
+// GoogleTest main for tests that need no display.
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Keep settings and standard paths away from the user's own.
+  QStandardPaths::setTestModeEnabled(true);
+  QCoreApplication::setOrganizationName(QStringLiteral("BrivelTests"));
+  QCoreApplication::setApplicationName(QStringLiteral("Brivel"));
+  QCoreApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
