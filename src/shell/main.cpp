@@ -1,0 +1,3 @@
+#include "shell/mdlmain.h"
+
+int main(int argc, char** argv) { return brivel::mdlMain::Main(argc, argv); }

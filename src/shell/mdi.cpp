@@ -1,0 +1,318 @@
+#include "shell/mdi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "consult/frmplay.h"
+#include "model/childwindow.h"
+#include "platform/dialogs.h"
+#include "platform/widgets/helpviewer.h"
+#include "platform/widgets/imagelist.h"
+#include "shell/accesspassword.h"
+#include "shell/mdlmain.h"
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+
+namespace {
+
+constexpr int kNew = 1, kOpen = 3, kSave = 4, kEmpty = 6, kPlay = 7, kTail = 8;
+
+// A small decision tree: the window's own icon.
+QIcon ownIcon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(40, 60, 120), 2));
+  p.drawLine(16, 8, 8, 24);
+  p.drawLine(16, 8, 24, 24);
+  p.setBrush(QColor(60, 110, 200));
+  p.drawEllipse(QPointF(16, 8), 5, 5);
+  p.setBrush(QColor(60, 170, 80));
+  p.drawEllipse(QPointF(8, 24), 5, 5);
+  p.setBrush(QColor(210, 70, 60));
+  p.drawEllipse(QPointF(24, 24), 5, 5);
+  return QIcon(pixmap);
+}
+
+QString programFolder() { return QCoreApplication::applicationDirPath(); }
+
+}  // namespace
+
+MDI::MDI(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(u"Brivel"_s);
+  setWindowIcon(ownIcon());
+  resize(660, 528);
+
+  mdiArea = new QMdiArea(this);
+  mdiArea->setBackground(palette().brush(QPalette::Dark));
+  setCentralWidget(mdiArea);
+
+  createMenus();
+  createToolbar();
+
+  StatusBar1 = statusBar();
+  statusPanel = new QLabel(StatusBar1);
+  StatusBar1->addWidget(statusPanel, 1);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(100);
+  connect(Timer1, &QTimer::timeout, this, &MDI::Timer1_Timer);
+  Timer1->start();
+  // The start-up state is in place before the window is first shown.
+  Timer1_Timer();
+}
+
+MDI::~MDI() = default;
+
+void MDI::createMenus() {
+  QMenuBar* bar = menuBar();
+
+  mnuFile = bar->addMenu(u"&Файл"_s);
+  mnuNewBD = mnuFile->addAction(u"&Новая База Знаний"_s, this, &MDI::mnuNewBD_Click);
+  mnuFileSeparator1 = mnuFile->addSeparator();
+  mnuOpenDB = mnuFile->addAction(u"&Открыть Базу Знаний"_s, this, &MDI::mnuOpenDB_Click);
+  mnuSaveDB = mnuFile->addAction(u"&Сохранить Базу"_s, this, &MDI::mnuSaveDB_Click);
+  mnuFileSaveAsDB =
+      mnuFile->addAction(u"Сохранить Базу Как..."_s, this, &MDI::mnuFileSaveAsDB_Click);
+  mnuFileSeparator2 = mnuFile->addSeparator();
+  mnuFileExit = mnuFile->addAction(u"&Выход"_s, this, &MDI::mnuFileExit_Click);
+
+  mnuRechim = bar->addMenu(u"&Режим"_s);
+  mnuUser = mnuRechim->addAction(u"Пользователя"_s, this, &MDI::mnuUser_Click);
+  mnuUser->setCheckable(true);
+  mnuExpert = mnuRechim->addAction(u"Эксперта"_s, this, &MDI::mnuExpert_Click);
+  mnuExpert->setCheckable(true);
+  mnuRechim->addSeparator();
+  mnuChangePassword =
+      mnuRechim->addAction(u"Сменить пароль доступа..."_s, this, &MDI::mnuChangePassword_Click);
+
+  mnuHelp = bar->addAction(u"&Справка"_s, this, &MDI::mnuHelp_Click);
+}
+
+void MDI::createToolbar() {
+  Toolbar1 = new QToolBar(this);
+  Toolbar1->setObjectName(u"Toolbar1"_s);
+  Toolbar1->setMovable(false);
+  Toolbar1->setFloatable(false);
+  Toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
+  Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  Toolbar1->setIconSize(QSize(16, 16));
+  Toolbar1->setFixedHeight(28);
+  addToolBar(Qt::TopToolBarArea, Toolbar1);
+
+  auto button = [this](const QString& key, int image) {
+    QAction* a = Toolbar1->addAction(image ? ImageListIcon(image) : QIcon(), QString());
+    a->setData(key);
+    connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    return a;
+  };
+  buttons[0] = button(u"New"_s, 1);
+  buttons[1] = Toolbar1->addSeparator();
+  buttons[2] = button(u"Open"_s, 2);
+  buttons[3] = button(u"Save"_s, 3);
+  buttons[4] = Toolbar1->addSeparator();
+  buttons[5] = button(QString(), 0);
+  buttons[6] = button(u"Play"_s, 6);
+  buttons[7] = Toolbar1->addSeparator();
+
+  Toolbar1PlayMenu = new QMenu(this);
+  auto item = [this](const QString& key, const QString& text) {
+    QAction* a = Toolbar1PlayMenu->addAction(text);
+    a->setData(key);
+    connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonMenuClick(key); });
+  };
+  item(u"Play"_s, u"Новая сессия"_s);
+  item(u"Session"_s, u"Восстановить сессию"_s);
+  buttons[kPlay - 1]->setMenu(Toolbar1PlayMenu);
+
+  for (int pos : {kNew, kOpen, kSave, kEmpty, kPlay}) {
+    auto* tb = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(buttons[pos - 1]));
+    if (!tb) continue;
+    if (pos == kPlay) {
+      // The arrow needs room of its own beside the 23-pixel button.
+      tb->setPopupMode(QToolButton::MenuButtonPopup);
+      tb->setFixedHeight(22);
+      tb->setMinimumWidth(23);
+    } else {
+      tb->setFixedSize(23, 22);
+    }
+  }
+}
+
+void MDI::Form_Load(const QString& commandLine) {
+  // Tested before the quotes go: a command line of quotes alone still asks for a file.
+  if (commandLine.isEmpty()) return;
+  QString FileName = commandLine;
+  FileName.remove(QLatin1Char('"'));
+  Play(FileName);
+}
+
+bool MDI::askOpenFile(const QString& filter, QString& FileName) {
+  CommonDialog.InitDir = programFolder();
+  CommonDialog.Filter = filter;
+  // Only a confirmed dialog counts: a name it still holds from before is no choice.
+  if (!CommonDialog.ShowOpen()) return false;
+  FileName = CommonDialog.FileName;
+  return true;
+}
+
+void MDI::Play(QString& FileName) {
+  if (FileName.isEmpty()) askOpenFile(u"База знаний (*.bz)|*.bz"_s, FileName);
+  if (FileName.isEmpty()) return;
+  frmPlay::Start(mdiArea, FileName);
+}
+
+void MDI::PlaySession(QString& FileName) {
+  if (FileName.isEmpty()) askOpenFile(u"Сессия (*.ses)|*.ses"_s, FileName);
+  if (FileName.isEmpty()) return;
+  frmPlay::StartSession(mdiArea, FileName);
+}
+
+void MDI::Timer1_Timer() {
+  const bool author = mdlMain::AccessMode == 1;
+  mnuExpert->setChecked(author);
+  mnuUser->setChecked(!author);
+  mnuChangePassword->setEnabled(author);
+  if (author) {
+    for (int pos = 1; pos <= 5; ++pos) buttons[pos - 1]->setVisible(true);
+    buttons[kEmpty - 1]->setVisible(false);
+  } else {
+    for (int pos = 1; pos <= 6; ++pos) buttons[pos - 1]->setVisible(false);
+  }
+  buttons[kTail - 1]->setVisible(false);
+  mnuFile->menuAction()->setEnabled(author);
+
+  // Without an active child the status text and the buttons' states stay as they were.
+  const ChildWindow* child = ActiveChild();
+  if (!child) return;
+  if (child->Class == u"Play" || child->Class == u"Editor") {
+    if (statusPanel->text() != child->FileName) statusPanel->setText(child->FileName);
+  }
+  const bool editor = child->Class == u"Editor";
+  for (int pos : {4, 5, 6}) buttons[pos - 1]->setEnabled(editor);
+  buttons[kPlay - 1]->setEnabled(true);
+  buttons[kTail - 1]->setEnabled(false);
+}
+
+void MDI::Toolbar1_ButtonClick(const QString& key) {
+  if (key == u"New") {
+    mnuNewBD_Click();
+  } else if (key == u"Open") {
+    mnuOpenDB_Click();
+  } else if (key == u"Save") {
+    mnuSaveDB_Click();
+  } else if (key == u"Play") {
+    QString FileName;
+    Play(FileName);
+  }
+}
+
+void MDI::Toolbar1_ButtonMenuClick(const QString& key) {
+  QString FileName;
+  if (key == u"Play") {
+    Play(FileName);
+  } else if (key == u"Session") {
+    PlaySession(FileName);
+  }
+}
+
+void MDI::mnuFileExit_Click() { close(); }
+
+void MDI::mnuUser_Click() {
+  mdlMain::AccessMode = 0;
+  Timer1_Timer();
+}
+
+void MDI::mnuExpert_Click() {
+  const QString entry = InputBox(u"Введите пароль доступа к нтерфейсу эксперта?"_s, u"Пароль"_s,
+                                 QString(), /*masked=*/true);
+  if (CheckAccessPassword(entry)) {
+    mdlMain::AccessMode = 1;
+  } else {
+    MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
+  }
+  // Puts the check marks back at once: a click toggles a checkable item by itself.
+  Timer1_Timer();
+}
+
+void MDI::mnuChangePassword_Click() {
+  if (mdlMain::AccessMode != 1) return;
+  const QString title = u"Смена пароля доступа"_s;
+  const QString current =
+      InputBox(u"Введите текущий пароль доступа к интерфейсу эксперта"_s, title, QString(), true);
+  if (!CheckAccessPassword(current)) {
+    MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
+    return;
+  }
+  // Cancel yields an empty text, so an empty password cannot be told from a Cancel.
+  const QString fresh = InputBox(u"Введите новый пароль доступа"_s, title, QString(), true);
+  if (fresh.isEmpty()) {
+    MsgBox(u"Пароль доступа не может быть пустым. Пароль доступа не изменён."_s, MsgButtons::OK,
+           title, MsgIcon::Warning);
+    return;
+  }
+  const QString again = InputBox(u"Повторите новый пароль доступа"_s, title, QString(), true);
+  if (again != fresh) {
+    MsgBox(u"Пароли не совпадают. Пароль доступа не изменён."_s, MsgButtons::OK, title,
+           MsgIcon::Warning);
+    return;
+  }
+  if (!SetAccessPassword(fresh)) {
+    MsgBox(u"Не удалось сохранить пароль доступа. Пароль доступа не изменён."_s, MsgButtons::OK,
+           title, MsgIcon::Critical);
+    return;
+  }
+  MsgBox(u"Пароль доступа изменён."_s, MsgButtons::OK, title, MsgIcon::Information);
+}
+
+void MDI::mnuHelp_Click() {
+  if (!ShowHelpFile(programFolder() + u"/brivel.chm"_s))
+    MsgBox(u"Файл справки brivel.chm ненайден!"_s, MsgButtons::OK, AppTitle());
+}
+
+ChildWindow* MDI::ActiveChild() const {
+  QMdiSubWindow* sub = mdiArea->currentSubWindow();
+  return sub ? dynamic_cast<ChildWindow*>(sub->widget()) : nullptr;
+}
+
+QAction* MDI::ToolbarButton(int position) const {
+  if (position < 1 || position > static_cast<int>(buttons.size())) return nullptr;
+  return buttons[position - 1];
+}
+
+QToolButton* MDI::PlayButton() const {
+  return qobject_cast<QToolButton*>(Toolbar1->widgetForAction(buttons[kPlay - 1]));
+}
+
+QString MDI::StatusText() const { return statusPanel->text(); }
+
+void MDI::closeEvent(QCloseEvent* event) {
+  // One by one, each with its own prompt; the first refusal keeps everything running.
+  const QList<QMdiSubWindow*> children = mdiArea->subWindowList();
+  for (QMdiSubWindow* sub : children) {
+    QPointer<QMdiSubWindow> guard(sub);
+    if (guard && !guard->close()) {
+      event->ignore();
+      return;
+    }
+  }
+  event->accept();
+}
+
+}  // namespace brivel

@@ -1,0 +1,97 @@
+#pragma once
+// The main window: the MDI area of child windows, the menus, the toolbar and
+// the status bar, kept in step with the mode and the active child by Timer1.
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+
+#include "platform/commondialog.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace brivel {
+
+class ChildWindow;
+
+class MDI : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MDI(QWidget* parent = nullptr);
+  ~MDI() override;
+
+  // The command line as one string, everything after the program's name.
+  void Form_Load(const QString& commandLine);
+
+  // Empty FileName: asks for the file; a cancelled dialog ends the command.
+  void Play(QString& FileName);
+  void PlaySession(QString& FileName);
+
+  void Timer1_Timer();
+  void Toolbar1_ButtonClick(const QString& key);
+  void Toolbar1_ButtonMenuClick(const QString& key);
+
+  void mnuNewBD_Click();
+  void mnuOpenDB_Click();
+  void mnuSaveDB_Click();
+  void mnuFileSaveAsDB_Click();
+  void mnuFileExit_Click();
+  void mnuUser_Click();
+  void mnuExpert_Click();
+  void mnuChangePassword_Click();
+  void mnuHelp_Click();
+
+  // The child of the MDI area's current sub-window: it stays current while the
+  // main window itself is not focused. Null when there is none.
+  ChildWindow* ActiveChild() const;
+  QMdiArea* MdiArea() const { return mdiArea; }
+  // Toolbar positions 1 to 8; separators are separator actions.
+  QAction* ToolbarButton(int position) const;
+  QToolButton* PlayButton() const;
+  QString StatusText() const;
+
+  // Shared by the file commands, Play and PlaySession.
+  brivel::CommonDialog CommonDialog;
+
+  QMenu* mnuFile = nullptr;
+  QAction* mnuNewBD = nullptr;
+  QAction* mnuFileSeparator1 = nullptr;
+  QAction* mnuOpenDB = nullptr;
+  QAction* mnuSaveDB = nullptr;
+  QAction* mnuFileSaveAsDB = nullptr;
+  QAction* mnuFileSeparator2 = nullptr;
+  QAction* mnuFileExit = nullptr;
+  QMenu* mnuRechim = nullptr;
+  QAction* mnuUser = nullptr;
+  QAction* mnuExpert = nullptr;  // "Эксперта"
+  QAction* mnuChangePassword = nullptr;
+  QAction* mnuHelp = nullptr;
+
+  QToolBar* Toolbar1 = nullptr;
+  QMenu* Toolbar1PlayMenu = nullptr;  // the drop-down of position 7
+  QStatusBar* StatusBar1 = nullptr;
+  QTimer* Timer1 = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createMenus();
+  void createToolbar();
+  // Sets up the shared dialog for one use; true and a path when a file was confirmed.
+  bool askOpenFile(const QString& filter, QString& FileName);
+
+  QMdiArea* mdiArea = nullptr;
+  QLabel* statusPanel = nullptr;
+  std::array<QAction*, 8> buttons{};
+};
+
+}  // namespace brivel

@@ -1,0 +1,427 @@
+// The main window: upkeep of menus, toolbar and status bar, the command line,
+// the toolbar dispatch, the modes, help and closing.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <array>
+#include <memory>
+
+#include "model/childwindow.h"
+#include "shell/accesspassword.h"
+#include "shell/mdi.h"
+#include "shell/mdlmain.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+namespace {
+
+const QString kUnsaved = u"База знаний не сохранена. Сохранить?"_s;
+const QString kWrongPassword = u"Неверный пароль"_s;
+const QString kExpertPrompt = u"Введите пароль доступа к нтерфейсу эксперта?"_s;
+
+// A child window of any kind; with `askOnClose` it prompts like an editor with changes.
+class FakeChild : public QWidget, public ChildWindow {
+ public:
+  FakeChild(const QString& cls, const QString& file, bool askOnClose) : askOnClose_(askOnClose) {
+    Class = cls;
+    FileName = file;
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (askOnClose_ && MsgBox(kUnsaved, MsgButtons::YesNoCancel) == MsgResult::Cancel) {
+      event->ignore();
+      return;
+    }
+    event->accept();
+  }
+
+ private:
+  bool askOnClose_;
+};
+
+class MdiTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    SetAccessPasswordSettingsFile(tmp.file(u"settings.ini"_s));
+    mdlMain::AccessMode = 0;
+    window = std::make_unique<MDI>();
+    window->show();
+  }
+  void TearDown() override {
+    window.reset();
+    SetAccessPasswordSettingsFile(QString());
+    mdlMain::AccessMode = 0;
+  }
+
+  QMdiSubWindow* addChild(const QString& cls, const QString& file, bool askOnClose = false) {
+    QMdiSubWindow* sub = window->MdiArea()->addSubWindow(new FakeChild(cls, file, askOnClose));
+    sub->show();
+    window->MdiArea()->setActiveSubWindow(sub);
+    return sub;
+  }
+
+  // A two-question knowledge base, as the program stores it.
+  QString writeBase(const QString& name) {
+    return tmp.write(name, cp1251(u"Тест||Пример|\r\n"
+                                  u"Начало|Тест|Есть температура?|\r\n"
+                                  u"Да|Начало|Это грипп|\r\n"
+                                  u"Нет|Начало|Это простуда|\r\n"_s));
+  }
+
+  std::array<bool, 8> visibleButtons() const {
+    std::array<bool, 8> v{};
+    for (int pos = 1; pos <= 8; ++pos) v[pos - 1] = window->ToolbarButton(pos)->isVisible();
+    return v;
+  }
+
+  ScriptedDialogs dialogs;  // outlives the window
+  std::unique_ptr<MDI> window;
+};
+
+TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
+  EXPECT_EQ(window->windowTitle(), u"Brivel"_s);
+  EXPECT_EQ(window->size(), QSize(660, 528));
+
+  QStringList bar;
+  for (QAction* a : window->menuBar()->actions()) bar << a->text();
+  EXPECT_EQ(bar, (QStringList{u"&Файл"_s, u"&Режим"_s, u"&Справка"_s}));
+  EXPECT_EQ(window->mnuHelp->menu(), nullptr);
+
+  QStringList file;
+  for (QAction* a : window->mnuFile->actions()) file << (a->isSeparator() ? u"-"_s : a->text());
+  EXPECT_EQ(file,
+            (QStringList{u"&Новая База Знаний"_s, u"-"_s, u"&Открыть Базу Знаний"_s,
+                         u"&Сохранить Базу"_s, u"Сохранить Базу Как..."_s, u"-"_s, u"&Выход"_s}));
+  EXPECT_EQ(window->mnuRechim->actions().at(0)->text(), u"Пользователя"_s);
+  EXPECT_EQ(window->mnuRechim->actions().at(1)->text(), u"Эксперта"_s);
+
+  const QStringList keys{u"New"_s,  QString(), u"Open"_s, u"Save"_s,
+                         QString(), QString(), u"Play"_s, QString()};
+  for (int pos = 1; pos <= 8; ++pos) {
+    SCOPED_TRACE(pos);
+    QAction* button = window->ToolbarButton(pos);
+    EXPECT_EQ(button->data().toString(), keys[pos - 1]);
+    EXPECT_EQ(button->isSeparator(), pos == 2 || pos == 5 || pos == 8);
+    EXPECT_TRUE(button->text().isEmpty());
+  }
+  ASSERT_NE(window->PlayButton(), nullptr);
+  EXPECT_EQ(window->PlayButton()->popupMode(), QToolButton::MenuButtonPopup);
+  const QList<QAction*> drop = window->Toolbar1PlayMenu->actions();
+  ASSERT_EQ(drop.size(), 2);
+  EXPECT_EQ(drop[0]->text(), u"Новая сессия"_s);
+  EXPECT_EQ(drop[0]->data().toString(), u"Play"_s);
+  EXPECT_EQ(drop[1]->text(), u"Восстановить сессию"_s);
+  EXPECT_EQ(drop[1]->data().toString(), u"Session"_s);
+
+  // The start-up state is there before the first tick.
+  EXPECT_TRUE(window->mnuUser->isChecked());
+  EXPECT_FALSE(window->mnuExpert->isChecked());
+  EXPECT_FALSE(window->mnuFile->menuAction()->isEnabled());
+  EXPECT_FALSE(window->mnuChangePassword->isEnabled());
+  EXPECT_EQ(visibleButtons(),
+            (std::array<bool, 8>{false, false, false, false, false, false, true, false}));
+  EXPECT_TRUE(window->StatusText().isEmpty());
+}
+
+TEST_F(MdiTest, UpkeepFollowsModeAndActiveChild) {
+  struct Case {
+    const char* name;
+    std::int16_t mode;
+    QString childClass;  // empty: no child
+    bool saveEnabled;
+    QString status;
+  };
+  const QString kb = u"C:/Базы/диагностика.bz"_s;
+  const Case cases[] = {
+      {"user, no child", 0, QString(), true, QString()},
+      {"user, consultation", 0, u"Play"_s, false, kb},
+      {"user, editor", 0, u"Editor"_s, true, kb},
+      {"author, no child", 1, QString(), true, QString()},
+      {"author, consultation", 1, u"Play"_s, false, kb},
+      {"author, editor", 1, u"Editor"_s, true, kb},
+      {"author, unknown kind leaves the status alone", 1, u"Other"_s, false, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window = std::make_unique<MDI>();
+    window->show();
+    mdlMain::AccessMode = c.mode;
+    if (!c.childClass.isEmpty()) addChild(c.childClass, kb);
+    window->Timer1_Timer();
+
+    const bool author = c.mode == 1;
+    EXPECT_EQ(window->mnuExpert->isChecked(), author);
+    EXPECT_EQ(window->mnuUser->isChecked(), !author);
+    EXPECT_EQ(window->mnuFile->menuAction()->isEnabled(), author);
+    EXPECT_TRUE(window->mnuSaveDB->isEnabled());
+    EXPECT_TRUE(window->mnuFileSaveAsDB->isEnabled());
+    EXPECT_EQ(visibleButtons(),
+              (std::array<bool, 8>{author, author, author, author, author, false, true, false}));
+    // A hidden action reads as disabled; its own state comes back when it is shown.
+    EXPECT_EQ(window->ToolbarButton(4)->isEnabled(), author && c.saveEnabled);
+    EXPECT_EQ(window->ToolbarButton(1)->isEnabled(), author);
+    EXPECT_EQ(window->ToolbarButton(3)->isEnabled(), author);
+    EXPECT_TRUE(window->ToolbarButton(7)->isEnabled());
+    EXPECT_EQ(window->StatusText(), c.status);
+
+    if (!author) {
+      // The kind of child set the save button while it was hidden.
+      mdlMain::AccessMode = 1;
+      window->Timer1_Timer();
+      EXPECT_EQ(window->ToolbarButton(4)->isEnabled(), c.saveEnabled);
+    }
+  }
+}
+
+TEST_F(MdiTest, LastClosedChildLeavesStatusAndButtonsAsTheyWere) {
+  mdlMain::AccessMode = 1;
+  QMdiSubWindow* play = addChild(u"Play"_s, u"/kb/one.bz"_s);
+  window->Timer1_Timer();
+  QMdiSubWindow* editor = addChild(u"Editor"_s, QString());
+  window->Timer1_Timer();
+  // A new knowledge base has no file yet: the status shows that, not the older file.
+  EXPECT_EQ(window->StatusText(), QString());
+  EXPECT_TRUE(window->ToolbarButton(4)->isEnabled());
+
+  window->MdiArea()->setActiveSubWindow(play);
+  window->Timer1_Timer();
+  EXPECT_EQ(window->StatusText(), u"/kb/one.bz"_s);
+  EXPECT_FALSE(window->ToolbarButton(4)->isEnabled());
+
+  ASSERT_TRUE(editor->close());
+  window->MdiArea()->setActiveSubWindow(play);
+  ASSERT_TRUE(play->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(window->ActiveChild(), nullptr);
+  window->Timer1_Timer();
+  EXPECT_EQ(window->StatusText(), u"/kb/one.bz"_s);
+  EXPECT_FALSE(window->ToolbarButton(4)->isEnabled());
+  // No child: every command on it is a silent no-op.
+  window->Toolbar1_ButtonClick(u"Save"_s);
+  EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(MdiTest, ActiveChildStaysWhileMainWindowIsNotFocused) {
+  QMdiSubWindow* sub = addChild(u"Editor"_s, u"/kb/a.bz"_s);
+  // What the window system sends when another program takes the focus.
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(sub, &deactivate);
+  ASSERT_EQ(window->MdiArea()->activeSubWindow(), nullptr);
+
+  window->Timer1_Timer();
+  ASSERT_NE(window->ActiveChild(), nullptr);
+  EXPECT_EQ(window->ActiveChild()->FileName, u"/kb/a.bz"_s);
+  EXPECT_EQ(window->StatusText(), u"/kb/a.bz"_s);
+}
+
+TEST_F(MdiTest, CommandLineStartsAConsultation) {
+  const QString path = writeBase(u"моя база.bz"_s);
+  const int cut = int(path.size()) - 4;
+  struct Case {
+    const char* name;
+    QString commandLine;
+  };
+  const Case cases[] = {
+      {"quoted", u'"' + path + u'"'},
+      {"unquoted with spaces", path},
+      {"a quote inside", path.left(cut) + u'"' + path.mid(cut)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window = std::make_unique<MDI>();
+    window->Form_Load(c.commandLine);
+    window->show();
+    const ChildWindow* child = window->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Class, u"Play"_s);
+    EXPECT_EQ(child->FileName, path);
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
+    window->Timer1_Timer();
+    EXPECT_EQ(window->StatusText(), path);
+  }
+  EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(MdiTest, CommandLineOfQuotesAloneAsksForAFile) {
+  window->Form_Load(QString());
+  EXPECT_TRUE(dialogs.prompts().empty());
+
+  dialogs.expectOpen(QString());
+  window->Form_Load(u"\"\""_s);
+  ASSERT_EQ(dialogs.prompts().size(), 1u);
+  const FileRequest asked = dialogs.last().file;
+  EXPECT_EQ(asked.filter, u"База знаний (*.bz)|*.bz"_s);
+  EXPECT_EQ(asked.initialDir, QCoreApplication::applicationDirPath());
+  EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MdiTest, PlayButtonAndDropDownAskThroughTheSharedDialog) {
+  const QString path = writeBase(u"a.bz"_s);
+
+  dialogs.expectOpen(path);
+  window->ToolbarButton(7)->trigger();
+  ASSERT_EQ(window->MdiArea()->subWindowList().size(), 1);
+  EXPECT_EQ(window->ActiveChild()->FileName, path);
+
+  // The dialog still holds the earlier name; cancelling it is no choice.
+  dialogs.expectOpen(QString());
+  window->Toolbar1PlayMenu->actions().at(0)->trigger();
+  EXPECT_EQ(dialogs.last().file.fileName, path);
+  EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
+
+  dialogs.expectOpen(QString());
+  window->Toolbar1PlayMenu->actions().at(1)->trigger();
+  EXPECT_EQ(dialogs.last().file.filter, u"Сессия (*.ses)|*.ses"_s);
+  EXPECT_EQ(dialogs.last().file.initialDir, QCoreApplication::applicationDirPath());
+  EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
+
+  // Keys are exact; anything else, or none, does nothing.
+  dialogs.clearPrompts();
+  for (const QString& key : {QString(), u"play"_s, u"Session"_s, u"Other"_s})
+    window->Toolbar1_ButtonClick(key);
+  for (const QString& key : {QString(), u"session"_s, u"New"_s})
+    window->Toolbar1_ButtonMenuClick(key);
+  EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(MdiTest, ExpertModeNeedsTheExactAccessPassword) {
+  struct Case {
+    const char* name;
+    std::int16_t mode;
+    QString entry;  // empty: Cancel
+    std::int16_t after;
+  };
+  const Case cases[] = {
+      {"right password", 0, u"marlok"_s, 1},
+      {"wrong password", 0, u"marl0k"_s, 0},
+      {"cancel", 0, QString(), 0},
+      {"other letter case", 0, u"Marlok"_s, 0},
+      {"wrong in author mode keeps author mode", 1, u"nope"_s, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mdlMain::AccessMode = c.mode;
+    dialogs.clearPrompts();
+    dialogs.expectInput(c.entry, kExpertPrompt);
+    const bool right = c.entry == u"marlok"_s;
+    if (!right) dialogs.expectMessage(kWrongPassword, MsgResult::OK);
+    window->mnuExpert->trigger();
+    dialogs.verify();
+
+    const ScriptedDialogs::Prompt asked = dialogs.prompts().front();
+    EXPECT_EQ(asked.title, u"Пароль"_s);
+    EXPECT_TRUE(asked.masked);
+    EXPECT_TRUE(asked.defaultText.isEmpty());
+    if (!right) {
+      EXPECT_EQ(dialogs.last().title, u"Brivel"_s);
+      EXPECT_EQ(dialogs.last().buttons, MsgButtons::OK);
+    }
+    EXPECT_EQ(mdlMain::AccessMode, c.after);
+    EXPECT_EQ(window->mnuExpert->isChecked(), c.after == 1);
+    EXPECT_EQ(window->mnuUser->isChecked(), c.after == 0);
+  }
+
+  dialogs.clearPrompts();
+  window->mnuUser->trigger();
+  EXPECT_EQ(mdlMain::AccessMode, 0);
+  EXPECT_TRUE(window->mnuUser->isChecked());
+  EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(MdiTest, AuthorChangesTheAccessPassword) {
+  const QString title = u"Смена пароля доступа"_s;
+  mdlMain::AccessMode = 1;
+  window->Timer1_Timer();
+  ASSERT_TRUE(window->mnuChangePassword->isEnabled());
+
+  // Wrong current password.
+  dialogs.expectInput(u"MARLOK"_s).expectMessage(kWrongPassword, MsgResult::OK);
+  window->mnuChangePassword->trigger();
+  // The two entries differ.
+  dialogs.expectInput(u"marlok"_s)
+      .expectInput(u"Лес-42"_s)
+      .expectInput(u"Лес-43"_s)
+      .expectMessage(u"Пароли не совпадают. Пароль доступа не изменён."_s, MsgResult::OK);
+  window->mnuChangePassword->trigger();
+  // Cancel at the new password.
+  dialogs.expectInput(u"marlok"_s)
+      .expectInput(QString())
+      .expectMessage(u"Пароль доступа не может быть пустым. Пароль доступа не изменён."_s,
+                     MsgResult::OK);
+  window->mnuChangePassword->trigger();
+  dialogs.verify();
+  EXPECT_TRUE(CheckAccessPassword(u"marlok"_s));
+  for (const ScriptedDialogs::Prompt& p : dialogs.prompts()) {
+    if (p.kind == ScriptedDialogs::Kind::Input) {
+      EXPECT_TRUE(p.masked) << p.text.toStdString();
+    }
+  }
+
+  dialogs.expectInput(u"marlok"_s)
+      .expectInput(u"Лес-42"_s)
+      .expectInput(u"Лес-42"_s)
+      .expectMessage(u"Пароль доступа изменён."_s, MsgResult::OK);
+  window->mnuChangePassword->trigger();
+  dialogs.verify();
+  EXPECT_TRUE(CheckAccessPassword(u"Лес-42"_s));
+  EXPECT_FALSE(CheckAccessPassword(u"marlok"_s));
+
+  // Back in User mode, the new password opens Author mode.
+  window->mnuUser->trigger();
+  EXPECT_FALSE(window->mnuChangePassword->isEnabled());
+  dialogs.expectInput(u"Лес-42"_s, kExpertPrompt);
+  window->mnuExpert->trigger();
+  EXPECT_EQ(mdlMain::AccessMode, 1);
+}
+
+TEST_F(MdiTest, ChangingThePasswordNeedsAuthorMode) {
+  window->mnuChangePassword_Click();
+  EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(MdiTest, HelpFileMissingIsReported) {
+  ASSERT_FALSE(QFile::exists(QCoreApplication::applicationDirPath() + u"/brivel.chm"_s));
+  dialogs.expectMessage(u"Файл справки brivel.chm ненайден!"_s, MsgResult::OK);
+  window->mnuHelp->trigger();
+  EXPECT_EQ(dialogs.last().title, u"Brivel"_s);
+}
+
+TEST_F(MdiTest, ExitClosesChildrenAndStopsAtTheFirstCancel) {
+  addChild(u"Editor"_s, QString(), /*askOnClose=*/true);
+  addChild(u"Editor"_s, QString(), /*askOnClose=*/true);
+
+  // Cancel in the first prompt: nothing else is asked, everything stays.
+  dialogs.expectMessage(kUnsaved, MsgResult::Cancel);
+  window->mnuFileExit->trigger();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->MdiArea()->subWindowList().size(), 2);
+
+  // The first closes, the second refuses: the program keeps running with it.
+  dialogs.expectMessage(kUnsaved, MsgResult::No).expectMessage(kUnsaved, MsgResult::Cancel);
+  window->mnuFileExit->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
+
+  dialogs.expectMessage(kUnsaved, MsgResult::No);
+  window->mnuFileExit->trigger();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(dialogs.pending(), 0);
+}
+
+}  // namespace
+}  // namespace brivel
