@@ -1,0 +1,125 @@
+// The consultation: one answer on a large base against one on a small base, and
+// the restore of a long session against a plain start on the same base.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <memory>
+#include <string>
+
+#include "bench_register.h"
+#include "consult/frmplay.h"
+#include "generate.h"
+#include "results.h"
+
+using namespace std::string_literals;
+
+namespace brivel::bench {
+namespace {
+
+struct PlayDeleter {
+  void operator()(frmPlay* w) const { delete w; }
+};
+using PlayPtr = std::unique_ptr<frmPlay, PlayDeleter>;
+
+// What the user waits for after a move: the question shown and the path list rebuilt.
+void Present(frmPlay& w) {
+  w.Timer2_Timer();
+  w.Timer3_Timer();
+}
+
+// Walks a few answers down, along children that have children, so that the
+// measured answer is not at the very top of the tree.
+void WalkDown(frmPlay& w, int steps) {
+  for (int i = 0; i < steps && w.NowLink; ++i) {
+    const LinkCollection& childs = w.NowLink->Childs;
+    int next = 0;
+    for (int c = 1; c <= childs.Count() && next == 0; ++c)
+      if (childs.Item(c)->GetChildCount() > 0) next = c;
+    if (next == 0) return;
+    if (childs.Count() > 2)
+      w.Option1_Click(next - 1);
+    else if (next == 1)
+      w.Command1_Click();
+    else
+      w.Command2_Click();
+    Present(w);
+  }
+}
+
+void AnswerBench(benchmark::State& state, const char* which) {
+  const QString path = std::string(which) == "bushy" ? Inputs::Get().bushy : Inputs::Get().small;
+  PlayPtr w(frmPlay::Start(nullptr, path));
+  Present(*w);
+  WalkDown(*w, 6);
+  if (!w->NowLink || w->NowLink->GetChildCount() == 0) {
+    state.SkipWithError("no question to answer");
+    return;
+  }
+  const LinkPtr question = w->NowLink;
+  BestOf best(state);
+  for (auto _ : state) {
+    const double t0 = Now();
+    w->Command1_Click();
+    Present(*w);
+    best.Add(Now() - t0);
+    // Back to the same question for the next answer; not part of the answer.
+    w->Label2_Click();
+    Present(*w);
+    if (w->NowLink != question) {
+      state.SkipWithError("Back did not return to the question");
+      return;
+    }
+  }
+  const std::string key = "answer/"s + which;
+  Record(key, best.Best());
+  state.counters["best_us"] = best.Best() * 1e6;
+  ReportRatio(state, key, "answer/small"s, 2.0);
+}
+
+// A consultation started on the chain, or restored from the session over it.
+void PlayStartBench(benchmark::State& state, bool session) {
+  const Inputs& in = Inputs::Get();
+  BestOf best(state);
+  for (auto _ : state) {
+    const double t0 = Now();
+    PlayPtr w(session ? frmPlay::StartSession(nullptr, in.session)
+                      : frmPlay::Start(nullptr, in.chain));
+    if (w) Present(*w);
+    best.Add(Now() - t0);
+    const std::int32_t want = session ? std::int32_t(kSessionEntries) : 1;
+    if (!w || w->Col.Count() != want || !w->NowLink || w->NowLink->Name != ChainStepName(want)) {
+      state.SkipWithError("the consultation did not reach the expected node");
+      return;
+    }
+  }
+  const std::string key = session ? "play/session"s : "play/chain"s;
+  Record(key, best.Best());
+  ReportRatio(state, key, "play/chain"s, 1.2);
+}
+
+}  // namespace
+
+void RegisterConsultBenchmarks() {
+  using benchmark::kMicrosecond;
+  using benchmark::kMillisecond;
+  for (const char* which : {"small", "bushy"})
+    benchmark::RegisterBenchmark(("Answer/"s + which).c_str(), AnswerBench, which)
+        ->UseManualTime()
+        ->Unit(kMicrosecond)
+        ->Iterations(200);
+  benchmark::RegisterBenchmark("Play/chain", PlayStartBench, false)
+      ->UseManualTime()
+      ->Unit(kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("Play/session", PlayStartBench, true)
+      ->UseManualTime()
+      ->Unit(kMillisecond)
+      ->Iterations(3);
+
+  AddTarget("one answer, 1,000,000 nodes vs 1,000 nodes", "answer/bushy", "answer/small", 2.0);
+  AddTarget("restore a 10,000-entry session vs load of the base alone", "play/session",
+            "play/chain", 1.2);
+}
+
+}  // namespace brivel::bench

@@ -1,0 +1,11 @@
+#pragma once
+// Each benchmark file registers its measures and their summary lines here, in
+// the order they run: a ratio needs its floor measured first.
+
+namespace brivel::bench {
+
+void RegisterKnowBenchmarks();
+void RegisterConsultBenchmarks();
+void RegisterStartupBenchmarks();
+
+}  // namespace brivel::bench

@@ -1,0 +1,68 @@
+#include "floors.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace brivel::bench {
+
+bool LoadFloor(const QString& path, Fields& out) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = file.readAll();
+  file.close();
+  QStringDecoder decoder("windows-1251");
+  const QString text = decoder.decode(bytes);
+  bytes = QByteArray();
+
+  out.fields.clear();
+  out.recordEnd.clear();
+  qsizetype pos = 0;
+  const qsizetype size = text.size();
+  while (pos < size) {
+    qsizetype end = text.indexOf(u'\n', pos);
+    if (end < 0) end = size;
+    qsizetype stop = end;
+    if (stop > pos && text.at(stop - 1) == u'\r') --stop;
+    const QString line = text.mid(pos, stop - pos);
+    qsizetype from = 0;
+    for (;;) {
+      const qsizetype bar = line.indexOf(u'|', from);
+      if (bar < 0) break;
+      out.fields.push_back(line.mid(from, bar - from));
+      from = bar + 1;
+    }
+    out.fields.push_back(line.mid(from));
+    out.recordEnd.push_back(std::uint32_t(out.fields.size()));
+    pos = end + 1;
+  }
+  return true;
+}
+
+bool SaveFloor(const Fields& in, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QStringEncoder encoder("windows-1251");
+  QString text;
+  bool ok = true;
+  std::uint32_t field = 0;
+  for (const std::uint32_t end : in.recordEnd) {
+    for (std::uint32_t f = field; f < end; ++f) {
+      if (f != field) text += u'|';
+      text += in.fields[f];
+    }
+    text += u"\r\n";
+    field = end;
+    if (text.size() > (1 << 16)) {
+      const QByteArray bytes = encoder.encode(text);
+      ok = ok && file.write(bytes) == bytes.size();
+      text.clear();
+    }
+  }
+  const QByteArray bytes = encoder.encode(text);
+  ok = ok && file.write(bytes) == bytes.size();
+  file.close();
+  return ok && !encoder.hasError() && file.error() == QFileDevice::NoError;
+}
+
+}  // namespace brivel::bench

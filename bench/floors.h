@@ -1,0 +1,26 @@
+#pragma once
+// The least any loader or saver of a knowledge-base file does: the figures the
+// real loader and saver are measured against.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace brivel::bench {
+
+// Every field of every record, kept as its own QString.
+struct Fields {
+  std::vector<QString> fields;
+  std::vector<std::uint32_t> recordEnd;  // one past the record's last field
+};
+
+// Reads the file, decodes the whole buffer from Windows-1251, splits every line
+// into a QString and every field of it into a QString that is kept.
+// False when the file cannot be read.
+bool LoadFloor(const QString& path, Fields& out);
+
+// Joins the fields with "|" and CR LF, encodes them in Windows-1251 and writes
+// the bytes to the file. False when the file cannot be written.
+bool SaveFloor(const Fields& in, const QString& path);
+
+}  // namespace brivel::bench

@@ -1,0 +1,61 @@
+// brivel_bench: the benchmarks of Brivel, then a table of each measure against its target.
+//
+//   brivel_bench [benchmark options]      all measures (make bench)
+//   brivel_bench --peak <kind> <file>     child: peak memory of one load
+//   brivel_bench --startup <which>        child: start-up until the first window
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench_register.h"
+#include "failingdialogs.h"
+#include "peakmemory.h"
+#include "results.h"
+#include "startup.h"
+
+namespace {
+
+// The offscreen platform says this of every window shown; it is no fault of the run.
+void Messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtWarningMsg &&
+      message.contains(QLatin1StringView("does not support propagateSizeHints")))
+    return;
+  std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+  if (type == QtFatalMsg) std::abort();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brivel::bench;
+  qInstallMessageHandler(Messages);
+  if (argc >= 4 && std::strcmp(argv[1], "--peak") == 0) return PeakChild(argv[2], argv[3]);
+  if (argc >= 3 && std::strcmp(argv[1], "--startup") == 0) return StartupChild(argv[2], argv[0]);
+
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A private runtime directory, inherited by the measuring processes: without
+  // one every Qt program started warns about it.
+  QTemporaryDir runtimeDir;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+  QApplication app(argc, argv);
+  FailingDialogs dialogs;
+  brivel::InstallDialogs(&dialogs);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RegisterKnowBenchmarks();
+  RegisterConsultBenchmarks();
+  RegisterStartupBenchmarks();
+  benchmark::RunSpecifiedBenchmarks();
+  PrintSummary();
+  benchmark::Shutdown();
+  brivel::InstallDialogs(nullptr);
+  return 0;
+}

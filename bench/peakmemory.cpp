@@ -1,0 +1,80 @@
+#include "peakmemory.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <cstdio>
+#include <cstring>
+
+#include "benchwindow.h"
+#include "failingdialogs.h"
+#include "floors.h"
+
+using namespace Qt::StringLiterals;
+
+namespace brivel::bench {
+namespace {
+
+// VmHWM in bytes, or -1.
+std::int64_t PeakResident() {
+  QFile status(u"/proc/self/status"_s);
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QList<QByteArray> lines = status.readAll().split('\n');
+  for (const QByteArray& line : lines) {
+    if (!line.startsWith("VmHWM:")) continue;
+    bool ok = false;
+    const qint64 kb = line.mid(6).trimmed().split(' ').value(0).toLongLong(&ok);
+    return ok ? kb * 1024 : -1;
+  }
+  return -1;
+}
+
+// Lowers the peak to the present resident set, so start-up transients do not count.
+void ResetPeak() {
+  QFile clear(u"/proc/self/clear_refs"_s);
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+}  // namespace
+
+std::int64_t MeasurePeak(const char* kind, const QString& path) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {u"--peak"_s, QString::fromLatin1(kind), path});
+  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
+      child.exitCode() != 0)
+    return -1;
+  bool ok = false;
+  const qint64 bytes = child.readAllStandardOutput().trimmed().toLongLong(&ok);
+  return ok ? bytes : -1;
+}
+
+int PeakChild(const char* kind, const char* path) {
+  FailingDialogs dialogs;
+  InstallDialogs(&dialogs);
+  const QString file = QString::fromLocal8Bit(path);
+  const bool floor = std::strcmp(kind, kPeakFloor) == 0;
+  if (!floor && std::strcmp(kind, kPeakLoad) != 0) return 2;
+
+  // Everything but the work itself is made before the baseline.
+  Fields fields;
+  auto* window = floor ? nullptr : new BenchWindow;
+  ResetPeak();
+  const std::int64_t baseline = PeakResident();
+  if (floor) {
+    if (!LoadFloor(file, fields)) return 1;
+  } else {
+    window->Know.LoadKnowToFile(file);
+  }
+  const std::int64_t peak = PeakResident();
+  if (baseline < 0 || peak < 0) return 1;
+  std::printf("%lld\n", static_cast<long long>(peak - baseline));
+  std::fflush(stdout);
+  // The tree stays: its teardown is not what is measured.
+  _exit(0);
+}
+
+}  // namespace brivel::bench

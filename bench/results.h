@@ -1,0 +1,47 @@
+#pragma once
+// The figures of this run, kept so that each measure can be set against its
+// floor, and the summary table printed at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace brivel::bench {
+
+// Keeps the best (least) value seen for `key`.
+void Record(const std::string& key, double value);
+// The recorded value, or a negative number when `key` was not measured.
+double Recorded(const std::string& key);
+
+// Sets the counters "ratio" (`key` over `floorKey`) and "target"
+// on the benchmark, when both were measured.
+void ReportRatio(benchmark::State& state, const std::string& key, const std::string& floorKey,
+                 double target);
+
+// A target line of the summary: value(num) / value(den) against `limit`.
+void AddTarget(const std::string& label, const std::string& num, const std::string& den,
+               double limit);
+// A line of the summary for a measure that must only finish without a crash.
+void AddSurvivor(const std::string& label, const std::string& key);
+
+// Prints the table of targets; returns the number that were missed.
+int PrintSummary();
+
+// Seconds of the best iteration, timed by the caller around the work alone.
+class BestOf {
+ public:
+  explicit BestOf(benchmark::State& state) : state_(state) {}
+  void Add(double seconds) {
+    state_.SetIterationTime(seconds);
+    if (best_ < 0 || seconds < best_) best_ = seconds;
+  }
+  double Best() const { return best_; }
+
+ private:
+  benchmark::State& state_;
+  double best_ = -1;
+};
+
+double Now();  // seconds on a steady clock
+
+}  // namespace brivel::bench

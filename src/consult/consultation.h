@@ -1,0 +1,91 @@
+#pragma once
+// The state of one consultation and its moves: the current node, the answer
+// path and the position of the current node in it. It knows no widget: after a
+// move it asks its view to present the new state.
+
+#include "model/emmulator.h"
+#include "model/link.h"
+#include "platform/collection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace brivel {
+
+// What the question panel shows for the current node.
+enum class PresentationKind {
+  None,     // no current node: nothing to ask
+  Choices,  // more than two children: one option button per child
+  YesNo,    // one or two children: the buttons "Да" and "Нет"
+  End,      // a leaf: no answer controls
+};
+
+struct Presentation {
+  PresentationKind Kind = PresentationKind::None;
+  QStringList Options;              // Choices: the children's names, in order
+  std::vector<bool> OptionMarked;   // Choices: the earlier answer, shown red
+  bool YesMarked = false;           // YesNo: the earlier answer on a button
+  bool NoMarked = false;
+  bool BackEnabled = false;
+  bool ForwardEnabled = false;
+};
+
+// The window that shows a consultation.
+class ConsultationView {
+ public:
+  virtual ~ConsultationView() = default;
+  virtual void TransformButton() = 0;     // present the current node
+  virtual void SetCurrentGo() = 0;        // re-mark the path list for the current node
+  virtual void RequestPathList() = 0;     // rebuild the path list at the next tick
+};
+
+class Consultation {
+ public:
+  explicit Consultation(Emmulator& know) : Know(know) {}
+  Consultation(const Consultation&) = delete;
+  Consultation& operator=(const Consultation&) = delete;
+
+  Emmulator& Know;
+  ConsultationView* View = nullptr;  // not owned
+
+  LinkPtr NowLink;                   // the current node
+  Collection<LinkPtr> Col;           // the answer path
+  std::int32_t Curl = 0;             // position of NowLink in Col
+
+  // The root's first child becomes current and starts the path.
+  void SetFirst();
+  // Appends the (already changed) current node and presents it.
+  void SetNext();
+  // Answers with child 1, 2 or Index. False, changing nothing, when there is
+  // no current node or no such child.
+  bool Yes();
+  bool No();
+  bool Choose(int Index);
+  // Steps along the path. False when the step is not possible.
+  bool Back();
+  bool Forward();
+
+  // Curl becomes the first position of Col that holds the current node; it
+  // keeps its value when no entry does.
+  void RefindCurl();
+  bool BackEnabled() const;
+  bool ForwardEnabled() const;
+
+  // Re-finds Curl and tells what to show for the current node.
+  Presentation Present();
+
+  // Replaces the path and the current node (a restored session); Curl is set
+  // to the last position, then re-found.
+  void Restore(const LinkPtr& current, const std::vector<LinkPtr>& path);
+
+ private:
+  bool answer(int index);
+  void transform();
+  // The entry after Curl: the answer given earlier to the current question.
+  LinkPtr earlierAnswer() const;
+};
+
+}  // namespace brivel

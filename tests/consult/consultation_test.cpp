@@ -1,0 +1,234 @@
+// The engine without any window: moves, the path, Curl, Back/Forward and what
+// the question panel is told to show.
+#include "consult/consultation.h"
+#include "consultkit.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+namespace {
+
+// Records the presentation requests, in order.
+struct RecordingView : ConsultationView {
+  QStringList calls;
+  void TransformButton() override { calls << u"transform"_s; }
+  void SetCurrentGo() override { calls << u"currentgo"_s; }
+  void RequestPathList() override { calls << u"pathlist"_s; }
+};
+
+// root ─ A ─┬ A1 ─ X, Y, Z
+//           └ A2 ─ B
+//      └ R2
+struct Walk {
+  Walk() {
+    know.CreateRootLink();
+    const LinkPtr root = know.GetRootLink();
+    const LinkPtr a = know.CreateSubLink(root, u"A"_s);
+    const LinkPtr a1 = know.CreateSubLink(a, u"A1"_s);
+    for (const QString& name : {u"X"_s, u"Y"_s, u"Z"_s}) know.CreateSubLink(a1, name);
+    know.CreateSubLink(know.CreateSubLink(a, u"A2"_s), u"B"_s);
+    know.CreateSubLink(root, u"R2"_s);
+    engine.View = &view;
+    engine.SetFirst();
+  }
+
+  // "y", "n", "c<i>", "b", "f", separated by blanks.
+  void play(const QString& moves) {
+    for (const QString& move : moves.split(u' ', Qt::SkipEmptyParts)) {
+      if (move == u"y") engine.Yes();
+      else if (move == u"n") engine.No();
+      else if (move == u"b") engine.Back();
+      else if (move == u"f") engine.Forward();
+      else engine.Choose(move.mid(1).toInt());
+    }
+  }
+
+  QStringList path() const {
+    QStringList names;
+    for (const LinkPtr& entry : engine.Col) names << entry->Name;
+    return names;
+  }
+
+  Emmulator know;
+  Consultation engine{know};
+  RecordingView view;
+};
+
+class EngineTest : public ::testing::Test, public Walk {};
+
+TEST(EngineMoves, MovesFollowThePathTable) {
+  struct Case {
+    const char* moves;
+    QStringList path;
+    QString current;
+    int curl;
+    bool back, forward;
+  };
+  const Case cases[] = {
+      {"", {u"A"_s}, u"A"_s, 1, false, false},
+      {"y", {u"A"_s, u"A1"_s}, u"A1"_s, 2, true, false},
+      {"n y", {u"A"_s, u"A2"_s, u"B"_s}, u"B"_s, 3, true, false},
+      {"y c3", {u"A"_s, u"A1"_s, u"Z"_s}, u"Z"_s, 3, true, false},
+      {"y c2 b", {u"A"_s, u"A1"_s, u"Y"_s}, u"A1"_s, 2, true, true},
+      {"y c2 b b", {u"A"_s, u"A1"_s, u"Y"_s}, u"A"_s, 1, false, true},
+      {"y c2 b b f", {u"A"_s, u"A1"_s, u"Y"_s}, u"A1"_s, 2, true, true},
+      {"y c2 b b f f", {u"A"_s, u"A1"_s, u"Y"_s}, u"Y"_s, 3, true, false},
+      // Any answer discards the forward part, the same answer included.
+      {"y c2 b c2", {u"A"_s, u"A1"_s, u"Y"_s}, u"Y"_s, 3, true, false},
+      {"y c2 b c1", {u"A"_s, u"A1"_s, u"X"_s}, u"X"_s, 3, true, false},
+      {"y c2 b b n", {u"A"_s, u"A2"_s}, u"A2"_s, 2, true, false},
+      // Moves that are not possible change nothing.
+      {"b", {u"A"_s}, u"A"_s, 1, false, false},
+      {"f", {u"A"_s}, u"A"_s, 1, false, false},
+      {"y c2 b b b", {u"A"_s, u"A1"_s, u"Y"_s}, u"A"_s, 1, false, true},
+      {"y c2 f", {u"A"_s, u"A1"_s, u"Y"_s}, u"Y"_s, 3, true, false},
+      {"n n", {u"A"_s, u"A2"_s}, u"A2"_s, 2, true, false},  // "Нет" at one child
+      {"y c2 y n c1", {u"A"_s, u"A1"_s, u"Y"_s}, u"Y"_s, 3, true, false},  // a leaf
+      {"y c0 c4 c-1", {u"A"_s, u"A1"_s}, u"A1"_s, 2, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moves);
+    Walk w;
+    Consultation& engine = w.engine;
+    w.play(QString::fromUtf8(c.moves));
+    EXPECT_EQ(w.path(), c.path);
+    ASSERT_TRUE(engine.NowLink);
+    EXPECT_EQ(engine.NowLink->Name, c.current);
+    EXPECT_EQ(engine.Curl, c.curl);
+    EXPECT_EQ(engine.BackEnabled(), c.back);
+    EXPECT_EQ(engine.ForwardEnabled(), c.forward);
+    const Presentation p = engine.Present();
+    EXPECT_EQ(p.BackEnabled, c.back);
+    EXPECT_EQ(p.ForwardEnabled, c.forward);
+  }
+}
+
+TEST_F(EngineTest, AnswersRebuildThePathListStepsOnlyRemark) {
+  EXPECT_EQ(view.calls, (QStringList{u"transform"_s, u"pathlist"_s}));  // SetFirst
+  view.calls.clear();
+  play(u"y"_s);
+  EXPECT_EQ(view.calls, (QStringList{u"transform"_s, u"pathlist"_s}));
+  view.calls.clear();
+  play(u"b f"_s);
+  EXPECT_EQ(view.calls, (QStringList{u"currentgo"_s, u"transform"_s, u"currentgo"_s, u"transform"_s}));
+  view.calls.clear();
+  play(u"f c0"_s);  // not possible: nothing to present
+  EXPECT_TRUE(view.calls.isEmpty());
+}
+
+TEST_F(EngineTest, PresentationShowsTheEarlierAnswer) {
+  Presentation p = engine.Present();
+  EXPECT_EQ(p.Kind, PresentationKind::YesNo);
+  EXPECT_FALSE(p.YesMarked || p.NoMarked);
+
+  play(u"y b"_s);
+  p = engine.Present();
+  EXPECT_TRUE(p.YesMarked);
+  EXPECT_FALSE(p.NoMarked);
+
+  play(u"n b"_s);
+  p = engine.Present();
+  EXPECT_FALSE(p.YesMarked);
+  EXPECT_TRUE(p.NoMarked);
+
+  play(u"f"_s);  // A2 has one child: never marked, even after B was answered
+  play(u"y b"_s);
+  p = engine.Present();
+  EXPECT_EQ(p.Kind, PresentationKind::YesNo);
+  EXPECT_FALSE(p.YesMarked || p.NoMarked);
+
+  play(u"b y c2 b"_s);
+  p = engine.Present();
+  EXPECT_EQ(p.Kind, PresentationKind::Choices);
+  EXPECT_EQ(p.Options, (QStringList{u"X"_s, u"Y"_s, u"Z"_s}));
+  EXPECT_EQ(p.OptionMarked, (std::vector<bool>{false, true, false}));
+
+  play(u"c2"_s);
+  EXPECT_EQ(engine.Present().Kind, PresentationKind::End);
+}
+
+TEST(EngineNames, EarlierAnswerIsMatchedByNameNotByNode) {
+  // root ─ K ─┬ K ─ K1, K2
+  //           └ K
+  Emmulator know;
+  know.CreateRootLink();
+  const LinkPtr k = know.CreateSubLink(know.GetRootLink(), u"K"_s);
+  const LinkPtr first = know.CreateSubLink(k, u"K"_s);
+  know.CreateSubLink(k, u"K"_s);
+  know.CreateSubLink(first, u"K1"_s);
+  know.CreateSubLink(first, u"K2"_s);
+  Consultation engine{know};
+  engine.SetFirst();
+
+  // New at K: a child bearing K's own name is no earlier answer.
+  Presentation p = engine.Present();
+  EXPECT_FALSE(p.YesMarked || p.NoMarked);
+
+  engine.No();
+  engine.Back();
+  p = engine.Present();
+  EXPECT_TRUE(p.YesMarked && p.NoMarked);  // both children share the answer's name
+  EXPECT_EQ(engine.Curl, 1);
+}
+
+TEST(EngineEmpty, RootWithoutChildrenHasNothingToAsk) {
+  Emmulator know;
+  know.CreateRootLink();
+  Consultation engine{know};
+  engine.SetFirst();
+  EXPECT_FALSE(engine.NowLink);
+  EXPECT_TRUE(engine.Col.isEmpty());
+  EXPECT_FALSE(engine.Yes() || engine.No() || engine.Choose(1) || engine.Back() || engine.Forward());
+  const Presentation p = engine.Present();
+  EXPECT_EQ(p.Kind, PresentationKind::None);
+  EXPECT_FALSE(p.BackEnabled || p.ForwardEnabled);
+
+  Emmulator none;  // not even a root
+  Consultation bare{none};
+  bare.SetFirst();
+  EXPECT_FALSE(bare.NowLink);
+  EXPECT_FALSE(bare.Yes());
+}
+
+TEST_F(EngineTest, RestoreRefindsCurlInThePath) {
+  const LinkPtr a = engine.Col.Item(1);
+  const LinkPtr a1 = a->Childs.Item(1);
+  const LinkPtr y = a1->Childs.Item(2);
+  engine.Restore(a1, {a, a1, y});
+  EXPECT_EQ(path(), (QStringList{u"A"_s, u"A1"_s, u"Y"_s}));
+  EXPECT_EQ(engine.Curl, 2);
+  EXPECT_TRUE(engine.ForwardEnabled());
+  EXPECT_EQ(engine.Present().OptionMarked, (std::vector<bool>{false, true, false}));
+  EXPECT_TRUE(engine.Forward());
+  EXPECT_EQ(engine.NowLink, y);
+
+  // A current node outside the restored path keeps Curl at the last entry.
+  engine.Restore(y->Parent.lock()->Parent.lock(), {a1, y});
+  EXPECT_EQ(engine.Curl, 2);
+  EXPECT_FALSE(engine.ForwardEnabled());
+  EXPECT_TRUE(engine.Back());
+  EXPECT_EQ(engine.NowLink, a1);
+}
+
+TEST(EngineWindows, TwoConsultationsOfOneTreeKeepTheirOwnPaths) {
+  Emmulator know;
+  know.CreateRootLink();
+  const LinkPtr a = know.CreateSubLink(know.GetRootLink(), u"A"_s);
+  know.CreateSubLink(a, u"Y"_s);
+  know.CreateSubLink(a, u"N"_s);
+  Consultation one{know}, two{know};
+  one.SetFirst();
+  two.SetFirst();
+  one.Yes();
+  two.No();
+  EXPECT_EQ(one.NowLink->Name, u"Y"_s);
+  EXPECT_EQ(two.NowLink->Name, u"N"_s);
+  EXPECT_EQ(one.Col.Count(), 2);
+}
+
+}  // namespace
+}  // namespace brivel

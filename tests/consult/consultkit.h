@@ -1,0 +1,51 @@
+#pragma once
+// Shared pieces of the consultation tests: knowledge bases on disk and windows
+// started on them.
+
+#include "consult/frmplay.h"
+#include "support/testfiles.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <ostream>
+
+// Readable failures: QString and QStringList as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+  *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+namespace brivel {
+
+// "Name|Parent|Question|" records, written in Windows-1251 with CR LF.
+inline QString writeKnow(const TempDir& dir, const QString& name, const QStringList& records) {
+  return dir.write(name, cp1251(records.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+// Начало: two children; Высокая: three; Нормальная: one; the rest leaves.
+inline QStringList feverBase() {
+  return {
+      QStringLiteral("Тест||Комментарий базы|"),
+      QStringLiteral("Начало|Тест|Есть температура?|"),
+      QStringLiteral("Высокая|Начало|Сколько дней?|"),
+      QStringLiteral("Один|Высокая|Ждите.|"),
+      QStringLiteral("Два|Высокая|Вызовите врача.|"),
+      QStringLiteral("Три|Высокая|Срочно к врачу.|"),
+      QStringLiteral("Нормальная|Начало|Кашель есть?|"),
+      QStringLiteral("Кашель|Нормальная|Простуда.|"),
+  };
+}
+
+// A window of its own (no MDI area); deleting it asks nothing.
+inline std::unique_ptr<frmPlay> startPlay(const QString& path) {
+  return std::unique_ptr<frmPlay>(frmPlay::Start(nullptr, path));
+}
+
+inline QStringList pathNames(const frmPlay& w) {
+  QStringList names;
+  for (const LinkPtr& entry : w.Col) names << entry->Name;
+  return names;
+}
+
+}  // namespace brivel
