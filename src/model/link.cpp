@@ -94,7 +94,7 @@ LinkPtr link::GetLinkFromName(QStringView Name) {
     stack.push_back({child.get(), 0});
   }
   if (!found) return nullptr;
-  return found == this ? selfOf(this) : *foundRef;
+  return found == this ? weak_from_this().lock() : *foundRef;  // also when detached
 }
 
 void link::Remove() {

@@ -23,7 +23,7 @@ struct LinkKeyOf {
 };
 using LinkCollection = Collection<std::shared_ptr<link>, ItemKeys<std::shared_ptr<link>, LinkKeyOf>>;
 
-class link {
+class link : public std::enable_shared_from_this<link> {
  public:
   link() = default;
   ~link();  // tears the subtree down without recursion
