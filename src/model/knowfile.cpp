@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -32,22 +33,60 @@ QString pathOf(const link* node) {
   return names.join(u'\\');
 }
 
-bool hasCodedChars(QStringView s) {
-  for (QChar c : s)
-    if (c.unicode() >= 15 && c.unicode() <= 19) return true;
-  return false;
+// What keeps a record from reading back as it was written, by precedence.
+enum Flaw : unsigned { kNoFlaw = 0, kCodedChar = 1, kBar = 2, kNameBreak = 4 };
+
+// Copies a field (escaped by Code when `coded`) in one pass, noting its flaws;
+// returns the end of what it wrote. Escaping never changes the length.
+char16_t* putField(char16_t* out, QStringView s, bool isName, bool coded, unsigned& flaws) {
+  const char16_t* p = s.utf16();
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n && p[i] >= 20 && p[i] != u'|') ++i;
+  std::memcpy(out, p, std::size_t(i) * sizeof(char16_t));
+  out += i;
+  for (; i < n; ++i) {
+    char16_t c = p[i];
+    if (c == u'|') {
+      flaws |= kBar;
+    } else if (isName && (c == u'\n' || c == u'\r')) {
+      flaws |= kNameBreak;
+    } else if (coded && c < 20) {
+      switch (c) {
+        case 10: c = 15; break;
+        case 8: c = 16; break;
+        case 11: c = 17; break;
+        case 12: c = 18; break;
+        case 13: c = 19; break;
+        default:
+          if (c >= 15) flaws |= kCodedChar;  // would come back as a control character
+      }
+    }
+    *out++ = c;
+  }
+  return out;
 }
 
-// Why a node cannot be written so that it reads back the same; empty when it can.
-QString unfaithful(const link& node) {
-  const char16_t* why = nullptr;
-  if (node.Name.contains(u'\n') || node.Name.contains(u'\r'))
-    why = u"содержит перевод строки в имени.";
-  else if (node.Name.contains(u'|') || node.Question.contains(u'|') || node.Password.contains(u'|'))
-    why = u"содержит символ \"|\".";
-  else if (hasCodedChars(node.Question) || hasCodedChars(node.Password))
-    why = u"содержит служебные символы с кодами 15–19.";
-  if (!why) return QString();
+// Appends the node's record; returns why it cannot be stored faithfully, or empty.
+QString appendRecord(QString& out, const link& node, QStringView parentName) {
+  const qsizetype start = out.size();
+  out.resize(start + node.Name.size() + parentName.size() + node.Question.size() +
+             node.Password.size() + 5);
+  char16_t* w = reinterpret_cast<char16_t*>(out.data()) + start;
+  unsigned flaws = kNoFlaw;
+  w = putField(w, node.Name, true, false, flaws);
+  *w++ = u'|';
+  w = putField(w, parentName, true, false, flaws);
+  *w++ = u'|';
+  w = putField(w, node.Question, false, true, flaws);
+  *w++ = u'|';
+  w = putField(w, node.Password, false, true, flaws);
+  *w++ = u'\r';
+  *w++ = u'\n';
+  if (flaws == kNoFlaw) return QString();
+  const char16_t* why = (flaws & kNameBreak) ? u"содержит перевод строки в имени."
+                        : (flaws & kBar)     ? u"содержит символ \"|\"."
+                                             : u"содержит служебные символы с кодами 15–19.";
   return u"Невозможно сохранить базу знаний: узел \""_s + pathOf(&node) + u"\" "_s +
          QString::fromUtf16(why);
 }
@@ -57,23 +96,12 @@ QString unencodable(const link& node) {
          u"\" содержит символы, которых нет в кодировке Windows-1251."_s;
 }
 
-void appendRecord(QString& out, const link& node, const QString& parentName) {
-  out += node.Name;
-  out += u'|';
-  out += parentName;
-  out += u'|';
-  out += link::Code(node.Question);
-  out += u'|';
-  out += link::Code(node.Password);
-  out += u"\r\n";
-}
-
 }  // namespace
 
 bool link::WriteLinkToTextStream(TextWriter& ts, QString* problem) {
   // Records are gathered in chunks and encoded a chunk at a time; a chunk that
   // does not encode is searched for the node to blame.
-  constexpr qsizetype kChunk = 1 << 15;
+  constexpr qsizetype kChunk = 1 << 16;
   QString chunk;
   chunk.reserve(kChunk + 1024);
   std::vector<const link*> inChunk;
@@ -86,7 +114,8 @@ bool link::WriteLinkToTextStream(TextWriter& ts, QString* problem) {
     if (!ts.Write(chunk)) {
       for (const link* n : inChunk) {
         QString one;
-        appendRecord(one, *n, n->Parent.expired() ? QString() : n->Parent.lock()->Name);
+        const LinkPtr p = n->Parent.lock();
+        appendRecord(one, *n, p ? QStringView(p->Name) : QStringView());
         if (!TextWriter::Encodable(one)) return fail(unencodable(*n));
       }
       return fail(unencodable(*inChunk.front()));
@@ -102,8 +131,7 @@ bool link::WriteLinkToTextStream(TextWriter& ts, QString* problem) {
   };
   const LinkPtr parent = Parent.lock();
   auto visit = [&](const link& node, const QString& parentName) {
-    if (const QString why = unfaithful(node); !why.isEmpty()) return fail(why);
-    appendRecord(chunk, node, parentName);
+    if (const QString why = appendRecord(chunk, node, parentName); !why.isEmpty()) return fail(why);
     inChunk.push_back(&node);
     return chunk.size() < kChunk || flush();
   };

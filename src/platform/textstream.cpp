@@ -110,7 +110,11 @@ bool TextWriter::Encodable(QStringView text) {
 
 bool TextWriter::Write(QStringView text) {
   if (text.isEmpty()) return true;
-  pending_ += encoder_.encode(text);
+  // Encode straight into the pending bytes: no temporary array per chunk.
+  const qsizetype used = pending_.size();
+  pending_.resize(used + encoder_.requiredSpace(text.size()));
+  char* end = encoder_.appendToBuffer(pending_.data() + used, text);
+  pending_.resize(end - pending_.constData());
   bool exact = true;
   if (encoder_.hasError()) {
     exact = false;
@@ -128,7 +132,7 @@ void TextWriter::WriteLine() {
 
 void TextWriter::flush() {
   if (pending_.isEmpty() || failed_) {
-    pending_.clear();
+    pending_.resize(0);  // keeps the capacity for the next chunk
     return;
   }
   // A device may take less than it is given; only no progress at all is a failure.
@@ -144,7 +148,7 @@ void TextWriter::flush() {
     failed_ = true;
     error_ = device_ ? device_->errorString() : QString();
   }
-  pending_.clear();
+  pending_.resize(0);  // keeps the capacity for the next chunk
 }
 
 bool TextWriter::Close() {
