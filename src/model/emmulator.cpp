@@ -12,6 +12,12 @@ Emmulator::~Emmulator() {
   // Nodes held elsewhere (a copied node, a path) must not point at a dead container.
   std::vector<link*> pending;
   for (const LinkPtr& root : Links) pending.push_back(root.get());
+  std::vector<LinkPtr> detached;  // keeps the removed subtrees alive while they are walked
+  for (const auto& weak : removed_)
+    if (LinkPtr top = weak.lock(); top && top->Emmulator == this) {
+      pending.push_back(top.get());
+      detached.push_back(std::move(top));
+    }
   while (!pending.empty()) {
     link* node = pending.back();
     pending.pop_back();
@@ -28,7 +34,6 @@ LinkPtr Emmulator::CreateLink(const QString& Name) {
 
 void Emmulator::CreateRootLink() {
   LinkPtr root = CreateLink(u"Корневой элемент"_s);
-  root->Root = root;
   root->Emmulator = this;
   Links.Add(root);
   RefreshTree();
@@ -44,7 +49,7 @@ LinkPtr Emmulator::createSubLink(const LinkPtr& Parent, const QString& Name, boo
   auto node = std::make_shared<link>();
   node->Name = Name;
   node->Parent = Parent;
-  node->Root = GetRootLink();
+  (void)GetRootLink();  // the root itself is found through the parents
   node->Emmulator = this;
   Parent->AddSubLink(node);
   if (redraw) RefreshTree();

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class QIODevice;
 
 namespace brivel {
@@ -50,8 +53,11 @@ class Emmulator {
   FileResult LoadKnowFromDevice(QIODevice* device);
 
  private:
-  friend class link;  // the reader appends without a redraw per record
+  friend class link;  // the reader appends without a redraw per record; Remove reports here
   LinkPtr createSubLink(const LinkPtr& Parent, const QString& Name, bool redraw);
+  // Subtrees detached by Remove: they may outlive the container and must then
+  // stop pointing at it.
+  std::vector<std::weak_ptr<link>> removed_;
 };
 
 }  // namespace brivel

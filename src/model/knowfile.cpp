@@ -186,7 +186,7 @@ bool link::ReadLinkToTextStream(TextReader& ts, QString* problem) {
   Password = first.count >= 4 ? EnCode(first.field[3]) : QString();
 
   brivel::Emmulator* container = Emmulator;
-  const LinkPtr root = Root.lock();
+  const LinkPtr root = Root();
   if (!container || !root) return fail();
   NameIndex index(root);
   while (!ts.AtEndOfStream()) {

@@ -3,6 +3,7 @@
 #include "model/emmulator.h"
 #include "model/keycounter.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace brivel {
@@ -54,21 +55,12 @@ std::int64_t link::GetAllChildCount() const {
   return count;
 }
 
-namespace {
-
-// The owning reference to `node`: its entry in the parent's Childs, or the
-// root's own reference. Null for a node that stands nowhere.
-LinkPtr selfOf(const link* node) {
-  if (LinkPtr parent = node->Parent.lock()) {
-    for (const LinkPtr& child : parent->Childs)
-      if (child.get() == node) return child;
-    return nullptr;
-  }
-  LinkPtr root = node->Root.lock();
-  return root.get() == node ? root : nullptr;
+LinkPtr link::Root() const {
+  const link* top = this;
+  LinkPtr up;
+  while ((up = top->Parent.lock())) top = up.get();
+  return const_cast<link*>(top)->shared_from_this();
 }
-
-}  // namespace
 
 LinkPtr link::GetLinkFromName(QStringView Name) {
   // Pre-order; a later match replaces an earlier one, so the last match wins.
@@ -104,8 +96,17 @@ void link::Remove() {
   for (std::int32_t i = 1; i <= parent->Childs.Count() && position == 0; ++i)
     if ((parent->Childs.begin() + (i - 1))->get() == this) position = i;
   if (position == 0) return;
+  const LinkPtr keep = shared_from_this();  // the caller's node may be held by the tree only
   parent->Childs.Remove(position);
-  if (Emmulator) Emmulator->RefreshTree();
+  if (Emmulator) {
+    auto& removed = Emmulator->removed_;
+    if (removed.size() >= 64)
+      removed.erase(std::remove_if(removed.begin(), removed.end(),
+                                   [](const std::weak_ptr<link>& w) { return w.expired(); }),
+                    removed.end());
+    removed.push_back(keep);
+    Emmulator->RefreshTree();
+  }
 }
 
 namespace {
@@ -142,8 +143,7 @@ QString link::EnCode(QStringView s) {
 }
 
 void link::LocateLinkInTreeView(TreeView& Node, const QString& Key, std::int32_t pre) {
-  const LinkPtr me = selfOf(this);
-  if (!me) return;
+  const LinkPtr me = shared_from_this();
   const bool top = Key == u"root";
   const TreeItem parentItem = top ? TreeItem() : Node.Nodes.Item(Key);
   if (!top && parentItem.isNull()) return;

@@ -34,11 +34,14 @@ class link : public std::enable_shared_from_this<link> {
   QString Question;
   QString Password;
   std::weak_ptr<link> Parent;
-  std::weak_ptr<link> Root;
   brivel::Emmulator* Emmulator = nullptr;  // cleared when the container goes
   std::int64_t KeyNumber = 0;              // 0: no key (the root)
   TreeItem Node;
   LinkCollection Childs;
+
+  // The root of the tree, found through the parents (not stored: it would cost
+  // every node a reference). A root is its own root.
+  std::shared_ptr<link> Root() const;
 
   // "Key", a blank and the number; empty for the root.
   QString Key() const;

@@ -114,24 +114,24 @@ class NameIndex::Order {
   std::vector<Token> tokens_;
 };
 
-NameIndex::NameIndex(const LinkPtr& root) : root_(root) {
+NameIndex::NameIndex(const LinkPtr& root) : slots_(64), root_(root) {
   if (!root) return;
   struct Frame {
-    const LinkPtr* node;
+    link* node;
     std::int32_t next;
   };
-  note(root, 0);
-  std::vector<Frame> stack{{&root_, 0}};
+  note(root.get(), 0);
+  std::vector<Frame> stack{{root.get(), 0}};
   while (!stack.empty()) {
     Frame& f = stack.back();
-    const link* node = f.node->get();
+    link* node = f.node;
     if (f.next >= node->Childs.Count()) {
       stack.pop_back();
       continue;
     }
-    const LinkPtr& child = *(node->Childs.begin() + f.next++);
+    link* child = (node->Childs.begin() + f.next++)->get();
     note(child, std::int32_t(stack.size()));
-    stack.push_back({&child, 0});
+    stack.push_back({child, 0});
   }
   for (link* n = root.get();; n = (n->Childs.end() - 1)->get()) {
     path_.push_back(n);
@@ -141,25 +141,68 @@ NameIndex::NameIndex(const LinkPtr& root) : root_(root) {
 
 NameIndex::~NameIndex() = default;
 
-void NameIndex::note(const LinkPtr& node, std::int32_t depth) {
-  last_.insert(QStringView(node->Name), Entry{node, depth});
+std::uint32_t NameIndex::hashOf(QStringView name) {
+  std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a over the UTF-16 units
+  for (const QChar c : name) {
+    h ^= c.unicode();
+    h *= 0x100000001b3ull;
+  }
+  return std::uint32_t(h ^ (h >> 32));
+}
+
+const NameIndex::Slot* NameIndex::slot(QStringView name, std::uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (!s.node || (s.hash == hash && s.node->Name == name)) return &s;
+  }
+}
+
+void NameIndex::grow() {
+  std::vector<Slot> old(slots_.size() * 2);
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (!s.node) continue;
+    std::size_t i = s.hash & mask;
+    while (slots_[i].node) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
+void NameIndex::note(link* node, std::int32_t depth) {
+  const std::uint32_t hash = hashOf(node->Name);
+  Slot* s = const_cast<Slot*>(slot(node->Name, hash));
+  if (!s->node) {
+    if (2 * (used_ + 1) > slots_.size()) {
+      grow();
+      s = const_cast<Slot*>(slot(node->Name, hash));
+    }
+    ++used_;
+  }
+  *s = Slot{node, hash, depth};
+  if (last_.node && last_.hash == hash) last_ = Slot();  // may now have a later namesake
 }
 
 LinkPtr NameIndex::Find(QStringView name) const {
-  const auto it = last_.constFind(name);
-  return it == last_.constEnd() ? nullptr : it->node;
+  if (!last_.node || last_.node->Name != name) {
+    const Slot* s = slot(name, hashOf(name));
+    if (!s->node) return nullptr;
+    last_ = *s;
+  }
+  return last_.node->shared_from_this();
 }
 
 void NameIndex::Appended(const LinkPtr& parent, const LinkPtr& child) {
   if (!order_) {
-    const auto it = last_.constFind(QStringView(parent->Name));
-    if (it != last_.constEnd() && it->node == parent) {
-      const std::size_t d = std::size_t(it->depth);
+    const Slot* s = last_.node == parent.get() ? &last_ : slot(parent->Name, hashOf(parent->Name));
+    if (s->node == parent.get()) {
+      const std::size_t d = std::size_t(s->depth);
       if (d < path_.size() && path_[d] == parent.get()) {
         // On the path to the last node: the child becomes the last node in pre-order.
         path_.resize(d + 1);
         path_.push_back(child.get());
-        note(child, std::int32_t(d + 1));
+        note(child.get(), std::int32_t(d + 1));
         return;
       }
     }
@@ -172,8 +215,8 @@ void NameIndex::Appended(const LinkPtr& parent, const LinkPtr& child) {
   } else {
     order_->appended(parent.get(), child.get());
   }
-  const auto it = last_.constFind(QStringView(child->Name));
-  if (it == last_.constEnd() || order_->before(it->node.get(), child.get())) note(child, 0);
+  const Slot* s = slot(child->Name, hashOf(child->Name));
+  if (!s->node || order_->before(s->node, child.get())) note(child.get(), 0);
 }
 
 }  // namespace brivel

@@ -5,7 +5,6 @@
 
 #include "model/link.h"
 
-#include <QHash>
 #include <QStringView>
 
 #include <cstdint>
@@ -29,13 +28,22 @@ class NameIndex {
 
  private:
   class Order;
-  struct Entry {
-    LinkPtr node;
-    std::int32_t depth;
+  // Open addressing with the hash kept beside each entry: most probes end on
+  // the hash alone. Entries are the tree's own nodes, alive while it is indexed.
+  struct Slot {
+    link* node = nullptr;
+    std::uint32_t hash = 0;
+    std::int32_t depth = 0;
   };
-  void note(const LinkPtr& node, std::int32_t depth);
+  static std::uint32_t hashOf(QStringView name);
+  const Slot* slot(QStringView name, std::uint32_t hash) const;
+  void note(link* node, std::int32_t depth);
+  void grow();
 
-  QHash<QStringView, Entry> last_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+  // The last answer: siblings in a file name the same parent one after another.
+  mutable Slot last_;
   // While every node is appended at the end of pre-order: the path from the root
   // to the last node. Otherwise an order list answers which of two nodes comes first.
   std::vector<link*> path_;

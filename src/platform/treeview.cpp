@@ -30,7 +30,7 @@ void TreeItem::SetText(const QString& text) {
   for (auto* o : view_->observers_) o->textChanged(*this);
 }
 
-int TreeItem::Image() const { return isNull() ? 0 : view_->items_[std::size_t(index_)].image; }
+int TreeItem::Image() const { return isNull() ? 0 : view_->images_[std::size_t(index_)]; }
 
 const std::shared_ptr<void>& TreeItem::Tag() const {
   return isNull() ? kNoTag : view_->items_[std::size_t(index_)].tag;
@@ -60,14 +60,13 @@ TreeItem TreeItem::Parent() const {
 }
 
 std::int32_t TreeItem::ChildCount() const {
-  return isNull() ? 0 : std::int32_t(view_->items_[std::size_t(index_)].children.size());
+  return isNull() ? 0 : view_->items_[std::size_t(index_)].childCount;
 }
 
 TreeItem TreeItem::Child(std::int32_t row) const {
   if (isNull()) return {};
-  const auto& children = view_->items_[std::size_t(index_)].children;
-  if (row < 0 || std::size_t(row) >= children.size()) return {};
-  return view_->handle(children[std::size_t(row)]);
+  const std::int32_t c = view_->child(index_, row);
+  return c < 0 ? TreeItem() : view_->handle(c);
 }
 
 std::int32_t TreeItem::Row() const {
@@ -129,7 +128,10 @@ TreeItem TreeNodes::Item(const QString& key) const { return view_->find(key); }
 
 std::int32_t TreeNodes::Count() const { return std::int32_t(view_->items_.size()); }
 
-void TreeNodes::Reserve(std::size_t n) { view_->items_.reserve(n); }
+void TreeNodes::Reserve(std::size_t n) {
+  view_->items_.reserve(n);
+  view_->images_.reserve(n);
+}
 
 // TreeView
 
@@ -144,6 +146,10 @@ TreeView::~TreeView() {
 void TreeView::clear() {
   ++generation_;
   items_.clear();
+  images_.clear();
+  childStart_.clear();
+  childList_.clear();
+  childrenBuilt_ = false;
   topLevel_.clear();
   keys_.clear();
   byKey_.clear();
@@ -217,13 +223,13 @@ TreeItem TreeView::find(const QString& key) const {
         first = false;
         continue;
       }
-      const auto& children = items_[std::size_t(at)].children;
+      const std::int32_t count = items_[std::size_t(at)].childCount;
       std::int32_t next = -1;
-      if (n >= 1 && std::size_t(n) <= children.size() && items_[std::size_t(children[std::size_t(n - 1)])].number == n)
-        next = children[std::size_t(n - 1)];
+      if (n >= 1 && n <= count && items_[std::size_t(child(at, n - 1))].number == n)
+        next = child(at, n - 1);
       else
-        for (std::int32_t c : children)
-          if (items_[std::size_t(c)].number == n) { next = c; break; }
+        for (std::int32_t r = 0; r < count && next < 0; ++r)
+          if (items_[std::size_t(child(at, r))].number == n) next = child(at, r);
       if (next < 0) ok = false; else at = next;
     }
     if (ok && !first) return handle(at);
@@ -235,39 +241,52 @@ TreeItem TreeView::insert(std::int32_t relative, int relationship, std::int32_t 
                           const QString& key, const QString& text, int image,
                           std::shared_ptr<void> tag) {
   std::int32_t parent = -1;
-  std::size_t row = 0;
+  std::int32_t row = 0;
   if (relative < 0) {
-    parent = -1;
-    row = topLevel_.size();
+    row = std::int32_t(topLevel_.size());
   } else if (relationship == tvwChild) {
     parent = relative;
-    row = items_[std::size_t(relative)].children.size();
+    row = items_[std::size_t(relative)].childCount;
   } else {
     parent = items_[std::size_t(relative)].parent;
-    const std::size_t relRow = std::size_t(items_[std::size_t(relative)].row);
+    const std::int32_t relRow = items_[std::size_t(relative)].row;
+    const std::int32_t count =
+        parent < 0 ? std::int32_t(topLevel_.size()) : items_[std::size_t(parent)].childCount;
     switch (relationship) {
       case tvwFirst: row = 0; break;
       case tvwNext: row = relRow + 1; break;
       case tvwPrevious: row = relRow; break;
-      default: row = siblingsOf(parent).size(); break;  // tvwLast
+      default: row = count; break;  // tvwLast
     }
   }
   const std::int32_t index = std::int32_t(items_.size());
   const bool notify = updating_ == 0;
   if (notify)
-    for (auto* o : observers_) o->aboutToInsert(parent < 0 ? TreeItem() : handle(parent), std::int32_t(row));
+    for (auto* o : observers_) o->aboutToInsert(parent < 0 ? TreeItem() : handle(parent), row);
+
+  // Later siblings move down one row.
+  if (parent < 0) {
+    topLevel_.insert(topLevel_.begin() + row, index);
+    for (std::size_t r = std::size_t(row) + 1; r < topLevel_.size(); ++r)
+      items_[std::size_t(topLevel_[r])].row = std::int32_t(r);
+  } else {
+    Item& p = items_[std::size_t(parent)];
+    if (row < p.childCount) {
+      buildChildren();
+      for (std::int32_t r = row; r < p.childCount; ++r) ++items_[std::size_t(child(parent, r))].row;
+    }
+    ++p.childCount;
+  }
 
   Item item;
   item.text = text;
   item.tag = std::move(tag);
   item.parent = parent;
-  item.row = std::int32_t(row);
+  item.row = row;
   item.number = number;
-  item.image = image;
   items_.push_back(std::move(item));
-  auto& siblings = siblingsOf(parent);
-  siblings.insert(siblings.begin() + std::ptrdiff_t(row), index);
-  for (std::size_t r = row + 1; r < siblings.size(); ++r) items_[std::size_t(siblings[r])].row = std::int32_t(r);
+  images_.push_back(std::int16_t(image));
+  childrenBuilt_ = false;
   if (number < 0 && !key.isEmpty()) {
     keys_.insert(index, key);
     byKey_.insert(key, index);
@@ -276,6 +295,30 @@ TreeItem TreeView::insert(std::int32_t relative, int relationship, std::int32_t 
   if (notify)
     for (auto* o : observers_) o->inserted();
   return handle(index);
+}
+
+std::int32_t TreeView::child(std::int32_t parent, std::int32_t row) const {
+  if (parent < 0 || std::size_t(parent) >= items_.size()) return -1;
+  if (row < 0 || row >= items_[std::size_t(parent)].childCount) return -1;
+  buildChildren();
+  return childList_[std::size_t(childStart_[std::size_t(parent)] + row)];
+}
+
+void TreeView::buildChildren() const {
+  if (childrenBuilt_) return;
+  childStart_.assign(items_.size(), 0);
+  std::int32_t next = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    childStart_[i] = next;
+    next += items_[i].childCount;
+  }
+  childList_.assign(std::size_t(next), -1);
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    if (item.parent >= 0)
+      childList_[std::size_t(childStart_[std::size_t(item.parent)] + item.row)] = std::int32_t(i);
+  }
+  childrenBuilt_ = true;
 }
 
 }  // namespace brivel

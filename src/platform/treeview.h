@@ -129,14 +129,15 @@ class TreeView {
   friend class TreeItem;
   friend class TreeNodes;
 
+  // Children are not stored per item: an item knows its parent, its row and how
+  // many children it has, and the lists are built in one pass when first asked for.
   struct Item {
     QString text;
     std::shared_ptr<void> tag;
     std::int32_t parent = -1;
     std::int32_t row = 0;
     std::int32_t number = -1;  // -1: the key is stored in keys_
-    std::int32_t image = 0;
-    std::vector<std::int32_t> children;
+    std::int32_t childCount = 0;
   };
 
   bool valid(const TreeItem& item) const {
@@ -150,12 +151,15 @@ class TreeView {
   TreeItem find(const QString& key) const;
   TreeItem insert(std::int32_t relative, int relationship, std::int32_t number, const QString& key,
                   const QString& text, int image, std::shared_ptr<void> tag);
-  std::vector<std::int32_t>& siblingsOf(std::int32_t parent) {
-    return parent < 0 ? topLevel_ : items_[std::size_t(parent)].children;
-  }
+  std::int32_t child(std::int32_t parent, std::int32_t row) const;
+  void buildChildren() const;
   void clear();
 
   std::vector<Item> items_;
+  std::vector<std::int16_t> images_;  // beside the items: keeps an item at 56 bytes
+  mutable std::vector<std::int32_t> childStart_;  // per item, into childList_
+  mutable std::vector<std::int32_t> childList_;
+  mutable bool childrenBuilt_ = false;
   std::vector<std::int32_t> topLevel_;
   QHash<std::int32_t, QString> keys_;      // explicit keys, and bases of numbered top-level items
   QHash<QString, std::int32_t> byKey_;     // explicit keys

@@ -38,14 +38,14 @@ TEST(KnowledgeTree, NewRootAndNodeFields) {
   EXPECT_EQ(root->Name, u"Корневой элемент"_s);
   EXPECT_TRUE(root->Key().isEmpty());
   EXPECT_TRUE(root->Parent.expired());
-  EXPECT_EQ(root->Root.lock(), root);
+  EXPECT_EQ(root->Root(), root);
   EXPECT_EQ(root->Emmulator, &w.Know);
   EXPECT_EQ(w.Know.Links.Count(), 1);
 
   const LinkPtr a = w.Know.CreateSubLink(root, u"A"_s);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->Parent.lock(), root);
-  EXPECT_EQ(a->Root.lock(), root);
+  EXPECT_EQ(a->Root(), root);
   EXPECT_EQ(a->Emmulator, &w.Know);
   EXPECT_TRUE(a->Question.isEmpty());
   EXPECT_TRUE(a->Password.isEmpty());
@@ -142,7 +142,7 @@ TEST(KnowledgeTree, RemoveClosesTheGapAndRedraws) {
   // The removed node keeps its fields, back references and children.
   EXPECT_EQ(x1->Name, u"X1"_s);
   EXPECT_EQ(x1->Parent.lock(), root);
-  EXPECT_EQ(x1->Root.lock(), root);
+  EXPECT_EQ(x1->Root(), root);
   EXPECT_EQ(x1->Emmulator, &w.Know);
   ASSERT_EQ(x1->GetChildCount(), 1);
   EXPECT_EQ(x1->Childs.Item(1), under);
@@ -174,7 +174,12 @@ TEST(KnowledgeTree, RemovedNodeOutlivesItsWindow) {
   ASSERT_EQ(kept->GetChildCount(), 1);
   EXPECT_EQ(kept->Childs.Item(1)->Question, u"c"_s);
   EXPECT_TRUE(kept->Parent.expired());
-  kept->Remove();  // its parent is gone: nothing to do
+  // The container is gone too: the subtree must not point at it any more.
+  EXPECT_EQ(kept->Emmulator, nullptr);
+  EXPECT_EQ(kept->Childs.Item(1)->Emmulator, nullptr);
+  kept->Remove();                 // its parent is gone: nothing to do
+  kept->Childs.Item(1)->Remove(); // detaches from a live parent, redraws nothing
+  EXPECT_EQ(kept->GetChildCount(), 0);
 }
 
 TEST(KnowledgeTree, NoRoot) {
