@@ -1,6 +1,7 @@
 #include "model/emmulator.h"
 
 #include "model/childwindow.h"
+#include "model/walk.h"
 
 #include <vector>
 
@@ -10,19 +11,15 @@ namespace brivel {
 
 Emmulator::~Emmulator() {
   // Nodes held elsewhere (a copied node, a path) must not point at a dead container.
-  std::vector<link*> pending;
-  for (const LinkPtr& root : Links) pending.push_back(root.get());
-  std::vector<LinkPtr> detached;  // keeps the removed subtrees alive while they are walked
+  std::vector<LinkPtr> tops(Links.begin(), Links.end());
   for (const auto& weak : removed_)
-    if (LinkPtr top = weak.lock(); top && top->Emmulator == this) {
-      pending.push_back(top.get());
-      detached.push_back(std::move(top));
-    }
-  while (!pending.empty()) {
-    link* node = pending.back();
-    pending.pop_back();
-    node->Emmulator = nullptr;
-    for (const LinkPtr& child : node->Childs) pending.push_back(child.get());
+    if (LinkPtr top = weak.lock(); top && top->Emmulator == this) tops.push_back(std::move(top));
+  for (const LinkPtr& top : tops) {
+    top->Emmulator = nullptr;
+    WalkSubtree(*top, [](const LinkPtr& child, const link&, std::int32_t, std::int32_t) {
+      child->Emmulator = nullptr;
+      return true;
+    });
   }
 }
 

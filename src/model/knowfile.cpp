@@ -5,6 +5,7 @@
 #include "model/keycounter.h"
 #include "model/link.h"
 #include "model/nameindex.h"
+#include "model/walk.h"
 #include "platform/dialogs.h"
 #include "platform/textstream.h"
 
@@ -125,28 +126,17 @@ bool link::WriteLinkToTextStream(TextWriter& ts, QString* problem) {
     return true;
   };
 
-  struct Frame {
-    const link* node;
-    std::int32_t next;
-  };
   const LinkPtr parent = Parent.lock();
-  auto visit = [&](const link& node, const QString& parentName) {
+  auto visit = [&](const link& node, QStringView parentName) {
     if (const QString why = appendRecord(chunk, node, parentName); !why.isEmpty()) return fail(why);
     inChunk.push_back(&node);
     return chunk.size() < kChunk || flush();
   };
-  if (!visit(*this, parent ? parent->Name : QString())) return false;
-  std::vector<Frame> stack{{this, 0}};
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next >= f.node->Childs.Count()) {
-      stack.pop_back();
-      continue;
-    }
-    const link* child = (f.node->Childs.begin() + f.next++)->get();
-    if (!visit(*child, f.node->Name)) return false;
-    stack.push_back({child, 0});
-  }
+  if (!visit(*this, parent ? QStringView(parent->Name) : QStringView())) return false;
+  if (!WalkSubtree(*this, [&](const LinkPtr& child, const link& of, std::int32_t, std::int32_t) {
+        return visit(*child, of.Name);
+      }))
+    return false;
   return flush();
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/emmulator.h"
 #include "model/keycounter.h"
+#include "model/walk.h"
 
 #include <algorithm>
 #include <vector>
@@ -44,14 +45,11 @@ void link::AddSubLink(const LinkPtr& child) {
 std::int32_t link::GetChildCount() const { return Childs.Count(); }
 
 std::int64_t link::GetAllChildCount() const {
-  std::int64_t count = 0;
-  std::vector<const link*> pending{this};
-  while (!pending.empty()) {
-    const link* node = pending.back();
-    pending.pop_back();
+  std::int64_t count = 1;
+  WalkSubtree(*this, [&count](const LinkPtr&, const link&, std::int32_t, std::int32_t) {
     ++count;
-    for (const LinkPtr& child : node->Childs) pending.push_back(child.get());
-  }
+    return true;
+  });
   return count;
 }
 
@@ -63,30 +61,13 @@ LinkPtr link::Root() const {
 }
 
 LinkPtr link::GetLinkFromName(QStringView Name) {
-  // Pre-order; a later match replaces an earlier one, so the last match wins.
-  const link* found = nullptr;
-  const LinkPtr* foundRef = nullptr;
-  if (this->Name == Name) found = this;
-  struct Frame {
-    const link* node;
-    std::int32_t next;
-  };
-  std::vector<Frame> stack{{this, 0}};
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next >= top.node->Childs.Count()) {
-      stack.pop_back();
-      continue;
-    }
-    const LinkPtr& child = *(top.node->Childs.begin() + top.next++);
-    if (child->Name == Name) {
-      found = child.get();
-      foundRef = &child;
-    }
-    stack.push_back({child.get(), 0});
-  }
-  if (!found) return nullptr;
-  return found == this ? weak_from_this().lock() : *foundRef;  // also when detached
+  // A later match replaces an earlier one, so the last match in pre-order wins.
+  LinkPtr found = this->Name == Name ? shared_from_this() : nullptr;  // also when detached
+  WalkSubtree(*this, [&](const LinkPtr& child, const link&, std::int32_t, std::int32_t) {
+    if (child->Name == Name) found = child;
+    return true;
+  });
+  return found;
 }
 
 void link::Remove() {
@@ -143,36 +124,18 @@ QString link::EnCode(QStringView s) {
 }
 
 void link::LocateLinkInTreeView(TreeView& Node, const QString& Key, std::int32_t pre) {
-  const LinkPtr me = shared_from_this();
   const bool top = Key == u"root";
   const TreeItem parentItem = top ? TreeItem() : Node.Nodes.Item(Key);
   if (!top && parentItem.isNull()) return;
-
-  auto add = [&Node](const LinkPtr& node, const TreeItem& parent, const QString& base,
-                     std::int32_t number) {
-    node->Node = Node.Nodes.AddNumbered(parent, tvwChild, base, number, node->Name, 4, node);
-    return node->Node;
-  };
-
-  // Pre-order without recursion: each parent item before its children.
-  struct Frame {
-    const link* node;
-    TreeItem item;
-    std::int32_t next;
-  };
-  std::vector<Frame> stack;
-  stack.push_back({this, add(me, parentItem, top ? Key : QString(), pre), 0});
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next >= frame.node->Childs.Count()) {
-      stack.pop_back();
-      continue;
-    }
-    const LinkPtr& child = *(frame.node->Childs.begin() + frame.next);
-    ++frame.next;
-    const TreeItem item = add(child, frame.item, QString(), frame.next);
-    stack.push_back({child.get(), item, 0});
-  }
+  this->Node = Node.Nodes.AddNumbered(parentItem, tvwChild, top ? Key : QString(), pre, Name, 4,
+                                      shared_from_this());
+  // Each parent's item is drawn before its children, so it is the parent's Node by then.
+  WalkSubtree(*this, [&Node](const LinkPtr& child, const link& parent, std::int32_t position,
+                             std::int32_t) {
+    child->Node = Node.Nodes.AddNumbered(parent.Node, tvwChild, QString(), position, child->Name,
+                                         4, child);
+    return true;
+  });
 }
 
 }  // namespace brivel

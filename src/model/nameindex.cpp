@@ -1,5 +1,7 @@
 #include "model/nameindex.h"
 
+#include "model/walk.h"
+
 #include <cmath>
 #include <limits>
 
@@ -116,23 +118,11 @@ class NameIndex::Order {
 
 NameIndex::NameIndex(const LinkPtr& root) : slots_(64), root_(root) {
   if (!root) return;
-  struct Frame {
-    link* node;
-    std::int32_t next;
-  };
   note(root.get(), 0);
-  std::vector<Frame> stack{{root.get(), 0}};
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    link* node = f.node;
-    if (f.next >= node->Childs.Count()) {
-      stack.pop_back();
-      continue;
-    }
-    link* child = (node->Childs.begin() + f.next++)->get();
-    note(child, std::int32_t(stack.size()));
-    stack.push_back({child, 0});
-  }
+  WalkSubtree(*root, [this](const LinkPtr& child, const link&, std::int32_t, std::int32_t depth) {
+    note(child.get(), depth);
+    return true;
+  });
   for (link* n = root.get();; n = (n->Childs.end() - 1)->get()) {
     path_.push_back(n);
     if (n->Childs.isEmpty()) break;
