@@ -193,17 +193,29 @@ bool link::ReadLinkToTextStream(TextReader& ts, QString* problem) {
   return ts.ok() || fail();
 }
 
+namespace {
+
+const QString kNoRoot = u"Невозможно сохранить базу знаний. т.к не найден корневой узел"_s;
+
+// Writes the whole tree and closes the stream; `writeError` tells a failed write.
+FileResult writeKnow(const LinkPtr& root, TextWriter& writer, const QString& writeError) {
+  QString problem;
+  if (!root->WriteLinkToTextStream(writer, &problem)) return {false, problem};
+  if (!writer.Close()) return {false, writeError};
+  return {};
+}
+
+}  // namespace
+
 FileResult Emmulator::SaveKnowToDevice(QIODevice* device) {
   Change = false;
   const LinkPtr root = GetRootLink();
-  if (!root) return {false, u"Невозможно сохранить базу знаний. т.к не найден корневой узел"_s};
+  if (!root) return {false, kNoRoot};
   TextWriter writer(device);
-  QString problem;
-  if (!root->WriteLinkToTextStream(writer, &problem)) return {false, problem};
-  if (!writer.Close())
-    return {false, u"Невозможно сохранить базу знаний: ошибка записи (возможно, диск заполнен)."_s};
-  Change = false;
-  return {};
+  FileResult result = writeKnow(
+      root, writer, u"Невозможно сохранить базу знаний: ошибка записи (возможно, диск заполнен)."_s);
+  if (result.ok) Change = false;
+  return result;
 }
 
 bool Emmulator::SaveKnowToFile(const QString& FileName) {
@@ -213,7 +225,7 @@ bool Emmulator::SaveKnowToFile(const QString& FileName) {
     MsgBox(message, MsgButtons::OK);
     return false;
   };
-  if (!root) return report(u"Невозможно сохранить базу знаний. т.к не найден корневой узел"_s);
+  if (!root) return report(kNoRoot);
 
   const QString where = u"Невозможно сохранить базу знаний в файл \""_s +
                         QDir::toNativeSeparators(FileName) + u"\".\n"_s;
@@ -222,10 +234,9 @@ bool Emmulator::SaveKnowToFile(const QString& FileName) {
   if (!info.absoluteDir().exists()) return report(where + u"Папка не найдена."_s);
   auto writer = TextWriter::Create(FileName);
   if (!writer) return report(where + u"Нет доступа к файлу или папке."_s);
-  QString problem;
-  if (!root->WriteLinkToTextStream(*writer, &problem)) return report(problem);
-  if (!writer->Close())
-    return report(where + u"Ошибка записи (возможно, диск заполнен или нет доступа)."_s);
+  const FileResult result =
+      writeKnow(root, *writer, where + u"Ошибка записи (возможно, диск заполнен или нет доступа)."_s);
+  if (!result.ok) return report(result.message);
   Change = false;
   return true;
 }
