@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/pc-diagnosis.bz
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench clean format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,3 +25,12 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The house style: one .clang-format for every source.
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+
+format:
+	@clang-format -i $(SOURCES)
+
+format-check:
+	@clang-format --dry-run --Werror $(SOURCES)

@@ -1,16 +1,17 @@
 // The consultation: one answer on a large base against one on a small base, and
 // the restore of a long session against a plain start on the same base.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <memory>
-#include <string>
-
 #include "bench_register.h"
 #include "consult/frmplay.h"
 #include "generate.h"
 #include "results.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
 
 using namespace std::string_literals;
 

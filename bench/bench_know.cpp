@@ -1,17 +1,18 @@
 // Loading and saving large knowledge bases, against the floors.
 
-#include <benchmark/benchmark.h>
-
-#include <QFile>
-#include <memory>
-#include <string>
-
 #include "bench_register.h"
 #include "benchwindow.h"
 #include "floors.h"
 #include "generate.h"
 #include "peakmemory.h"
 #include "results.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using namespace std::string_literals;

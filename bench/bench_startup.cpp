@@ -1,7 +1,10 @@
 // Start-up to the first shown window: the program against a bare Qt main window,
 // each started as a process of this executable that quits once its window is exposed.
 
-#include <benchmark/benchmark.h>
+#include "bench_register.h"
+#include "results.h"
+#include "shell/mdlmain.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,13 +12,11 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QWindow>
+
+#include <benchmark/benchmark.h>
+
 #include <cstring>
 #include <string>
-
-#include "bench_register.h"
-#include "results.h"
-#include "shell/mdlmain.h"
-#include "startup.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::string_literals;

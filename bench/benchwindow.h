@@ -2,9 +2,9 @@
 // The least child window a knowledge base can be bound to: a container and the
 // tree view it projects into, no widget.
 
-#include <QString>
-
 #include "model/childwindow.h"
+
+#include <QString>
 
 namespace brivel::bench {
 

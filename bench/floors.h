@@ -3,6 +3,7 @@
 // real loader and saver are measured against.
 
 #include <QString>
+
 #include <cstdint>
 #include <vector>
 

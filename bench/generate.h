@@ -3,6 +3,7 @@
 // inputs that one benchmark run generates once.
 
 #include <QString>
+
 #include <cstdint>
 #include <memory>
 

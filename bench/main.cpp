@@ -4,20 +4,21 @@
 //   brivel_bench --peak <kind> <file>     child: peak memory of one load
 //   brivel_bench --startup <which>        child: start-up until the first window
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 #include "bench_register.h"
 #include "failingdialogs.h"
 #include "peakmemory.h"
 #include "results.h"
 #include "startup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 

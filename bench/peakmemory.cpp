@@ -1,16 +1,16 @@
 #include "peakmemory.h"
 
-#include <unistd.h>
+#include "benchwindow.h"
+#include "failingdialogs.h"
+#include "floors.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+
 #include <cstdio>
 #include <cstring>
-
-#include "benchwindow.h"
-#include "failingdialogs.h"
-#include "floors.h"
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 

@@ -3,6 +3,7 @@
 // program: the growth of its peak resident set (VmHWM) over its baseline.
 
 #include <QString>
+
 #include <cstdint>
 
 namespace brivel::bench {

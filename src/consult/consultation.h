@@ -25,9 +25,9 @@ enum class PresentationKind {
 
 struct Presentation {
   PresentationKind Kind = PresentationKind::None;
-  QStringList Options;              // Choices: the children's names, in order
-  std::vector<bool> OptionMarked;   // Choices: the earlier answer, shown red
-  bool YesMarked = false;           // YesNo: the earlier answer on a button
+  QStringList Options;             // Choices: the children's names, in order
+  std::vector<bool> OptionMarked;  // Choices: the earlier answer, shown red
+  bool YesMarked = false;          // YesNo: the earlier answer on a button
   bool NoMarked = false;
   bool BackEnabled = false;
   bool ForwardEnabled = false;
@@ -37,9 +37,9 @@ struct Presentation {
 class ConsultationView {
  public:
   virtual ~ConsultationView() = default;
-  virtual void TransformButton() = 0;     // present the current node
-  virtual void SetCurrentGo() = 0;        // re-mark the path list for the current node
-  virtual void RequestPathList() = 0;     // rebuild the path list at the next tick
+  virtual void TransformButton() = 0;  // present the current node
+  virtual void SetCurrentGo() = 0;     // re-mark the path list for the current node
+  virtual void RequestPathList() = 0;  // rebuild the path list at the next tick
 };
 
 class Consultation {
@@ -51,9 +51,9 @@ class Consultation {
   Emmulator& Know;
   ConsultationView* View = nullptr;  // not owned
 
-  LinkPtr NowLink;                   // the current node
-  Collection<LinkPtr> Col;           // the answer path
-  std::int32_t Curl = 0;             // position of NowLink in Col
+  LinkPtr NowLink;          // the current node
+  Collection<LinkPtr> Col;  // the answer path
+  std::int32_t Curl = 0;    // position of NowLink in Col
 
   // The root's first child becomes current and starts the path.
   void SetFirst();

@@ -45,7 +45,9 @@ QFont makeFont(const QString& family, qreal points, bool bold = false, bool unde
 }
 
 QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
-QColor grayText() { return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText); }
+QColor grayText() {
+  return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+}
 QColor windowColour() { return QApplication::palette().color(QPalette::Base); }
 QColor windowText() { return QApplication::palette().color(QPalette::Text); }
 
@@ -300,8 +302,9 @@ void frmPlay::setButtonColour(QPushButton* button, const QColor& colour) {
   QPalette p = button->palette();
   p.setColor(QPalette::Button, colour);
   button->setPalette(p);
-  button->setStyleSheet(u"QPushButton { background-color: %1; border: 1px solid #808080; }"
-                        u"QPushButton:pressed { border-style: inset; }"_s.arg(colour.name()));
+  button->setStyleSheet(
+      u"QPushButton { background-color: %1; border: 1px solid #808080; }"
+      u"QPushButton:pressed { border-style: inset; }"_s.arg(colour.name()));
 }
 
 void frmPlay::setTextColour(QWidget* widget, const QColor& colour) {
@@ -311,7 +314,9 @@ void frmPlay::setTextColour(QWidget* widget, const QColor& colour) {
   widget->setPalette(p);
 }
 
-int frmPlay::ItemImage(const QListWidgetItem* item) { return item ? item->data(kImageRole).toInt() : 0; }
+int frmPlay::ItemImage(const QListWidgetItem* item) {
+  return item ? item->data(kImageRole).toInt() : 0;
+}
 
 void frmPlay::SetCurrentGo() { SetCurrentGo(ListView1); }
 
@@ -364,7 +369,7 @@ void frmPlay::ListView1_ItemClick(QListWidgetItem* Item) {
 }
 
 void frmPlay::Form_Resize() {
-  PlayLayout g{Label1->geometry(), Frame1->geometry(),    Frame2->geometry(),
+  PlayLayout g{Label1->geometry(),    Frame1->geometry(), Frame2->geometry(),
                ListView1->geometry(), Frame3->geometry(), Option1.front()->geometry()};
   LayOut(g, width(), height());
   Label1->setGeometry(g.Label1);

@@ -8,7 +8,8 @@ void LayOut(PlayLayout& g, int W, int H) {
   if (const int width = g.Frame2.width() - 20; width >= 0)
     g.Label1 = QRect(10, g.Label1.top(), width, g.Label1.height());
   // 2. The answer buttons centred at the bottom of the panel.
-  g.Frame1.moveTo(g.Frame2.width() / 2 - g.Frame1.width() / 2, g.Frame2.height() - g.Frame1.height());
+  g.Frame1.moveTo(g.Frame2.width() / 2 - g.Frame1.width() / 2,
+                  g.Frame2.height() - g.Frame1.height());
   // 3. The panel overhangs the top, right and bottom edges so that only its
   //    left border shows.
   if (const int width = W - g.Frame2.left() + 2, height = H + 4; width >= 0 && height >= 0)

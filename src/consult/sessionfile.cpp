@@ -67,8 +67,7 @@ const QString kCannotSave = u"Невозможно сохранить сесси
 
 // Why a text cannot go into a line of the file; empty when it can.
 QString problemWith(QStringView text) {
-  if (text.contains(u'\n'))
-    return u"т.к текст «%1» содержит перевод строки."_s.arg(text.left(80));
+  if (text.contains(u'\n')) return u"т.к текст «%1» содержит перевод строки."_s.arg(text.left(80));
   if (!TextWriter::Encodable(text))
     return u"т.к текст «%1» нельзя записать в кодировке Windows-1251."_s.arg(text.left(80));
   return QString();

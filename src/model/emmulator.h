@@ -29,7 +29,7 @@ class Emmulator {
   Emmulator(const Emmulator&) = delete;
   Emmulator& operator=(const Emmulator&) = delete;
 
-  Collection<LinkPtr> Links;     // the root, as the only item
+  Collection<LinkPtr> Links;      // the root, as the only item
   ChildWindow* Editor = nullptr;  // the window whose tree view shows this knowledge base
   bool Change = false;            // modified flag
 

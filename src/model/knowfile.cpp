@@ -54,11 +54,21 @@ char16_t* putField(char16_t* out, QStringView s, bool isName, bool coded, unsign
       flaws |= kNameBreak;
     } else if (coded && c < 20) {
       switch (c) {
-        case 10: c = 15; break;
-        case 8: c = 16; break;
-        case 11: c = 17; break;
-        case 12: c = 18; break;
-        case 13: c = 19; break;
+        case 10:
+          c = 15;
+          break;
+        case 8:
+          c = 16;
+          break;
+        case 11:
+          c = 17;
+          break;
+        case 12:
+          c = 18;
+          break;
+        case 13:
+          c = 19;
+          break;
         default:
           if (c >= 15) flaws |= kCodedChar;  // would come back as a control character
       }
@@ -86,8 +96,8 @@ QString appendRecord(QString& out, const link& node, QStringView parentName) {
   *w++ = u'\n';
   if (flaws == kNoFlaw) return QString();
   const char16_t* why = (flaws & kNameBreak) ? u"содержит перевод строки в имени."
-                        : (flaws & kBar)     ? u"содержит символ \"|\"."
-                                             : u"содержит служебные символы с кодами 15–19.";
+                        : (flaws & kBar) ? u"содержит символ \"|\"."
+                                         : u"содержит служебные символы с кодами 15–19.";
   return u"Невозможно сохранить базу знаний: узел \""_s + pathOf(&node) + u"\" "_s +
          QString::fromUtf16(why);
 }
@@ -212,8 +222,9 @@ FileResult Emmulator::SaveKnowToDevice(QIODevice* device) {
   const LinkPtr root = GetRootLink();
   if (!root) return {false, kNoRoot};
   TextWriter writer(device);
-  FileResult result = writeKnow(
-      root, writer, u"Невозможно сохранить базу знаний: ошибка записи (возможно, диск заполнен)."_s);
+  FileResult result =
+      writeKnow(root, writer,
+                u"Невозможно сохранить базу знаний: ошибка записи (возможно, диск заполнен)."_s);
   if (result.ok) Change = false;
   return result;
 }
@@ -234,8 +245,8 @@ bool Emmulator::SaveKnowToFile(const QString& FileName) {
   if (!info.absoluteDir().exists()) return report(where + u"Папка не найдена."_s);
   auto writer = TextWriter::Create(FileName);
   if (!writer) return report(where + u"Нет доступа к файлу или папке."_s);
-  const FileResult result =
-      writeKnow(root, *writer, where + u"Ошибка записи (возможно, диск заполнен или нет доступа)."_s);
+  const FileResult result = writeKnow(
+      root, *writer, where + u"Ошибка записи (возможно, диск заполнен или нет доступа)."_s);
   if (!result.ok) return report(result.message);
   Change = false;
   return true;

@@ -132,8 +132,8 @@ void link::LocateLinkInTreeView(TreeView& Node, const QString& Key, std::int32_t
   // Each parent's item is drawn before its children, so it is the parent's Node by then.
   WalkSubtree(*this, [&Node](const LinkPtr& child, const link& parent, std::int32_t position,
                              std::int32_t) {
-    child->Node = Node.Nodes.AddNumbered(parent.Node, tvwChild, QString(), position, child->Name,
-                                         4, child);
+    child->Node =
+        Node.Nodes.AddNumbered(parent.Node, tvwChild, QString(), position, child->Name, 4, child);
     return true;
   });
 }

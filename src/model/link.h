@@ -21,7 +21,8 @@ class link;
 struct LinkKeyOf {
   static bool matches(const std::shared_ptr<link>& item, const QString& key);
 };
-using LinkCollection = Collection<std::shared_ptr<link>, ItemKeys<std::shared_ptr<link>, LinkKeyOf>>;
+using LinkCollection =
+    Collection<std::shared_ptr<link>, ItemKeys<std::shared_ptr<link>, LinkKeyOf>>;
 
 class link : public std::enable_shared_from_this<link> {
  public:

@@ -59,8 +59,8 @@ Dialogs* InstallDialogs(Dialogs* dialogs);
 MsgResult MsgBox(const QString& prompt, MsgButtons buttons = MsgButtons::OK,
                  const QString& title = QString(), MsgIcon icon = MsgIcon::None,
                  MsgResult defaultButton = MsgResult::Yes);
-QString InputBox(const QString& prompt, const QString& title, const QString& defaultText = QString(),
-                 bool masked = false);
+QString InputBox(const QString& prompt, const QString& title,
+                 const QString& defaultText = QString(), bool masked = false);
 
 // "Описание (*.ext)|*.ext|…" as name filters for a Qt file dialog: "Описание (*.ext)".
 QStringList QtNameFilters(const QString& filter);

@@ -43,9 +43,9 @@ class TextReader {
   QIODevice* device_ = nullptr;
   std::unique_ptr<QIODevice> owned_;
   QStringDecoder decoder_;
-  QString buffer_;     // decoded text not consumed yet starts at pos_
+  QString buffer_;  // decoded text not consumed yet starts at pos_
   qsizetype pos_ = 0;
-  bool eof_ = false;   // device exhausted
+  bool eof_ = false;  // device exhausted
   bool ok_ = true;
 };
 

@@ -211,13 +211,22 @@ TreeItem TreeView::find(const QString& key) const {
     bool first = items_[std::size_t(at)].number >= 0 && items_[std::size_t(at)].parent < 0;
     bool ok = true;
     while (ok && !rest.isEmpty()) {
-      if (rest.front() != u' ') { ok = false; break; }
+      if (rest.front() != u' ') {
+        ok = false;
+        break;
+      }
       const qsizetype hash = rest.indexOf(u'#');
-      if (hash < 0) { ok = false; break; }
+      if (hash < 0) {
+        ok = false;
+        break;
+      }
       bool isNumber = false;
       const int n = rest.mid(1, hash - 1).toInt(&isNumber);
       rest = rest.mid(hash + 1);
-      if (!isNumber) { ok = false; break; }
+      if (!isNumber) {
+        ok = false;
+        break;
+      }
       if (first) {  // the top-level item's own number
         ok = items_[std::size_t(at)].number == n;
         first = false;
@@ -230,7 +239,10 @@ TreeItem TreeView::find(const QString& key) const {
       else
         for (std::int32_t r = 0; r < count && next < 0; ++r)
           if (items_[std::size_t(child(at, r))].number == n) next = child(at, r);
-      if (next < 0) ok = false; else at = next;
+      if (next < 0)
+        ok = false;
+      else
+        at = next;
     }
     if (ok && !first) return handle(at);
   }
@@ -253,10 +265,18 @@ TreeItem TreeView::insert(std::int32_t relative, int relationship, std::int32_t 
     const std::int32_t count =
         parent < 0 ? std::int32_t(topLevel_.size()) : items_[std::size_t(parent)].childCount;
     switch (relationship) {
-      case tvwFirst: row = 0; break;
-      case tvwNext: row = relRow + 1; break;
-      case tvwPrevious: row = relRow; break;
-      default: row = count; break;  // tvwLast
+      case tvwFirst:
+        row = 0;
+        break;
+      case tvwNext:
+        row = relRow + 1;
+        break;
+      case tvwPrevious:
+        row = relRow;
+        break;
+      default:
+        row = count;
+        break;  // tvwLast
     }
   }
   const std::int32_t index = std::int32_t(items_.size());

@@ -36,7 +36,9 @@ class TreeItem {
   int Image() const;
   const std::shared_ptr<void>& Tag() const;
   template <typename T>
-  std::shared_ptr<T> TagAs() const { return std::static_pointer_cast<T>(Tag()); }
+  std::shared_ptr<T> TagAs() const {
+    return std::static_pointer_cast<T>(Tag());
+  }
   // Texts from the top-level item down to this one, joined by the view's separator.
   QString FullPath() const;
 
@@ -156,13 +158,13 @@ class TreeView {
   void clear();
 
   std::vector<Item> items_;
-  std::vector<std::int16_t> images_;  // beside the items: keeps an item at 56 bytes
+  std::vector<std::int16_t> images_;              // beside the items: keeps an item at 56 bytes
   mutable std::vector<std::int32_t> childStart_;  // per item, into childList_
   mutable std::vector<std::int32_t> childList_;
   mutable bool childrenBuilt_ = false;
   std::vector<std::int32_t> topLevel_;
-  QHash<std::int32_t, QString> keys_;      // explicit keys, and bases of numbered top-level items
-  QHash<QString, std::int32_t> byKey_;     // explicit keys
+  QHash<std::int32_t, QString> keys_;   // explicit keys, and bases of numbered top-level items
+  QHash<QString, std::int32_t> byKey_;  // explicit keys
   std::uint32_t generation_ = 1;
   int updating_ = 0;
   std::vector<TreeViewObserver*> observers_;

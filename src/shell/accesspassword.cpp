@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QSettings>
+
 #include <array>
 #include <memory>
 

@@ -1,5 +1,13 @@
 #include "shell/mdi.h"
 
+#include "consult/frmplay.h"
+#include "model/childwindow.h"
+#include "platform/dialogs.h"
+#include "platform/widgets/helpviewer.h"
+#include "platform/widgets/imagelist.h"
+#include "shell/accesspassword.h"
+#include "shell/mdlmain.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,14 +23,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
-#include "consult/frmplay.h"
-#include "model/childwindow.h"
-#include "platform/dialogs.h"
-#include "platform/widgets/helpviewer.h"
-#include "platform/widgets/imagelist.h"
-#include "shell/accesspassword.h"
-#include "shell/mdlmain.h"
 
 using namespace Qt::StringLiterals;
 

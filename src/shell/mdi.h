@@ -2,11 +2,12 @@
 // The main window: the MDI area of child windows, the menus, the toolbar and
 // the status bar, kept in step with the mode and the active child by Timer1.
 
+#include "platform/commondialog.h"
+
 #include <QMainWindow>
 #include <QString>
-#include <array>
 
-#include "platform/commondialog.h"
+#include <array>
 
 class QAction;
 class QLabel;

@@ -1,14 +1,14 @@
 #include "shell/mdlmain.h"
 
+#include "platform/dialogs.h"
+#include "platform/widgets/qtdialogs.h"
+#include "shell/mdi.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStringList>
 #include <QTranslator>
-
-#include "platform/dialogs.h"
-#include "platform/widgets/qtdialogs.h"
-#include "shell/mdi.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,7 @@
 // The engine without any window: moves, the path, Curl, Back/Forward and what
 // the question panel is told to show.
 #include "consult/consultation.h"
+
 #include "consultkit.h"
 
 #include <QStringList>
@@ -39,11 +40,16 @@ struct Walk {
   // "y", "n", "c<i>", "b", "f", separated by blanks.
   void play(const QString& moves) {
     for (const QString& move : moves.split(u' ', Qt::SkipEmptyParts)) {
-      if (move == u"y") engine.Yes();
-      else if (move == u"n") engine.No();
-      else if (move == u"b") engine.Back();
-      else if (move == u"f") engine.Forward();
-      else engine.Choose(move.mid(1).toInt());
+      if (move == u"y")
+        engine.Yes();
+      else if (move == u"n")
+        engine.No();
+      else if (move == u"b")
+        engine.Back();
+      else if (move == u"f")
+        engine.Forward();
+      else
+        engine.Choose(move.mid(1).toInt());
     }
   }
 
@@ -86,7 +92,7 @@ TEST(EngineMoves, MovesFollowThePathTable) {
       {"f", {u"A"_s}, u"A"_s, 1, false, false},
       {"y c2 b b b", {u"A"_s, u"A1"_s, u"Y"_s}, u"A"_s, 1, false, true},
       {"y c2 f", {u"A"_s, u"A1"_s, u"Y"_s}, u"Y"_s, 3, true, false},
-      {"n n", {u"A"_s, u"A2"_s}, u"A2"_s, 2, true, false},  // "Нет" at one child
+      {"n n", {u"A"_s, u"A2"_s}, u"A2"_s, 2, true, false},                 // "Нет" at one child
       {"y c2 y n c1", {u"A"_s, u"A1"_s, u"Y"_s}, u"Y"_s, 3, true, false},  // a leaf
       {"y c0 c4 c-1", {u"A"_s, u"A1"_s}, u"A1"_s, 2, true, false},
   };
@@ -114,7 +120,8 @@ TEST_F(EngineTest, AnswersRebuildThePathListStepsOnlyRemark) {
   EXPECT_EQ(view.calls, (QStringList{u"transform"_s, u"pathlist"_s}));
   view.calls.clear();
   play(u"b f"_s);
-  EXPECT_EQ(view.calls, (QStringList{u"currentgo"_s, u"transform"_s, u"currentgo"_s, u"transform"_s}));
+  EXPECT_EQ(view.calls,
+            (QStringList{u"currentgo"_s, u"transform"_s, u"currentgo"_s, u"transform"_s}));
   view.calls.clear();
   play(u"f c0"_s);  // not possible: nothing to present
   EXPECT_TRUE(view.calls.isEmpty());
@@ -182,7 +189,8 @@ TEST(EngineEmpty, RootWithoutChildrenHasNothingToAsk) {
   engine.SetFirst();
   EXPECT_FALSE(engine.NowLink);
   EXPECT_TRUE(engine.Col.isEmpty());
-  EXPECT_FALSE(engine.Yes() || engine.No() || engine.Choose(1) || engine.Back() || engine.Forward());
+  EXPECT_FALSE(engine.Yes() || engine.No() || engine.Choose(1) || engine.Back() ||
+               engine.Forward());
   const Presentation p = engine.Present();
   EXPECT_EQ(p.Kind, PresentationKind::None);
   EXPECT_FALSE(p.BackEnabled || p.ForwardEnabled);

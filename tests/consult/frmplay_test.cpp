@@ -1,6 +1,7 @@
 // The consultation window: what it shows after each move, its timers, its
 // layout and its close prompt.
 #include "consult/frmplay.h"
+
 #include "consult/linklabel.h"
 #include "consult/playlayout.h"
 #include "consultkit.h"
@@ -152,13 +153,13 @@ TEST_F(PlayTest, StepsMoveTheMarkAndAnswersRebuildTheList) {
   w->Command1_Click();
   w->Option1_Click(3);
   w->Timer2_Timer();
-  EXPECT_EQ(listOf(*w),
-            (std::vector<ListItem>{{u"Тест"_s, 5}, {u"Начало"_s, 5}, {u"Высокая"_s, 5}, {u"Три"_s, 9}}));
+  EXPECT_EQ(listOf(*w), (std::vector<ListItem>{
+                            {u"Тест"_s, 5}, {u"Начало"_s, 5}, {u"Высокая"_s, 5}, {u"Три"_s, 9}}));
   w->Back();
   w->Back();
   EXPECT_FALSE(w->Timer2->isActive());  // steps do not rebuild
-  EXPECT_EQ(listOf(*w),
-            (std::vector<ListItem>{{u"Тест"_s, 5}, {u"Начало"_s, 9}, {u"Высокая"_s, 5}, {u"Три"_s, 5}}));
+  EXPECT_EQ(listOf(*w), (std::vector<ListItem>{
+                            {u"Тест"_s, 5}, {u"Начало"_s, 9}, {u"Высокая"_s, 5}, {u"Три"_s, 5}}));
 
   w->ListView1_ItemClick(w->ListView1->item(0));
   EXPECT_EQ(w->Label5->text(), u"Комментарий базы"_s);
@@ -171,7 +172,8 @@ TEST_F(PlayTest, StepsMoveTheMarkAndAnswersRebuildTheList) {
   w->Command2_Click();
   EXPECT_TRUE(w->Timer2->isActive());
   w->Timer2_Timer();
-  EXPECT_EQ(listOf(*w), (std::vector<ListItem>{{u"Тест"_s, 5}, {u"Начало"_s, 5}, {u"Нормальная"_s, 9}}));
+  EXPECT_EQ(listOf(*w),
+            (std::vector<ListItem>{{u"Тест"_s, 5}, {u"Начало"_s, 5}, {u"Нормальная"_s, 9}}));
 }
 
 TEST_F(PlayTest, ManyChildrenMakeOnlyTheButtonsThatReachThePanel) {
@@ -202,15 +204,16 @@ TEST_F(PlayTest, LayoutKeepsTheControlsInPlace) {
 }
 
 TEST(PlayLayoutSteps, StepsThatCannotApplyAreSkipped) {
-  const PlayLayout design{QRect(-10, 75, 670, 212), QRect(129, 230, 443, 177), QRect(203, 6, 511, 466),
-                          QRect(0, 0, 202, 306),    QRect(7, 353, 185, 123),   QRect(276, 210, 267, 18)};
+  const PlayLayout design{QRect(-10, 75, 670, 212), QRect(129, 230, 443, 177),
+                          QRect(203, 6, 511, 466),  QRect(0, 0, 202, 306),
+                          QRect(7, 353, 185, 123),  QRect(276, 210, 267, 18)};
   PlayLayout g = design;
   LayOut(g, 100, 50);  // narrower than the list, lower than the bottom frame
-  EXPECT_EQ(g.Label1, QRect(10, 75, 491, 212));               // from the old panel
+  EXPECT_EQ(g.Label1, QRect(10, 75, 491, 212));  // from the old panel
   EXPECT_EQ(g.Frame1.topLeft(), QPoint(255 - 221, 466 - 177));
-  EXPECT_EQ(g.Frame2, design.Frame2);                           // width would be negative
+  EXPECT_EQ(g.Frame2, design.Frame2);  // width would be negative
   EXPECT_EQ(g.Frame3, QRect(0, 50 - 123, 203, 123));
-  EXPECT_EQ(g.ListView1, QRect(0, 0, 202, 306));                // height would be negative
+  EXPECT_EQ(g.ListView1, QRect(0, 0, 202, 306));  // height would be negative
   EXPECT_EQ(g.Option1.left(), 255 - 133);
 
   g = design;

@@ -22,9 +22,9 @@ TEST(ImageList, RolesHaveTheirColoursAndTheRestIsBlank) {
     int index;
     bool drawn;
   };
-  for (const Case c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{3, true}, Case{4, true},
-                       Case{5, true}, Case{6, true}, Case{7, false}, Case{8, false}, Case{9, true},
-                       Case{10, false}}) {
+  for (const Case c :
+       {Case{0, false}, Case{1, true}, Case{2, true}, Case{3, true}, Case{4, true}, Case{5, true},
+        Case{6, true}, Case{7, false}, Case{8, false}, Case{9, true}, Case{10, false}}) {
     SCOPED_TRACE(c.index);
     const QImage image = imageOf(c.index);
     EXPECT_EQ(image.size(), QSize(16, 16));

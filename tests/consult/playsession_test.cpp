@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,8 @@ TEST_F(PlaySessionTest, SavedAndRestoredAtTheSamePlace) {
   EXPECT_EQ(r->Curl, 3);
 
   // A restored window asks again on closing, also when nothing was done in it.
-  dialogs.expectMessage(u"Внимание сессия не сохранена, вы хотите сохранить сессию?"_s, MsgResult::No);
+  dialogs.expectMessage(u"Внимание сессия не сохранена, вы хотите сохранить сессию?"_s,
+                        MsgResult::No);
   EXPECT_TRUE(r->close());
 }
 
@@ -88,8 +89,8 @@ TEST_F(PlaySessionTest, AConsultationWithNothingToAskSavesAnEmptyCurrentLine) {
 
 TEST_F(PlaySessionTest, DuplicateNamesResolveToTheLastInPreOrder) {
   const QString dup = writeKnow(tmp, u"dup.bz"_s,
-                                {u"Б||к|"_s, u"Вход|Б|?|"_s, u"Шаг|Вход|первый|"_s, u"Другой|Вход|?|"_s,
-                                 u"Шаг|Другой|второй|"_s});
+                                {u"Б||к|"_s, u"Вход|Б|?|"_s, u"Шаг|Вход|первый|"_s,
+                                 u"Другой|Вход|?|"_s, u"Шаг|Другой|второй|"_s});
   auto r = restore(session(dup + u"\r\nШаг\r\n2\r\nВход\r\nШаг\r\n"_s));
   ASSERT_TRUE(r);
   ASSERT_EQ(r->Col.Count(), 2);
@@ -110,16 +111,30 @@ TEST_F(PlaySessionTest, BadSessionsOpenWhatCanBeRestoredAndSaySo) {
     QString current;
   };
   const Case cases[] = {
-      {"ends early", u"Высокая\r\n3\r\nНачало\r\nВысокая\r\n"_s, damaged, {u"Начало"_s, u"Высокая"_s}, u"Высокая"_s},
+      {"ends early",
+       u"Высокая\r\n3\r\nНачало\r\nВысокая\r\n"_s,
+       damaged,
+       {u"Начало"_s, u"Высокая"_s},
+       u"Высокая"_s},
       {"a billion", u"Начало\r\n1000000000\r\nНачало\r\n"_s, damaged, {u"Начало"_s}, u"Начало"_s},
       {"not a count", u"Начало\r\nмного\r\nНачало\r\n"_s, damaged, {}, u"Начало"_s},
       {"negative", u"Начало\r\n-1\r\n"_s, damaged, {}, u"Начало"_s},
-      {"unknown entry", u"Два\r\n4\r\nНачало\r\nПропало\r\nВысокая\r\nДва\r\n"_s, skipped,
-       {u"Начало"_s, u"Высокая"_s, u"Два"_s}, u"Два"_s},
-      {"unknown current", u"Пропало\r\n2\r\nНачало\r\nВысокая\r\n"_s, skipped,
-       {u"Начало"_s, u"Высокая"_s}, u"Высокая"_s},
+      {"unknown entry",
+       u"Два\r\n4\r\nНачало\r\nПропало\r\nВысокая\r\nДва\r\n"_s,
+       skipped,
+       {u"Начало"_s, u"Высокая"_s, u"Два"_s},
+       u"Два"_s},
+      {"unknown current",
+       u"Пропало\r\n2\r\nНачало\r\nВысокая\r\n"_s,
+       skipped,
+       {u"Начало"_s, u"Высокая"_s},
+       u"Высокая"_s},
       {"nothing known", u"Икс\r\n1\r\nИгрек\r\n"_s, fresh, {u"Начало"_s}, u"Начало"_s},
-      {"both", u"Икс\r\n2\r\nНачало\r\n"_s, damaged + u"\n"_s + skipped, {u"Начало"_s}, u"Начало"_s},
+      {"both",
+       u"Икс\r\n2\r\nНачало\r\n"_s,
+       damaged + u"\n"_s + skipped,
+       {u"Начало"_s},
+       u"Начало"_s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,7 +157,8 @@ TEST_F(PlaySessionTest, BadSessionsOpenWhatCanBeRestoredAndSaySo) {
 }
 
 TEST_F(PlaySessionTest, NoWindowForAFileThatIsNoSession) {
-  for (const QString& path : {tmp.file(u"нет.ses"_s), tmp.write(u"empty.ses"_s, QByteArray()), tmp.path()}) {
+  for (const QString& path :
+       {tmp.file(u"нет.ses"_s), tmp.write(u"empty.ses"_s, QByteArray()), tmp.path()}) {
     SCOPED_TRACE(path.toStdString());
     dialogs.expectMessage(u"Невозможно открыть файл сессии."_s, MsgResult::OK);
     EXPECT_FALSE(restore(path));

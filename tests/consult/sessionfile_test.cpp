@@ -1,6 +1,7 @@
 // The session file on devices and on disk: the exact layout, and every kind of
 // file a user may hand to the reader.
 #include "consult/sessionfile.h"
+
 #include "consultkit.h"
 
 #include <QBuffer>
@@ -16,7 +17,8 @@ namespace brivel {
 namespace {
 
 SessionRecord example() {
-  return {u"C:\\Базы\\pc.bz"_s, u"Блок питания"_s, {u"Питание"_s, u"Блок питания"_s, u"Вентилятор"_s}};
+  return {
+      u"C:\\Базы\\pc.bz"_s, u"Блок питания"_s, {u"Питание"_s, u"Блок питания"_s, u"Вентилятор"_s}};
 }
 
 const QString kExampleText =
@@ -33,6 +35,7 @@ SessionReadStatus readSession(const QByteArray& bytes, SessionRecord& record) {
 class FullDisk : public QIODevice {
  public:
   FullDisk() { open(QIODevice::WriteOnly); }
+
  protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char*, qint64) override {
@@ -74,10 +77,17 @@ TEST(SessionFile, CountIsTheNumberAtTheStartOfTheLine) {
     bool valid;
   };
   const Case cases[] = {
-      {u"3", 3, true},           {u"  7", 7, true},   {u"\t2", 2, true},
-      {u"5 штук", 5, true},      {u"+4", 4, true},    {u"-0", 0, true},
-      {u"", 0, false},           {u"три", 0, false},  {u"-2", 0, false},
-      {u"- 2", 0, false},        {u"1000000000", 1000000000, true},
+      {u"3", 3, true},
+      {u"  7", 7, true},
+      {u"\t2", 2, true},
+      {u"5 штук", 5, true},
+      {u"+4", 4, true},
+      {u"-0", 0, true},
+      {u"", 0, false},
+      {u"три", 0, false},
+      {u"-2", 0, false},
+      {u"- 2", 0, false},
+      {u"1000000000", 1000000000, true},
       {u"99999999999999999999999", std::numeric_limits<std::int64_t>::max(), true},
   };
   for (const Case& c : cases) {
@@ -100,14 +110,26 @@ TEST(SessionFile, BadFilesAreReadAsFarAsTheyGo) {
       {"empty", QString(), SessionReadStatus::Unreadable, {}},
       {"path only", u"a.bz\r\n"_s, SessionReadStatus::Incomplete, {}},
       {"no count", u"a.bz\r\nТек\r\n"_s, SessionReadStatus::Incomplete, {}},
-      {"fewer names", u"a.bz\r\nТек\r\n3\r\nА\r\nБ\r\n"_s, SessionReadStatus::Incomplete, {u"А"_s, u"Б"_s}},
-      {"a billion", u"a.bz\r\nТек\r\n1000000000\r\nА\r\n"_s, SessionReadStatus::Incomplete, {u"А"_s}},
-      {"huge count", u"a.bz\r\nТек\r\n99999999999999999999\r\n"_s, SessionReadStatus::Incomplete, {}},
+      {"fewer names",
+       u"a.bz\r\nТек\r\n3\r\nА\r\nБ\r\n"_s,
+       SessionReadStatus::Incomplete,
+       {u"А"_s, u"Б"_s}},
+      {"a billion",
+       u"a.bz\r\nТек\r\n1000000000\r\nА\r\n"_s,
+       SessionReadStatus::Incomplete,
+       {u"А"_s}},
+      {"huge count",
+       u"a.bz\r\nТек\r\n99999999999999999999\r\n"_s,
+       SessionReadStatus::Incomplete,
+       {}},
       {"negative", u"a.bz\r\nТек\r\n-3\r\nА\r\n"_s, SessionReadStatus::BadCount, {}},
       {"not a number", u"a.bz\r\nТек\r\nпять\r\nА\r\n"_s, SessionReadStatus::BadCount, {}},
       {"zero", u"a.bz\r\n\r\n0\r\n"_s, SessionReadStatus::Ok, {}},
       {"bare LF, no last end", u"a.bz\nТек\n2\nА\nБ"_s, SessionReadStatus::Ok, {u"А"_s, u"Б"_s}},
-      {"lines after the path", u"a.bz\r\nТек\r\n1\r\nА\r\nлишнее\r\n"_s, SessionReadStatus::Ok, {u"А"_s}},
+      {"lines after the path",
+       u"a.bz\r\nТек\r\n1\r\nА\r\nлишнее\r\n"_s,
+       SessionReadStatus::Ok,
+       {u"А"_s}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,7 +139,8 @@ TEST(SessionFile, BadFilesAreReadAsFarAsTheyGo) {
   }
 
   SessionRecord record;
-  EXPECT_EQ(readSession(QByteArray("\x00\xff\x98\r\n\x01", 6), record), SessionReadStatus::Incomplete);
+  EXPECT_EQ(readSession(QByteArray("\x00\xff\x98\r\n\x01", 6), record),
+            SessionReadStatus::Incomplete);
 }
 
 class SessionFileOnDisk : public TempDirTest {};

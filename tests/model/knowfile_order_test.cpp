@@ -38,7 +38,8 @@ TEST(KnowFileOrder, HandMadeFiles) {
     const char* what;
     QStringList lines;
   } cases[] = {
-      {"child of an earlier sibling", {u"R||"_s, u"A|R|"_s, u"B|R|"_s, u"C|A|"_s, u"D|C|"_s, u"E|B|"_s, u"F|A|"_s}},
+      {"child of an earlier sibling",
+       {u"R||"_s, u"A|R|"_s, u"B|R|"_s, u"C|A|"_s, u"D|C|"_s, u"E|B|"_s, u"F|A|"_s}},
       {"new node of a name before the old one's later siblings",
        {u"R||"_s, u"A|R|"_s, u"B|R|"_s, u"A|A|"_s, u"Y|A|"_s, u"A|B|"_s, u"Z|A|"_s}},
       {"back to the root after going deep",
@@ -104,7 +105,8 @@ TEST(KnowFileOrder, LargeFilesThatRelabelTheOrderMatchTheReference) {
   // place in pre-order again and again.
   QStringList crowded{u"R||"_s, u"A|R|"_s, u"B|R|"_s};
   for (int i = 0; i < 400; ++i) crowded << u"c"_s + QString::number(i) + u"|A|"_s;
-  for (int i = 0; i < 400; ++i) crowded << u"d"_s + QString::number(i) + u"|c"_s + QString::number((i * 37) % 400) + u'|';
+  for (int i = 0; i < 400; ++i)
+    crowded << u"d"_s + QString::number(i) + u"|c"_s + QString::number((i * 37) % 400) + u'|';
   for (int i = 0; i < 200; ++i) crowded << u"B|c"_s + QString::number(i) + u'|' << u"x|B|"_s;
   {
     SCOPED_TRACE("crowded");

@@ -79,7 +79,8 @@ class KnowFileSave : public TempDirTest {
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"old.bz"_s})
         << "no temporary file left behind";
 
-    const FileResult onDevice = base.w.Know.SaveKnowToDevice(std::make_unique<FailingDevice>(1 << 30).get());
+    const FileResult onDevice =
+        base.w.Know.SaveKnowToDevice(std::make_unique<FailingDevice>(1 << 30).get());
     EXPECT_FALSE(onDevice.ok);
     EXPECT_TRUE(onDevice.message.contains(needle));
     EXPECT_TRUE(base.w.Know.Change);
@@ -94,8 +95,10 @@ TEST_F(KnowFileSave, UnfaithfulTextsAreRefusedNamingTheNode) {
     QString needle;
   };
   std::vector<Case> cases = {
-      {"unencodable question", [&](Base& b) { b.c->Question = u"a"_s + unencodable; }, u"\"R\\A\\C\""_s},
-      {"unencodable name", [&](Base& b) { b.a->Name = unencodable; }, u"\"R\\"_s + unencodable + u'"'},
+      {"unencodable question", [&](Base& b) { b.c->Question = u"a"_s + unencodable; },
+       u"\"R\\A\\C\""_s},
+      {"unencodable name", [&](Base& b) { b.a->Name = unencodable; },
+       u"\"R\\"_s + unencodable + u'"'},
       {"unencodable root password", [&](Base& b) { b.root->Password = unencodable; }, u"\"R\""_s},
       {"unencodable in the first node of a later chunk",
        [&](Base& b) { b.many[1500]->Question = unencodable; }, u"\"R\\N1500\""_s},
@@ -126,7 +129,7 @@ TEST_F(KnowFileSave, UnwritablePlacesAreReported) {
   struct Case {
     const char* what;
     std::function<QString(const TempDir&)> path;  // where to save
-    bool rootOnly;                                 // needs a permission a root user ignores
+    bool rootOnly;                                // needs a permission a root user ignores
   } cases[] = {
       {"missing folder", [](const TempDir& t) { return t.file(u"nowhere/kb.bz"_s); }, false},
       {"a folder as the path",
@@ -159,8 +162,8 @@ TEST_F(KnowFileSave, UnwritablePlacesAreReported) {
     }
     EXPECT_TRUE(base.w.Know.Change);
     EXPECT_EQ(QDir(t.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QFile::setPermissions(t.file(u"ro"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner);
+    QFile::setPermissions(t.file(u"ro"_s),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 }
 

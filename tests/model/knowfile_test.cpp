@@ -82,7 +82,8 @@ TEST(KnowFileRoundTrip, TextsComeBackExactly) {
       {"backspace, tabs, form feed", u"a\bb\vc\fd\te"_s},
       {"neighbours of the escapes", u"a"_s + QChar(14) + QChar(20) + QChar(7) + u"b"_s},
       {"empty", QString()},
-      {"whole alphabet", u"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя№€«»"_s},
+      {"whole alphabet",
+       u"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя№€«»"_s},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -137,11 +138,17 @@ TEST(KnowFileRead, AcceptedRecordForms) {
     std::vector<QString> expected;
   } cases[] = {
       {"three fields: empty password", "R||c\r\nA|R|q\r\n", {u"0 R | c | "_s, u"1 A | q | "_s}},
-      {"fields after the fourth ignored", "R||c|p|x|y\r\nA|R|q|p2|z\r\n",
+      {"fields after the fourth ignored",
+       "R||c|p|x|y\r\nA|R|q|p2|z\r\n",
        {u"0 R | c | p"_s, u"1 A | q | p2"_s}},
-      {"root's parent field ignored", "R|Nobody|c|\r\nA|R|q|\r\n", {u"0 R | c | "_s, u"1 A | q | "_s}},
+      {"root's parent field ignored",
+       "R|Nobody|c|\r\nA|R|q|\r\n",
+       {u"0 R | c | "_s, u"1 A | q | "_s}},
       {"no CR LF after the last record", "R||c|\r\nA|R|q|", {u"0 R | c | "_s, u"1 A | q | "_s}},
-      {"escapes decoded", "R||a\x13\x0f" "b|\x10\x11\x12\r\n", {u"0 R | a\\13;\\10;b | \\8;\\11;\\12;"_s}},
+      {"escapes decoded",
+       "R||a\x13\x0f"
+       "b|\x10\x11\x12\r\n",
+       {u"0 R | a\\13;\\10;b | \\8;\\11;\\12;"_s}},
       {"empty names", "||c|\r\n||q|\r\n||r|\r\n", {u"0  | c | "_s, u"1  | q | "_s, u"2  | r | "_s}},
       {"a parent named by a later sibling's subtree",
        "R||c|\r\nA|R|1|\r\nB|R|2|\r\nA|B|3|\r\nX|A|4|\r\n",
@@ -192,16 +199,22 @@ TEST_F(KnowFile, LoadFailures) {
   } cases[] = {
       {"empty file", "", {u"0 Корневой элемент |  | "_s}},
       {"empty first line", "\r\nA|R|q|\r\n", {u"0  |  | "_s}},
-      {"first record without \"|\" still names the root", cp1251(u"Имя\r\nA|Имя|q|\r\n"_s),
+      {"first record without \"|\" still names the root",
+       cp1251(u"Имя\r\nA|Имя|q|\r\n"_s),
        {u"0 Имя |  | "_s}},
       {"first record with two fields", "R|x\r\n", {u"0 R |  | "_s}},
-      {"a later record with two fields", "R||c|\r\nA|R|q|\r\nB|A\r\nC|A|q|\r\n",
+      {"a later record with two fields",
+       "R||c|\r\nA|R|q|\r\nB|A\r\nC|A|q|\r\n",
        {u"0 R | c | "_s, u"1 A | q | "_s}},
-      {"a later record without \"|\"", "R||c|\r\nA|R|q|\r\nB\r\n", {u"0 R | c | "_s, u"1 A | q | "_s}},
-      {"an empty line in the middle", "R||c|\r\nA|R|q|\r\n\r\nB|A|q|\r\n",
+      {"a later record without \"|\"",
+       "R||c|\r\nA|R|q|\r\nB\r\n",
+       {u"0 R | c | "_s, u"1 A | q | "_s}},
+      {"an empty line in the middle",
+       "R||c|\r\nA|R|q|\r\n\r\nB|A|q|\r\n",
        {u"0 R | c | "_s, u"1 A | q | "_s}},
       {"an empty line at the end", "R||c|\r\nA|R|q|\r\n\r\n", {u"0 R | c | "_s, u"1 A | q | "_s}},
-      {"no node of the parent's name", "R||c|\r\nA|R|q|\r\nB|Z|q|\r\nC|A|q|\r\n",
+      {"no node of the parent's name",
+       "R||c|\r\nA|R|q|\r\nB|Z|q|\r\nC|A|q|\r\n",
        {u"0 R | c | "_s, u"1 A | q | "_s}},
       {"parent named in another case", "R||c|\r\nA|r|q|\r\n", {u"0 R | c | "_s}},
   };

@@ -138,7 +138,8 @@ TEST(Projection, LoadBoundAfterRootShowsEveryNodeRead) {
   {
     ScriptedDialogs dialogs;
     dialogs.expectMessage(u"Ошибка при открытии файла"_s, MsgResult::OK);
-    w.Know.LoadKnowToFile(tmp.write(u"stops.bz"_s, "R||c|\r\nA|R|q|\r\nB|A|q|\r\nC|Q|q|\r\nD|B|q|\r\n"));
+    w.Know.LoadKnowToFile(
+        tmp.write(u"stops.bz"_s, "R||c|\r\nA|R|q|\r\nB|A|q|\r\nC|Q|q|\r\nD|B|q|\r\n"));
   }
   EXPECT_EQ(itemsOf(w.Links), (std::vector<QString>{
                                   u"root 0#|R|4|"_s,

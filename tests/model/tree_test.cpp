@@ -177,8 +177,8 @@ TEST(KnowledgeTree, RemovedNodeOutlivesItsWindow) {
   // The container is gone too: the subtree must not point at it any more.
   EXPECT_EQ(kept->Emmulator, nullptr);
   EXPECT_EQ(kept->Childs.Item(1)->Emmulator, nullptr);
-  kept->Remove();                 // its parent is gone: nothing to do
-  kept->Childs.Item(1)->Remove(); // detaches from a live parent, redraws nothing
+  kept->Remove();                  // its parent is gone: nothing to do
+  kept->Childs.Item(1)->Remove();  // detaches from a live parent, redraws nothing
   EXPECT_EQ(kept->GetChildCount(), 0);
 }
 
@@ -201,9 +201,12 @@ TEST(KnowledgeTree, ChangeRules) {
     bool after;
   };
   const std::vector<Case> cases = {
-      {"GetRootLink with a root", false, true, false, [](TestWindow& w) { w.Know.GetRootLink(); }, true},
-      {"GetRootLink without a root", false, false, false, [](TestWindow& w) { w.Know.GetRootLink(); }, true},
-      {"GetDBName without a root", false, false, false, [](TestWindow& w) { w.Know.GetDBName(); }, true},
+      {"GetRootLink with a root", false, true, false, [](TestWindow& w) { w.Know.GetRootLink(); },
+       true},
+      {"GetRootLink without a root", false, false, false,
+       [](TestWindow& w) { w.Know.GetRootLink(); }, true},
+      {"GetDBName without a root", false, false, false, [](TestWindow& w) { w.Know.GetDBName(); },
+       true},
       {"GetDBName", false, true, false, [](TestWindow& w) { w.Know.GetDBName(); }, true},
       {"GetDBCOmment", false, true, false, [](TestWindow& w) { w.Know.GetDBCOmment(); }, true},
       {"CreateSubLink unbound", false, true, false,
@@ -213,15 +216,20 @@ TEST(KnowledgeTree, ChangeRules) {
       {"CreateSubLink without a parent keeps True", true, true, true,
        [](TestWindow& w) { w.Know.CreateSubLink(nullptr, u"N"_s); }, true},
       {"RefreshTree bound", true, true, false, [](TestWindow& w) { w.Know.RefreshTree(); }, true},
-      {"RefreshTree bound, no root", true, false, false, [](TestWindow& w) { w.Know.RefreshTree(); }, true},
-      {"RefreshTree unbound", false, true, false, [](TestWindow& w) { w.Know.RefreshTree(); }, false},
-      {"CreateRootLink unbound", false, false, false, [](TestWindow& w) { w.Know.CreateRootLink(); }, false},
-      {"CreateRootLink bound", true, false, false, [](TestWindow& w) { w.Know.CreateRootLink(); }, true},
+      {"RefreshTree bound, no root", true, false, false,
+       [](TestWindow& w) { w.Know.RefreshTree(); }, true},
+      {"RefreshTree unbound", false, true, false, [](TestWindow& w) { w.Know.RefreshTree(); },
+       false},
+      {"CreateRootLink unbound", false, false, false,
+       [](TestWindow& w) { w.Know.CreateRootLink(); }, false},
+      {"CreateRootLink bound", true, false, false, [](TestWindow& w) { w.Know.CreateRootLink(); },
+       true},
       {"Remove unbound", false, true, false,
        [](TestWindow& w) { w.Know.Links.Item(1)->Childs.Item(1)->Remove(); }, false},
       {"Remove bound", true, true, false,
        [](TestWindow& w) { w.Know.Links.Item(1)->Childs.Item(1)->Remove(); }, true},
-      {"Remove of the root", true, true, false, [](TestWindow& w) { w.Know.Links.Item(1)->Remove(); }, false},
+      {"Remove of the root", true, true, false,
+       [](TestWindow& w) { w.Know.Links.Item(1)->Remove(); }, false},
       {"editing a name and a question", true, true, false,
        [](TestWindow& w) {
          const LinkPtr n = w.Know.Links.Item(1)->Childs.Item(1);

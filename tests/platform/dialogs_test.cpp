@@ -1,6 +1,6 @@
-#include "platform/commondialog.h"
 #include "platform/dialogs.h"
 
+#include "platform/commondialog.h"
 #include "support/scripteddialogs.h"
 
 #include <gtest/gtest-spi.h>
@@ -19,11 +19,13 @@ TEST(Dialogs, QtNameFilters) {
   };
   const Case cases[] = {
       {"one pair", u"База знаний (*.bz)|*.bz"_s, {u"База знаний (*.bz)"_s}},
-      {"several pairs", u"База знаний (*.bz)|*.bz|Сессия (*.ses)|*.ses"_s,
+      {"several pairs",
+       u"База знаний (*.bz)|*.bz|Сессия (*.ses)|*.ses"_s,
        {u"База знаний (*.bz)"_s, u"Сессия (*.ses)"_s}},
       {"description without patterns", u"Все файлы|*.*"_s, {u"Все файлы (*.*)"_s}},
       {"several patterns", u"Тексты (*.txt;*.log)|*.txt;*.log"_s, {u"Тексты (*.txt *.log)"_s}},
-      {"parentheses that say something else", u"Старые (копии)|*.bak"_s,
+      {"parentheses that say something else",
+       u"Старые (копии)|*.bak"_s,
        {u"Старые (копии) (*.bak)"_s}},
       {"no description", u"|*.bz"_s, {u"*.bz (*.bz)"_s}},
       {"empty", QString(), {}},

@@ -76,7 +76,8 @@ TEST(TextReader, OpenOfAMissingFileGivesNoStream) {
 
 TEST(Windows1251, CyrillicBytesExactBothWays) {
   const QString text = u"Корневой элемент Ёё №"_s;
-  const QByteArray bytes = "\xCA\xEE\xF0\xED\xE5\xE2\xEE\xE9 \xFD\xEB\xE5\xEC\xE5\xED\xF2 \xA8\xB8 \xB9";
+  const QByteArray bytes =
+      "\xCA\xEE\xF0\xED\xE5\xE2\xEE\xE9 \xFD\xEB\xE5\xEC\xE5\xED\xF2 \xA8\xB8 \xB9";
   EXPECT_EQ(readAll(bytes + "\r\n"), QStringList{text});
 
   QBuffer out;
@@ -172,7 +173,7 @@ TEST_F(SaveFile, ADroppedWriterLeavesTheOldFileUntouched) {
   {
     auto writer = TextWriter::Create(path);
     ASSERT_NE(writer, nullptr);
-    EXPECT_FALSE(writer->Write(u"中"_s));  // the caller gives up on it
+    EXPECT_FALSE(writer->Write(u"中"_s));                            // the caller gives up on it
     for (int i = 0; i < 20000; ++i) writer->Write(u"more text "_s);  // past a flush
   }
   EXPECT_EQ(readBytes(path), "old\r\n");

@@ -110,7 +110,8 @@ TEST(TreeView, DeepChainNeedsNoRecursion) {
   auto view = std::make_unique<TreeView>();
   view->Nodes.Reserve(depth);
   TreeItem at = view->Nodes.AddNumbered({}, tvwLast, u"root"_s, 0, u"n"_s, 1);
-  for (int i = 1; i < depth; ++i) at = view->Nodes.AddNumbered(at, tvwChild, QString(), 1, u"n"_s, 1);
+  for (int i = 1; i < depth; ++i)
+    at = view->Nodes.AddNumbered(at, tvwChild, QString(), 1, u"n"_s, 1);
   EXPECT_EQ(at.FullPath().size(), qsizetype(depth) * 2 - 1);
   EXPECT_EQ(view->Nodes.Item(at.Key()), at);
   view.reset();  // teardown of the whole chain

@@ -1,11 +1,11 @@
 // The access password setting: default, hashed storage, damaged values.
 
-#include <gtest/gtest.h>
+#include "shell/accesspassword.h"
+#include "support/testfiles.h"
 
 #include <QSettings>
 
-#include "shell/accesspassword.h"
-#include "support/testfiles.h"
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 

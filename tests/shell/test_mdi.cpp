@@ -1,7 +1,12 @@
 // The main window: upkeep of menus, toolbar and status bar, the command line,
 // the toolbar dispatch, the modes, help and closing.
 
-#include <gtest/gtest.h>
+#include "model/childwindow.h"
+#include "shell/accesspassword.h"
+#include "shell/mdi.h"
+#include "shell/mdlmain.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -12,15 +17,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+
+#include <gtest/gtest.h>
+
 #include <array>
 #include <memory>
-
-#include "model/childwindow.h"
-#include "shell/accesspassword.h"
-#include "shell/mdi.h"
-#include "shell/mdlmain.h"
-#include "support/scripteddialogs.h"
-#include "support/testfiles.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,10 +10,14 @@ namespace {
 
 const char* kindName(ScriptedDialogs::Kind kind) {
   switch (kind) {
-    case ScriptedDialogs::Kind::Message: return "message box";
-    case ScriptedDialogs::Kind::Input: return "input box";
-    case ScriptedDialogs::Kind::Open: return "open dialog";
-    case ScriptedDialogs::Kind::Save: return "save dialog";
+    case ScriptedDialogs::Kind::Message:
+      return "message box";
+    case ScriptedDialogs::Kind::Input:
+      return "input box";
+    case ScriptedDialogs::Kind::Open:
+      return "open dialog";
+    case ScriptedDialogs::Kind::Save:
+      return "save dialog";
   }
   return "dialog";
 }
@@ -21,9 +25,12 @@ const char* kindName(ScriptedDialogs::Kind kind) {
 // What a user closing an unexpected box would most safely answer.
 MsgResult refusal(MsgButtons buttons) {
   switch (buttons) {
-    case MsgButtons::OK: return MsgResult::OK;
-    case MsgButtons::YesNo: return MsgResult::No;
-    case MsgButtons::YesNoCancel: return MsgResult::Cancel;
+    case MsgButtons::OK:
+      return MsgResult::OK;
+    case MsgButtons::YesNo:
+      return MsgResult::No;
+    case MsgButtons::YesNoCancel:
+      return MsgResult::Cancel;
   }
   return MsgResult::Cancel;
 }
@@ -100,9 +107,9 @@ bool ScriptedDialogs::take(const Prompt& prompt, Expectation& out) {
   prompts_.push_back(prompt);
   if (expected_.empty() || expected_.front().kind != prompt.kind) {
     ADD_FAILURE() << "unexpected " << describe(prompt).toStdString()
-                  << (expected_.empty() ? std::string(" (nothing was expected)")
-                                        : std::string(" (expected ") +
-                                              kindName(expected_.front().kind) + ')');
+                  << (expected_.empty()
+                          ? std::string(" (nothing was expected)")
+                          : std::string(" (expected ") + kindName(expected_.front().kind) + ')');
     return false;
   }
   out = expected_.front();

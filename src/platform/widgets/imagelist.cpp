@@ -78,14 +78,29 @@ QIcon draw(int index) {
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   switch (index) {
-    case 1: drawNewPage(p); break;
-    case 2: drawOpenFolder(p); break;
-    case 3: drawDiskette(p); break;
-    case 4: drawDiamond(p); break;
-    case 5: drawBall(p); break;
-    case 6: drawTriangle(p, QColor(0, 190, 0), QColor(0, 100, 0)); break;
-    case 9: drawTriangle(p, QColor(230, 0, 0), QColor(128, 0, 0)); break;
-    default: break;
+    case 1:
+      drawNewPage(p);
+      break;
+    case 2:
+      drawOpenFolder(p);
+      break;
+    case 3:
+      drawDiskette(p);
+      break;
+    case 4:
+      drawDiamond(p);
+      break;
+    case 5:
+      drawBall(p);
+      break;
+    case 6:
+      drawTriangle(p, QColor(0, 190, 0), QColor(0, 100, 0));
+      break;
+    case 9:
+      drawTriangle(p, QColor(230, 0, 0), QColor(128, 0, 0));
+      break;
+    default:
+      break;
   }
   p.end();
   return QIcon(pixmap);

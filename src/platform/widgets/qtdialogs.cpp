@@ -15,21 +15,30 @@ QString titleOr(const QString& title) { return title.isEmpty() ? AppTitle() : ti
 
 QMessageBox::Icon qtIcon(MsgIcon icon) {
   switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Critical: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+      return QMessageBox::Information;
+    case MsgIcon::Warning:
+      return QMessageBox::Warning;
+    case MsgIcon::Critical:
+      return QMessageBox::Critical;
+    case MsgIcon::Question:
+      return QMessageBox::Question;
+    case MsgIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButton qtButton(MsgResult result) {
   switch (result) {
-    case MsgResult::OK: return QMessageBox::Ok;
-    case MsgResult::Yes: return QMessageBox::Yes;
-    case MsgResult::No: return QMessageBox::No;
-    case MsgResult::Cancel: return QMessageBox::Cancel;
+    case MsgResult::OK:
+      return QMessageBox::Ok;
+    case MsgResult::Yes:
+      return QMessageBox::Yes;
+    case MsgResult::No:
+      return QMessageBox::No;
+    case MsgResult::Cancel:
+      return QMessageBox::Cancel;
   }
   return QMessageBox::NoButton;
 }
@@ -53,7 +62,8 @@ MsgResult QtDialogs::MsgBox(const MessageRequest& request) {
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
   MsgResult fallback = MsgResult::OK;  // what closing the box means
   switch (request.buttons) {
-    case MsgButtons::OK: break;
+    case MsgButtons::OK:
+      break;
     case MsgButtons::YesNo:
       buttons = QMessageBox::Yes | QMessageBox::No;
       fallback = MsgResult::No;
@@ -70,11 +80,16 @@ MsgResult QtDialogs::MsgBox(const MessageRequest& request) {
   if (buttons.testFlag(byDefault)) box.setDefaultButton(byDefault);
   box.exec();
   switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Ok: return MsgResult::OK;
-    case QMessageBox::Yes: return MsgResult::Yes;
-    case QMessageBox::No: return MsgResult::No;
-    case QMessageBox::Cancel: return MsgResult::Cancel;
-    default: return fallback;
+    case QMessageBox::Ok:
+      return MsgResult::OK;
+    case QMessageBox::Yes:
+      return MsgResult::Yes;
+    case QMessageBox::No:
+      return MsgResult::No;
+    case QMessageBox::Cancel:
+      return MsgResult::Cancel;
+    default:
+      return fallback;
   }
 }
 
@@ -100,9 +115,8 @@ QString QtDialogs::GetOpenFileName(const FileRequest& request) {
 
 QString QtDialogs::GetSaveFileName(const FileRequest& request) {
   // The typed name is used as it is: no extension added, no overwrite question.
-  return QFileDialog::getSaveFileName(parent_, request.title, startPath(request),
-                                      filterOf(request), nullptr,
-                                      QFileDialog::DontConfirmOverwrite);
+  return QFileDialog::getSaveFileName(parent_, request.title, startPath(request), filterOf(request),
+                                      nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 }  // namespace brivel

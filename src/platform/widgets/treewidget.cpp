@@ -29,10 +29,14 @@ void TreeWidget::syncGeometry() {
 
 int TreeWidget::ButtonCode(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
+    case Qt::LeftButton:
+      return 1;
+    case Qt::RightButton:
+      return 2;
+    case Qt::MiddleButton:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -49,8 +53,10 @@ void TreeWidget::mousePressEvent(QMouseEvent* event) {
   // A handle, not an index: it turns null if a handler redraws the tree.
   const TreeItem item = model_->itemOf(indexAt(pos));
   // A right press must not move the selection: the popup acts on the last clicked node.
-  if (event->button() != Qt::RightButton) QTreeView::mousePressEvent(event);
-  else event->accept();
+  if (event->button() != Qt::RightButton)
+    QTreeView::mousePressEvent(event);
+  else
+    event->accept();
 
   // The handlers may close the window; stop touching it if they do.
   QPointer<TreeWidget> alive(this);
