@@ -2,7 +2,7 @@
 // The session file: the knowledge-base path, the current node's name, the
 // number of path entries and one name per entry, a line each, in Windows-1251.
 
-#include "model/emmulator.h"  // FileResult
+#include "model/fileresult.h"
 
 #include <QString>
 #include <QStringList>

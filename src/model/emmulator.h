@@ -2,6 +2,7 @@
 // The container of one knowledge base: it holds the root, knows the window that
 // shows it, and keeps the modified flag.
 
+#include "model/fileresult.h"
 #include "model/link.h"
 #include "platform/collection.h"
 
@@ -15,12 +16,6 @@ class QIODevice;
 namespace brivel {
 
 class ChildWindow;
-
-// The outcome of reading or writing a knowledge base on a device.
-struct FileResult {
-  bool ok = true;
-  QString message;  // what the user is told when !ok
-};
 
 class Emmulator {
  public:
