@@ -20,14 +20,14 @@ namespace brivel {
 class LinkLabel;
 
 struct frmPlayControls {
-  QListWidget* ListView1 = nullptr;  // the answer path
-  QFrame* Frame3 = nullptr;          // below the list, holds Label5
-  QLabel* Label5 = nullptr;          // the question of a clicked path item
-  QFrame* Frame2 = nullptr;          // the question panel
-  LinkLabel* Label2 = nullptr;       // "Назад"
-  QLabel* Label3 = nullptr;          // "|"
-  LinkLabel* Label4 = nullptr;       // "Вперёд"
-  QLabel* Label1 = nullptr;          // the question
+  QListWidget* ListView1 = nullptr;    // the answer path
+  QFrame* Frame3 = nullptr;            // below the list, holds Label5
+  QLabel* Label5 = nullptr;            // the question of a clicked path item
+  QFrame* Frame2 = nullptr;            // the question panel
+  LinkLabel* Label2 = nullptr;         // "Назад"
+  QLabel* Label3 = nullptr;            // "|"
+  LinkLabel* Label4 = nullptr;         // "Вперёд"
+  QLabel* Label1 = nullptr;            // the question
   std::vector<QRadioButton*> Option1;  // element 0: the hidden template
   QFrame* Frame1 = nullptr;            // holds the two buttons
   QPushButton* Command1 = nullptr;     // "Да"
