@@ -23,6 +23,12 @@ struct PlayDeleter {
 };
 using PlayPtr = std::unique_ptr<frmPlay, PlayDeleter>;
 
+// As the main window places it: shown, maximized.
+void Place(QWidget* w) {
+  w->show();
+  w->showMaximized();
+}
+
 // What the user waits for after a move: the question shown and the path list rebuilt.
 void Present(frmPlay& w) {
   w.Timer2_Timer();
@@ -50,7 +56,7 @@ void WalkDown(frmPlay& w, int steps) {
 
 void AnswerBench(benchmark::State& state, const char* which) {
   const QString path = std::string(which) == "bushy" ? Inputs::Get().bushy : Inputs::Get().small;
-  PlayPtr w(frmPlay::Start(nullptr, path));
+  PlayPtr w(frmPlay::Start(path, Place));
   Present(*w);
   WalkDown(*w, 6);
   if (!w->NowLink || w->NowLink->GetChildCount() == 0) {
@@ -84,8 +90,7 @@ void PlayStartBench(benchmark::State& state, bool session) {
   BestOf best(state);
   for (auto _ : state) {
     const double t0 = Now();
-    PlayPtr w(session ? frmPlay::StartSession(nullptr, in.session)
-                      : frmPlay::Start(nullptr, in.chain));
+    PlayPtr w(session ? frmPlay::StartSession(in.session, Place) : frmPlay::Start(in.chain, Place));
     if (w) Present(*w);
     best.Add(Now() - t0);
     const std::int32_t want = session ? std::int32_t(kSessionEntries) : 1;

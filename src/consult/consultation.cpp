@@ -1,6 +1,37 @@
 #include "consult/consultation.h"
 
+#include "model/nameindex.h"
+
+#include <memory>
+
 namespace brivel {
+
+namespace {
+
+// The longest leading part of `names` that runs down the tree from `root`, each
+// name among the children of the node before it. Of several such chains, the one
+// that ends last in pre-order, as the reading rule would choose. The nodes of one
+// depth are kept in pre-order, so no node is looked at twice.
+std::vector<LinkPtr> followChain(const LinkPtr& root, const QStringList& names) {
+  std::vector<link*> level{root.get()}, next;
+  qsizetype depth = 0;
+  for (; depth < names.size(); ++depth) {
+    const QString& name = names.at(depth);
+    next.clear();
+    for (link* parent : level)
+      for (const LinkPtr& child : parent->Childs)
+        if (child->Name == name) next.push_back(child.get());
+    if (next.empty()) break;
+    level.swap(next);
+  }
+  std::vector<LinkPtr> chain(static_cast<std::size_t>(depth));
+  if (depth == 0) return chain;
+  LinkPtr node = level.back()->shared_from_this();
+  for (std::size_t i = chain.size(); i-- > 0; node = node->Parent.lock()) chain[i] = node;
+  return chain;
+}
+
+}  // namespace
 
 void Consultation::SetFirst() {
   const LinkPtr root = Know.GetRootLink();
@@ -116,6 +147,51 @@ void Consultation::Restore(const LinkPtr& current, const std::vector<LinkPtr>& p
   NowLink = current;
   transform();
   if (View) View->RequestPathList();
+}
+
+RestoreOutcome Consultation::Restore(const SessionRecord& record, SessionReadStatus status) {
+  RestoreOutcome outcome;
+  outcome.Damaged = status != SessionReadStatus::Ok;
+  const LinkPtr root = Know.GetRootLink();
+  std::vector<LinkPtr> path;
+  if (root) path = followChain(root, record.Path);
+  const qsizetype chained = qsizetype(path.size());
+
+  // Off the chain, a name stands for the node GetLinkFromName on the root gives.
+  std::unique_ptr<NameIndex> index;
+  auto byName = [&](const QString& name) -> LinkPtr {
+    if (!root) return nullptr;
+    if (!index) index = std::make_unique<NameIndex>(root);
+    return index->Find(name);
+  };
+  for (qsizetype i = chained; i < record.Path.size(); ++i) {
+    if (LinkPtr node = byName(record.Path.at(i)))
+      path.push_back(std::move(node));
+    else
+      ++outcome.Skipped;
+  }
+  if (chained < record.Path.size()) outcome.FirstByName = chained + 1;
+
+  LinkPtr current;
+  for (auto entry = path.rbegin(); entry != path.rend() && !current; ++entry)
+    if ((*entry)->Name == record.Current) current = *entry;
+  // A session saved without a current node has nothing more to find.
+  if (!current && !(record.Current.isEmpty() && record.Path.isEmpty())) {
+    current = byName(record.Current);
+    if (!current)
+      ++outcome.Skipped;
+    else if (!outcome.Damaged)  // in a damaged file the path may just be cut short
+      outcome.CurrentByName = true;
+  }
+  if (!current && !path.empty()) current = path.back();
+
+  if (!current) {
+    if (outcome.Skipped > 0) outcome.Fit = RestoreFit::NothingFound;
+    return outcome;
+  }
+  if (outcome.FirstByName > 0 || outcome.CurrentByName) outcome.Fit = RestoreFit::Mismatch;
+  Restore(current, path);
+  return outcome;
 }
 
 void Consultation::transform() {

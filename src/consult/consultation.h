@@ -3,11 +3,11 @@
 // path and the position of the current node in it. It knows no widget: after a
 // move it asks its view to present the new state.
 
+#include "consult/sessionfile.h"
 #include "model/emmulator.h"
 #include "model/link.h"
 #include "platform/collection.h"
 
-#include <QString>
 #include <QStringList>
 
 #include <cstdint>
@@ -31,6 +31,23 @@ struct Presentation {
   bool NoMarked = false;
   bool BackEnabled = false;
   bool ForwardEnabled = false;
+};
+
+// How a session restored by name fits the knowledge base.
+enum class RestoreFit {
+  Exact,         // the path runs down the tree and the current node lies on it
+  Mismatch,      // the base has changed since: from FirstByName on, found by name alone
+  NothingFound,  // no node bears a name of the session: the fresh start is kept
+};
+
+struct RestoreOutcome {
+  RestoreFit Fit = RestoreFit::Exact;
+  // Mismatch: the first path entry (1-based) that was found by name alone, 0 when
+  // the whole path ran down the tree.
+  qsizetype FirstByName = 0;
+  bool CurrentByName = false;  // Mismatch: the current node lay off the path
+  qsizetype Skipped = 0;       // names (the current one included) that no node bears
+  bool Damaged = false;        // the file ended early or held no count
 };
 
 // The window that shows a consultation.
@@ -77,9 +94,14 @@ class Consultation {
   // Re-finds Curl and tells what to show for the current node.
   Presentation Present();
 
-  // Replaces the path and the current node (a restored session); Curl is set
-  // to the last position, then re-found.
+  // Replaces the path and the current node; Curl is set to the last position,
+  // then re-found.
   void Restore(const LinkPtr& current, const std::vector<LinkPtr>& path);
+  // Restores a session read with `status`. The path is followed down the tree,
+  // each entry among the children of the one before it; where that fails, the
+  // rest is taken by name, as the last node of that name in pre-order. The
+  // current node is the last path entry of its name. Nothing found: no change.
+  RestoreOutcome Restore(const SessionRecord& record, SessionReadStatus status);
 
  private:
   bool answer(int index);

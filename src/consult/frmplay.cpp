@@ -2,7 +2,6 @@
 
 #include "consult/linklabel.h"
 #include "consult/playlayout.h"
-#include "model/nameindex.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/imagelist.h"
 
@@ -12,8 +11,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -31,25 +28,13 @@ constexpr int kImageCurrent = 9;
 constexpr int kImageRole = Qt::UserRole;
 constexpr int kOptionStep = 25;
 
-const QColor kLinkBlue(0, 0, 255);
 const QColor kEarlierButton(255, 160, 160);
 const QColor kOptionText(0, 0, 0);
 const QColor kEarlierOption(255, 0, 0);
 
-QFont makeFont(const QString& family, qreal points, bool bold = false, bool underline = false) {
-  QFont f(family);
-  f.setPointSizeF(points);
-  f.setBold(bold);
-  f.setUnderline(underline);
-  return f;
-}
-
-QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
 QColor grayText() {
   return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
 }
-QColor windowColour() { return QApplication::palette().color(QPalette::Base); }
-QColor windowText() { return QApplication::palette().color(QPalette::Text); }
 
 // A question may carry CR LF from the file; a label wants bare line ends.
 QString displayText(const QString& text) {
@@ -69,182 +54,68 @@ void setImage(QListWidgetItem* item, int image) {
 QString frmPlay::NothingToAsk() { return u"В базе знаний нет вопросов."_s; }
 
 frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
+  ui.setupUi(this);
   Engine.View = this;
-  setWindowTitle(u"Form1"_s);
-  resize(675, 485);
-  QPalette white = palette();
-  white.setColor(QPalette::Window, QColor(255, 255, 255));
-  setPalette(white);
-  setAutoFillBackground(true);
 
-  ListView1 = new QListWidget(this);
-  ListView1->setGeometry(0, 0, 202, 306);
-  ListView1->setIconSize(QSize(16, 16));
-  ListView1->setUniformItemSizes(true);
-  ListView1->setToolTip(u"Выбранные ответы"_s);
-  connect(ListView1, &QListWidget::itemClicked, this, &frmPlay::ListView1_ItemClick);
-
-  Frame3 = new QFrame(this);
-  Frame3->setFrameShape(QFrame::NoFrame);
-  Frame3->setGeometry(7, 353, 185, 123);
-  Label5 = new QLabel(Frame3);
-  Label5->setGeometry(6, 18, 166, 89);
-  Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Label5->setWordWrap(true);
-  Label5->setTextFormat(Qt::PlainText);
-  Label5->setFont(makeFont(u"Tahoma"_s, 8.25));
-  Label5->setToolTip(u"Выберите ответ в верхнем списке для отображения вопроса"_s);
-
-  Frame2 = new QFrame(this);
-  Frame2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Frame2->setLineWidth(2);
-  Frame2->setGeometry(203, 6, 511, 466);
-  QPalette panel = Frame2->palette();
-  panel.setColor(QPalette::Window, windowColour());
-  panel.setColor(QPalette::WindowText, windowText());
-  Frame2->setPalette(panel);
-  Frame2->setAutoFillBackground(true);
-
-  Label2 = new LinkLabel(u"Назад"_s, Frame2);
-  Label2->setGeometry(5, 3, 39, 17);
-  Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  Label2->setFont(makeFont(u"Tahoma"_s, 8.25, false, true));
-  Label2->setToolTip(u"Показать или изменить ответ на предидущий вопрос"_s);
-  connect(Label2, &LinkLabel::clicked, this, &frmPlay::Label2_Click);
-
-  Label3 = new QLabel(u"|"_s, Frame2);
-  Label3->setGeometry(43, 3, 9, 17);
-  Label3->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  Label3->setFont(makeFont(u"Tahoma"_s, 8.25));
-
-  Label4 = new LinkLabel(u"Вперёд"_s, Frame2);
-  Label4->setGeometry(58, 3, 39, 17);
-  Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label4->setFont(makeFont(u"Tahoma"_s, 8.25, false, true));
-  Label4->setToolTip(u"Показать или изменить ответ на следующий вопрос"_s);
-  connect(Label4, &LinkLabel::clicked, this, &frmPlay::Label4_Click);
-  // Where Tahoma is missing a wider face stands in: the link must not be cut off.
-  Label4->resize(std::max(Label4->width(), Label4->sizeHint().width()), Label4->height());
-  for (QLabel* link : {static_cast<QLabel*>(Label2), Label3, static_cast<QLabel*>(Label4)})
-    setTextColour(link, kLinkBlue);
-
-  Label1 = new QLabel(u"Вопрос задаваемый пользователю, текст вопроса?"_s, Frame2);
-  Label1->setGeometry(-10, 75, 670, 212);
-  Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Label1->setWordWrap(true);
-  Label1->setTextFormat(Qt::PlainText);
-  Label1->setFont(makeFont(u"Arial"_s, 12, true));
-
-  auto* option = new QRadioButton(u"Option1"_s, Frame2);
-  option->setGeometry(276, 210, 267, 18);
-  option->setFont(makeFont(u"Tahoma"_s, 8.25, true));
-  option->hide();
-  Option1.push_back(option);
-
-  Frame1 = new QFrame(Frame2);
-  Frame1->setFrameShape(QFrame::NoFrame);
-  Frame1->setGeometry(129, 230, 443, 177);
-  QPalette buttons = Frame1->palette();
-  buttons.setColor(QPalette::Window, windowColour());
-  Frame1->setPalette(buttons);
-  Frame1->setAutoFillBackground(true);
-  Command1 = new QPushButton(u"Да"_s, Frame1);
-  Command1->setGeometry(71, 51, 142, 42);
-  Command2 = new QPushButton(u"Нет"_s, Frame1);
-  Command2->setGeometry(218, 51, 142, 42);
-  for (QPushButton* button : {Command1, Command2}) {
-    button->setFont(makeFont(u"MS Sans Serif"_s, 8.25, true));
-    setButtonColour(button, buttonFace());
-  }
-  connect(Command1, &QPushButton::clicked, this, &frmPlay::Command1_Click);
-  connect(Command2, &QPushButton::clicked, this, &frmPlay::Command2_Click);
-
-  Links.Left = 132;
-  Links.Top = 237;
-  Links.Width = 94;
-  Links.Height = 140;
+  connect(ui.ListView1, &QListWidget::itemClicked, this, &frmPlay::ListView1_ItemClick);
+  connect(ui.Label2, &LinkLabel::clicked, this, &frmPlay::Label2_Click);
+  connect(ui.Label4, &LinkLabel::clicked, this, &frmPlay::Label4_Click);
+  connect(ui.Command1, &QPushButton::clicked, this, &frmPlay::Command1_Click);
+  connect(ui.Command2, &QPushButton::clicked, this, &frmPlay::Command2_Click);
+  connect(ui.Timer1, &QTimer::timeout, this, &frmPlay::Timer1_Timer);
+  connect(ui.Timer2, &QTimer::timeout, this, &frmPlay::Timer2_Timer);
+  connect(ui.Timer3, &QTimer::timeout, this, &frmPlay::Timer3_Timer);
 
   // Form_Load
   Class = u"Play"_s;
-  Timer1 = new QTimer(this);
-  Timer2 = new QTimer(this);
-  Timer3 = new QTimer(this);
-  connect(Timer1, &QTimer::timeout, this, &frmPlay::Timer1_Timer);
-  connect(Timer2, &QTimer::timeout, this, &frmPlay::Timer2_Timer);
-  connect(Timer3, &QTimer::timeout, this, &frmPlay::Timer3_Timer);
-  Timer1->start(100);
-  Timer2->start(100);
-  Timer3->start(100);
+  for (QTimer* timer : {ui.Timer1, ui.Timer2, ui.Timer3}) timer->start();
 }
 
 frmPlay::~frmPlay() { Engine.View = nullptr; }
 
-frmPlay* frmPlay::Start(QMdiArea* area, const QString& FileName) {
+frmPlay* frmPlay::Start(const QString& FileName, const Placer& place) {
   auto* w = new frmPlay;
   w->Know.CreateRootLink();
   w->Know.Editor = w;
   w->Know.LoadKnowToFile(FileName);
   w->SelNode = w->Links.Nodes(1);
-  if (area) {
-    QMdiSubWindow* sub = area->addSubWindow(w);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
-    sub->showMaximized();
-  } else {
-    w->show();
-    w->showMaximized();
-  }
+  // Shown at its full size before the first question: the option buttons that
+  // fit depend on it.
+  if (place) place(w);
   w->FileName = FileName;
   w->SetFirst();
   return w;
 }
 
-frmPlay* frmPlay::StartSession(QMdiArea* area, const QString& SessionFileName) {
+frmPlay* frmPlay::StartSession(const QString& SessionFileName, const Placer& place) {
   SessionRecord record;
   const SessionReadStatus status = ReadSessionFile(SessionFileName, record);
   if (status == SessionReadStatus::Unreadable) {
     MsgBox(u"Невозможно открыть файл сессии."_s, MsgButtons::OK);
     return nullptr;
   }
-  frmPlay* w = Start(area, record.KnowFileName);
+  frmPlay* w = Start(record.KnowFileName, place);
   w->RestoreSession(record, status);
   return w;
 }
 
 void frmPlay::RestoreSession(const SessionRecord& record, SessionReadStatus status) {
-  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
-  std::vector<LinkPtr> path;
-  path.reserve(std::size_t(record.Path.size()));
-  qsizetype missing = 0;
-  LinkPtr current;
-  if (root) {
-    // One index for every name: the node GetLinkFromName on the root would give.
-    const NameIndex index(root);
-    for (const QString& name : record.Path) {
-      if (LinkPtr node = index.Find(name))
-        path.push_back(std::move(node));
-      else
-        ++missing;
-    }
-    current = index.Find(record.Current);
-  } else {
-    missing = record.Path.size();
-  }
-  // A session saved without a current node has nothing to find.
-  const bool nothingSaved = record.Current.isEmpty() && record.Path.isEmpty();
-  if (!current && !nothingSaved) ++missing;
-  if (!current && !path.empty()) current = path.back();
-
+  const RestoreOutcome outcome = Engine.Restore(record, status);
   QStringList notes;
-  if (status != SessionReadStatus::Ok)
-    notes << u"Файл сессии повреждён, сессия восстановлена не полностью."_s;
-  if (current) {
-    Engine.Restore(current, path);
-    if (missing > 0) notes << u"Часть ответов сессии не найдена в базе знаний и пропущена."_s;
-  } else if (missing > 0) {
-    // Nothing of the session is in this knowledge base: keep the fresh start.
-    notes << u"Ответы сессии не найдены в базе знаний, консультация начата сначала."_s;
+  if (outcome.Damaged) notes << u"Файл сессии повреждён, сессия восстановлена не полностью."_s;
+  if (outcome.Fit == RestoreFit::Mismatch) {
+    if (outcome.FirstByName > 0)
+      notes << u"Сессия не соответствует базе знаний: возможно, база знаний изменилась после "
+               u"сохранения сессии. Ответы, начиная с ответа № %1, найдены только по именам и "
+               u"могут относиться к другим вопросам."_s.arg(outcome.FirstByName);
+    else
+      notes << u"Сессия не соответствует базе знаний: текущий вопрос сессии не входит в её путь "
+               u"ответов и найден только по имени."_s;
   }
+  if (outcome.Fit == RestoreFit::NothingFound)
+    notes << u"Ответы сессии не найдены в базе знаний, консультация начата сначала."_s;
+  else if (outcome.Skipped > 0)
+    notes << u"Часть ответов сессии не найдена в базе знаний и пропущена."_s;
   if (!notes.isEmpty()) MsgBox(notes.join(u'\n'), MsgButtons::OK);
 }
 
@@ -254,24 +125,24 @@ void frmPlay::TransformButton() {
   shown_ = Engine.Present();
   removeOptions();
   const bool yesNo = shown_.Kind == PresentationKind::YesNo;
-  Frame1->setVisible(yesNo);
-  Command1->setVisible(yesNo);
-  Command2->setVisible(yesNo);
+  ui.Frame1->setVisible(yesNo);
+  ui.Command1->setVisible(yesNo);
+  ui.Command2->setVisible(yesNo);
   if (yesNo) {
-    setButtonColour(Command1, shown_.YesMarked ? kEarlierButton : buttonFace());
-    setButtonColour(Command2, shown_.NoMarked ? kEarlierButton : buttonFace());
+    SetBackColor(ui.Command1, shown_.YesMarked ? kEarlierButton : ButtonFace());
+    SetBackColor(ui.Command2, shown_.NoMarked ? kEarlierButton : ButtonFace());
   }
   if (shown_.Kind == PresentationKind::Choices) ensureOptions();
-  if (shown_.Kind == PresentationKind::None) Label1->setText(NothingToAsk());
-  setTextColour(Label2, shown_.BackEnabled ? kLinkBlue : grayText());
-  setTextColour(Label4, shown_.ForwardEnabled ? kLinkBlue : grayText());
+  if (shown_.Kind == PresentationKind::None) ui.Label1->setText(NothingToAsk());
+  SetForeColor(ui.Label2, shown_.BackEnabled ? LinkColor() : grayText());
+  SetForeColor(ui.Label4, shown_.ForwardEnabled ? LinkColor() : grayText());
 }
 
 void frmPlay::removeOptions() {
   // The button being clicked may be among them: it goes once its click is over.
-  while (Option1.size() > 1) {
-    QRadioButton* option = Option1.back();
-    Option1.pop_back();
+  while (ui.Option1.size() > 1) {
+    QRadioButton* option = ui.Option1.back();
+    ui.Option1.pop_back();
     option->hide();
     option->deleteLater();
   }
@@ -279,61 +150,42 @@ void frmPlay::removeOptions() {
 
 void frmPlay::ensureOptions() {
   if (shown_.Kind != PresentationKind::Choices) return;
-  const QRadioButton* model = Option1.front();
+  const QRadioButton* model = ui.Option1.front();
   const qsizetype n = shown_.Options.size();
-  for (qsizetype i = qsizetype(Option1.size()); i <= n; ++i) {
+  for (qsizetype i = qsizetype(ui.Option1.size()); i <= n; ++i) {
     const int top = model->y() + kOptionStep * int(i);
-    if (top > Frame2->height()) break;
-    auto* option = new QRadioButton(shown_.Options.at(i - 1), Frame2);
+    if (top > ui.Frame2->height()) break;
+    auto* option = new QRadioButton(shown_.Options.at(i - 1), ui.Frame2);
+    option->setObjectName(model->objectName());
     option->setFont(model->font());
     option->resize(model->size());
     option->setPalette(model->palette());
-    setTextColour(option, shown_.OptionMarked[std::size_t(i - 1)] ? kEarlierOption : kOptionText);
+    SetForeColor(option, shown_.OptionMarked[std::size_t(i - 1)] ? kEarlierOption : kOptionText);
     option->move(model->x(), top);
     option->show();
     const int index = int(i);
     connect(option, &QRadioButton::clicked, this, [this, index] { Option1_Click(index); });
-    Option1.push_back(option);
+    ui.Option1.push_back(option);
   }
-}
-
-void frmPlay::setButtonColour(QPushButton* button, const QColor& colour) {
-  // A palette alone is not honoured by every style; the sheet paints the face.
-  QPalette p = button->palette();
-  p.setColor(QPalette::Button, colour);
-  button->setPalette(p);
-  button->setStyleSheet(
-      u"QPushButton { background-color: %1; border: 1px solid #808080; }"
-      u"QPushButton:pressed { border-style: inset; }"_s.arg(colour.name()));
-}
-
-void frmPlay::setTextColour(QWidget* widget, const QColor& colour) {
-  QPalette p = widget->palette();
-  p.setColor(QPalette::WindowText, colour);
-  p.setColor(QPalette::ButtonText, colour);
-  widget->setPalette(p);
 }
 
 int frmPlay::ItemImage(const QListWidgetItem* item) {
   return item ? item->data(kImageRole).toInt() : 0;
 }
 
-void frmPlay::SetCurrentGo() { SetCurrentGo(ListView1); }
-
-void frmPlay::SetCurrentGo(QListWidget* List) {
-  if (!List || List->count() == 0 || !NowLink) return;
-  const QString& name = NowLink->Name;
-  for (int i = 0; i < List->count(); ++i) {
-    QListWidgetItem* item = List->item(i);
-    setImage(item, item->text() == name ? kImageCurrent : kImagePath);
-  }
+void frmPlay::SetCurrentGo() {
+  // By node, not by name: of several items of one name only the current node's is marked.
+  const int count = std::min(ui.ListView1->count(), int(listed_.size()));
+  for (int row = 0; row < count; ++row)
+    setImage(ui.ListView1->item(row),
+             listed_[std::size_t(row)] == NowLink ? kImageCurrent : kImagePath);
 }
 
 void frmPlay::SetTimer2Interval(int ms) {
   if (ms <= 0)
-    Timer2->stop();
+    ui.Timer2->stop();
   else
-    Timer2->start(ms);
+    ui.Timer2->start(ms);
 }
 
 // Timers and events
@@ -344,40 +196,45 @@ void frmPlay::Timer1_Timer() {
 }
 
 void frmPlay::Timer2_Timer() {
-  if (!NowLink || NowLink->Node.isNull()) return;  // try again at the next tick
-  const QStringList pieces = NowLink->Node.FullPath().split(Links.PathSeparator);
-  ListView1->setUpdatesEnabled(false);
-  ListView1->clear();
-  for (qsizetype k = 0; k < pieces.size(); ++k) {
-    auto* item = new QListWidgetItem(pieces.at(k));
-    setImage(item, k == Curl ? kImageCurrent : kImagePath);
-    ListView1->addItem(item);
+  SetTimer2Interval(0);  // without a current node there is nothing to list
+  if (!NowLink) return;
+  // The current node's own chain, root first: each item keeps its node.
+  std::vector<LinkPtr> chain;
+  for (LinkPtr node = NowLink; node; node = node->Parent.lock()) chain.push_back(node);
+  std::reverse(chain.begin(), chain.end());
+  QListWidget* list = ui.ListView1;
+  list->setUpdatesEnabled(false);
+  list->clear();
+  for (const LinkPtr& node : chain) {
+    auto* item = new QListWidgetItem(node->Name);
+    setImage(item, node == NowLink ? kImageCurrent : kImagePath);
+    list->addItem(item);
   }
-  ListView1->setUpdatesEnabled(true);
-  SetTimer2Interval(0);
+  list->setUpdatesEnabled(true);
+  listed_ = std::move(chain);
 }
 
 void frmPlay::Timer3_Timer() {
-  Label1->setText(NowLink ? displayText(NowLink->Question) : NothingToAsk());
+  ui.Label1->setText(NowLink ? displayText(NowLink->Question) : NothingToAsk());
   Form_Resize();
 }
 
 void frmPlay::ListView1_ItemClick(QListWidgetItem* Item) {
-  if (!Item || Know.Links.isEmpty()) return;
-  if (const LinkPtr node = Know.Links.Item(1)->GetLinkFromName(Item->text()))
-    Label5->setText(displayText(node->Question));
+  const int row = Item ? ui.ListView1->row(Item) : -1;
+  if (row < 0 || std::size_t(row) >= listed_.size()) return;
+  ui.Label5->setText(displayText(listed_[std::size_t(row)]->Question));
 }
 
 void frmPlay::Form_Resize() {
-  PlayLayout g{Label1->geometry(),    Frame1->geometry(), Frame2->geometry(),
-               ListView1->geometry(), Frame3->geometry(), Option1.front()->geometry()};
+  PlayLayout g{ui.Label1->geometry(),    ui.Frame1->geometry(), ui.Frame2->geometry(),
+               ui.ListView1->geometry(), ui.Frame3->geometry(), ui.Option1.front()->geometry()};
   LayOut(g, width(), height());
-  Label1->setGeometry(g.Label1);
-  Frame1->setGeometry(g.Frame1);
-  Frame2->setGeometry(g.Frame2);
-  ListView1->setGeometry(g.ListView1);
-  Frame3->setGeometry(g.Frame3);
-  for (QRadioButton* option : Option1) option->move(g.Option1.left(), option->y());
+  ui.Label1->setGeometry(g.Label1);
+  ui.Frame1->setGeometry(g.Frame1);
+  ui.Frame2->setGeometry(g.Frame2);
+  ui.ListView1->setGeometry(g.ListView1);
+  ui.Frame3->setGeometry(g.Frame3);
+  for (QRadioButton* option : ui.Option1) option->move(g.Option1.left(), option->y());
   ensureOptions();  // the panel may have grown
 }
 

@@ -55,7 +55,9 @@ SessionReadStatus ReadSession(QIODevice* device, SessionRecord& record) {
 
 SessionReadStatus ReadSessionFile(const QString& path, SessionRecord& record) {
   record = SessionRecord();
-  if (QFileInfo(path).isDir()) return SessionReadStatus::Unreadable;
+  // Only a regular file: a device may never end, and opening a FIFO would wait
+  // for a writer.
+  if (!QFileInfo(path).isFile()) return SessionReadStatus::Unreadable;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return SessionReadStatus::Unreadable;
   return ReadSession(&file, record);

@@ -35,6 +35,7 @@ std::int64_t SessionCount(QStringView line, bool* valid = nullptr);
 // Reads as many path lines as announced and present: a count larger than the
 // file costs no more than the file.
 SessionReadStatus ReadSession(QIODevice* device, SessionRecord& record);
+// Anything but a regular file (a folder, a device, a FIFO) is Unreadable, unopened.
 SessionReadStatus ReadSessionFile(const QString& path, SessionRecord& record);
 
 // Refuses, with the reason, a text that would read back different (a line

@@ -175,13 +175,20 @@ bool MDI::askOpenFile(const QString& filter, QString& FileName) {
 void MDI::Play(QString& FileName) {
   if (FileName.isEmpty()) askOpenFile(u"База знаний (*.bz)|*.bz"_s, FileName);
   if (FileName.isEmpty()) return;
-  frmPlay::Start(mdiArea, FileName);
+  frmPlay::Start(FileName, [this](QWidget* child) { AddChild(child); });
 }
 
 void MDI::PlaySession(QString& FileName) {
   if (FileName.isEmpty()) askOpenFile(u"Сессия (*.ses)|*.ses"_s, FileName);
   if (FileName.isEmpty()) return;
-  frmPlay::StartSession(mdiArea, FileName);
+  frmPlay::StartSession(FileName, [this](QWidget* child) { AddChild(child); });
+}
+
+void MDI::AddChild(QWidget* child) {
+  QMdiSubWindow* sub = mdiArea->addSubWindow(child);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->show();
+  sub->showMaximized();
 }
 
 void MDI::Timer1_Timer() {

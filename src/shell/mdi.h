@@ -36,6 +36,10 @@ class MDI : public QMainWindow {
   void Play(QString& FileName);
   void PlaySession(QString& FileName);
 
+  // Places a new child window in the MDI area, shown maximized; closing it
+  // deletes it.
+  void AddChild(QWidget* child);
+
   void Timer1_Timer();
   void Toolbar1_ButtonClick(const QString& key);
   void Toolbar1_ButtonMenuClick(const QString& key);

@@ -3,6 +3,7 @@
 #include "consult/consultation.h"
 
 #include "consultkit.h"
+#include "support/scripteddialogs.h"
 
 #include <QStringList>
 
@@ -220,6 +221,131 @@ TEST_F(EngineTest, RestoreRefindsCurlInThePath) {
   EXPECT_FALSE(engine.ForwardEnabled());
   EXPECT_TRUE(engine.Back());
   EXPECT_EQ(engine.NowLink, a1);
+}
+
+// The questions of the path, and of the current node, tell nodes of one name apart.
+struct Restored {
+  RestoreFit fit;
+  qsizetype firstByName;
+  bool currentByName;
+  qsizetype skipped;
+  QStringList questions;  // of the path entries, in order
+  QString current;        // the current node's question
+};
+
+Restored restoredOf(const Consultation& engine, const RestoreOutcome& o) {
+  QStringList questions;
+  for (const LinkPtr& entry : engine.Col) questions << entry->Question;
+  return {o.Fit,     o.FirstByName, o.CurrentByName,
+          o.Skipped, questions,     engine.NowLink ? engine.NowLink->Question : u"-"_s};
+}
+
+void expectRestored(const Restored& got, const Restored& want) {
+  EXPECT_EQ(got.fit, want.fit);
+  EXPECT_EQ(got.firstByName, want.firstByName);
+  EXPECT_EQ(got.currentByName, want.currentByName);
+  EXPECT_EQ(got.skipped, want.skipped);
+  EXPECT_EQ(got.questions, want.questions);
+  EXPECT_EQ(got.current, want.current);
+}
+
+TEST(EngineRestore, APathIsFollowedDownTheTreeThenByName) {
+  // Б ─┬ Да(1) ─┬ Х(2)
+  //    │        └ Х(3) ─ Да(4)
+  //    └ Да(5) ─ Да(6)
+  Emmulator know;
+  know.CreateRootLink();
+  auto add = [&know](const LinkPtr& parent, const QString& name, const QString& question) {
+    LinkPtr node = know.CreateSubLink(parent, name);
+    node->Question = question;
+    return node;
+  };
+  const LinkPtr one = add(know.GetRootLink(), u"Да"_s, u"1"_s);
+  add(one, u"Х"_s, u"2"_s);
+  add(add(one, u"Х"_s, u"3"_s), u"Да"_s, u"4"_s);
+  add(add(know.GetRootLink(), u"Да"_s, u"5"_s), u"Да"_s, u"6"_s);
+
+  struct Case {
+    const char* name;
+    SessionRecord record;
+    SessionReadStatus status;
+    Restored want;
+  };
+  using S = SessionReadStatus;
+  const RestoreFit exact = RestoreFit::Exact, mismatch = RestoreFit::Mismatch;
+  const Case cases[] = {
+      // Of two chains, the one that ends last in pre-order; the old rule gave 6, 6.
+      {"repeated names",
+       {{}, u"Да"_s, {u"Да"_s, u"Да"_s}},
+       S::Ok,
+       {exact, 0, false, 0, {u"5"_s, u"6"_s}, u"6"_s}},
+      // The second Х is the one with a child of the next name.
+      {"siblings of one name",
+       {{}, u"Х"_s, {u"Да"_s, u"Х"_s, u"Да"_s}},
+       S::Ok,
+       {exact, 0, false, 0, {u"1"_s, u"3"_s, u"4"_s}, u"3"_s}},
+      {"current repeated on the path: the last entry",
+       {{}, u"Да"_s, {u"Да"_s, u"Х"_s, u"Да"_s}},
+       S::Ok,
+       {exact, 0, false, 0, {u"1"_s, u"3"_s, u"4"_s}, u"4"_s}},
+      {"chain breaks at entry 2",
+       {{}, u"Х"_s, {u"Да"_s, u"Нет"_s, u"Х"_s}},
+       S::Ok,
+       {mismatch, 2, false, 1, {u"5"_s, u"3"_s}, u"3"_s}},
+      {"current off the path",
+       {{}, u"Х"_s, {u"Да"_s}},
+       S::Ok,
+       {mismatch, 0, true, 0, {u"5"_s}, u"3"_s}},
+      // A cut file loses the tail of the path: that is no mismatch.
+      {"current off a cut path",
+       {{}, u"Х"_s, {u"Да"_s}},
+       S::Incomplete,
+       {exact, 0, false, 0, {u"5"_s}, u"3"_s}},
+      {"unknown current",
+       {{}, u"Нет"_s, {u"Да"_s, u"Да"_s}},
+       S::Ok,
+       {exact, 0, false, 1, {u"5"_s, u"6"_s}, u"6"_s}},
+      {"nothing known",
+       {{}, u"Нет"_s, {u"Нет"_s}},
+       S::Ok,
+       {RestoreFit::NothingFound, 1, false, 2, {u"1"_s}, u"1"_s}},
+      {"nothing saved", {{}, QString(), {}}, S::Ok, {exact, 0, false, 0, {u"1"_s}, u"1"_s}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Consultation engine{know};
+    engine.SetFirst();
+    const RestoreOutcome outcome = engine.Restore(c.record, c.status);
+    EXPECT_EQ(outcome.Damaged, c.status != S::Ok);
+    expectRestored(restoredOf(engine, outcome), c.want);
+  }
+}
+
+TEST(EngineRestore, UniqueNamesGiveWhatTheNamesAloneGive) {
+  // Every node as GetLinkFromName on the root finds it by its name.
+  ScriptedDialogs dialogs;
+  TempDir tmp;
+  Emmulator know;
+  know.CreateRootLink();
+  know.LoadKnowToFile(writeKnow(tmp, u"fever.bz"_s, feverBase()));
+  const LinkPtr root = know.GetRootLink();
+  Consultation engine{know};
+  engine.SetFirst();
+  // Down to the deepest first child and two steps back.
+  SessionRecord record;
+  for (LinkPtr node = root->Childs.Item(1); node;
+       node = node->Childs.isEmpty() ? nullptr : node->Childs.Item(1))
+    record.Path << node->Name;
+  ASSERT_GE(record.Path.size(), 3);
+  record.Current = record.Path.at(record.Path.size() - 3);
+
+  const RestoreOutcome outcome = engine.Restore(record, SessionReadStatus::Ok);
+  EXPECT_EQ(outcome.Fit, RestoreFit::Exact);
+  ASSERT_EQ(engine.Col.Count(), record.Path.size());
+  for (std::int32_t i = 1; i <= engine.Col.Count(); ++i)
+    EXPECT_EQ(engine.Col.Item(i), root->GetLinkFromName(record.Path.at(i - 1)));
+  EXPECT_EQ(engine.NowLink, root->GetLinkFromName(record.Current));
+  EXPECT_EQ(engine.Curl, record.Path.size() - 2);
 }
 
 TEST(EngineWindows, TwoConsultationsOfOneTreeKeepTheirOwnPaths) {

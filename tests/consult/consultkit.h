@@ -37,9 +37,24 @@ inline QStringList feverBase() {
   };
 }
 
-// A window of its own (no MDI area); deleting it asks nothing.
+// Places a window as a window of its own, maximized: no MDI area in these tests.
+inline void showOnItsOwn(QWidget* w) {
+  w->show();
+  w->showMaximized();
+}
+
+// Deleting the window asks nothing.
 inline std::unique_ptr<frmPlay> startPlay(const QString& path) {
-  return std::unique_ptr<frmPlay>(frmPlay::Start(nullptr, path));
+  return std::unique_ptr<frmPlay>(frmPlay::Start(path, showOnItsOwn));
+}
+
+inline std::unique_ptr<frmPlay> restorePlay(const QString& session) {
+  return std::unique_ptr<frmPlay>(frmPlay::StartSession(session, showOnItsOwn));
+}
+
+// A shipped knowledge base.
+inline QString examplePath(const QString& name) {
+  return QStringLiteral(BRIVEL_EXAMPLES "/") + name;
 }
 
 inline QStringList pathNames(const frmPlay& w) {

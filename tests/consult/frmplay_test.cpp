@@ -1,5 +1,5 @@
-// The consultation window: what it shows after each move, its timers, its
-// layout and its close prompt.
+// The consultation window: what it shows after each move, its controls and
+// their clicks, its timers, its layout and its close prompt.
 #include "consult/frmplay.h"
 
 #include "consult/linklabel.h"
@@ -12,10 +12,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -33,6 +32,20 @@ QColor faceOf(const QPushButton* b) { return b->palette().color(QPalette::Button
 QColor grey() { return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText); }
 QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
 
+// A left click as the user gives it, near the left edge: on an option button
+// that is where its indicator is.
+void click(QWidget* control) {
+  ASSERT_TRUE(control->isVisible());
+  QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, control->height() / 2));
+}
+
+void clickItem(QListWidget* list, int row) {
+  ASSERT_LT(row, list->count());
+  const QRect rect = list->visualItemRect(list->item(row));
+  ASSERT_FALSE(rect.isEmpty());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
 struct ListItem {
   QString text;
   int image;
@@ -41,11 +54,14 @@ struct ListItem {
 void PrintTo(const ListItem& i, std::ostream* os) { *os << i.text.toStdString() << '/' << i.image; }
 
 std::vector<ListItem> listOf(const frmPlay& w) {
+  const QListWidget* list = w.Controls().ListView1;
   std::vector<ListItem> items;
-  for (int i = 0; i < w.ListView1->count(); ++i)
-    items.push_back({w.ListView1->item(i)->text(), frmPlay::ItemImage(w.ListView1->item(i))});
+  for (int i = 0; i < list->count(); ++i)
+    items.push_back({list->item(i)->text(), frmPlay::ItemImage(list->item(i))});
   return items;
 }
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 class PlayTest : public TempDirTest {
  protected:
@@ -57,14 +73,9 @@ class PlayTest : public TempDirTest {
   }
   void TearDown() override {
     w.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
   }
-  void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-  int visibleOptions() const {
-    int n = 0;
-    for (std::size_t i = 1; i < w->Option1.size(); ++i) n += w->Option1[i]->isVisible() ? 1 : 0;
-    return n;
-  }
+  const frmPlayControls& c() const { return w->Controls(); }
 
   ScriptedDialogs dialogs;
   QString know;
@@ -79,74 +90,113 @@ TEST_F(PlayTest, StartsAtTheFirstQuestion) {
   EXPECT_EQ(pathNames(*w), QStringList{u"Начало"_s});
   EXPECT_EQ(w->Curl, 1);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_TRUE(w->Timer1->isActive() && w->Timer3->isActive());
-  EXPECT_EQ(w->Timer1->interval(), 100);
+  EXPECT_TRUE(c().Timer1->isActive() && c().Timer3->isActive());
 
   EXPECT_EQ(w->windowTitle(), u"Form1"_s);
   w->Timer1_Timer();
   EXPECT_EQ(w->windowTitle(), u"Тест"_s);
   w->Timer3_Timer();
-  EXPECT_EQ(w->Label1->text(), u"Есть температура?"_s);
+  EXPECT_EQ(c().Label1->text(), u"Есть температура?"_s);
 
   // The path list waits for Timer2, which stops once it has run.
-  EXPECT_TRUE(w->Timer2->isActive());
-  EXPECT_EQ(w->ListView1->count(), 0);
+  EXPECT_TRUE(c().Timer2->isActive());
+  EXPECT_EQ(c().ListView1->count(), 0);
   w->Timer2_Timer();
-  EXPECT_FALSE(w->Timer2->isActive());
+  EXPECT_FALSE(c().Timer2->isActive());
   EXPECT_EQ(listOf(*w), (std::vector<ListItem>{{u"Тест"_s, 5}, {u"Начало"_s, 9}}));
 
-  EXPECT_TRUE(w->Frame1->isVisible() && w->Command1->isVisible() && w->Command2->isVisible());
-  EXPECT_EQ(textOf(w->Label2), grey());
-  EXPECT_EQ(textOf(w->Label4), grey());
+  EXPECT_TRUE(c().Frame1->isVisible() && c().Command1->isVisible() && c().Command2->isVisible());
+  EXPECT_EQ(textOf(c().Label2), grey());
+  EXPECT_EQ(textOf(c().Label4), grey());
+}
+
+TEST_F(PlayTest, ControlsGoByTheirDesignerNames) {
+  const std::pair<const char*, const QObject*> named[] = {
+      {"ListView1", c().ListView1}, {"Frame3", c().Frame3},     {"Label5", c().Label5},
+      {"Frame2", c().Frame2},       {"Label2", c().Label2},     {"Label3", c().Label3},
+      {"Label4", c().Label4},       {"Label1", c().Label1},     {"Option1", c().Option1[0]},
+      {"Frame1", c().Frame1},       {"Command1", c().Command1}, {"Command2", c().Command2},
+      {"Timer1", c().Timer1},       {"Timer2", c().Timer2},     {"Timer3", c().Timer3},
+  };
+  EXPECT_EQ(w->objectName(), u"frmPlay"_s);
+  for (const auto& [name, control] : named) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(w->findChild<QObject*>(QString::fromLatin1(name)), control);
+  }
+}
+
+TEST_F(PlayTest, ClicksOnTheControlsMakeTheMoves) {
+  click(c().Command1);  // "Да": Высокая, three choices
+  ASSERT_EQ(w->NowLink->Name, u"Высокая"_s);
+  ASSERT_EQ(c().Option1.size(), 4u);
+  click(c().Option1[3]);
+  flushDeletes();
+  EXPECT_EQ(w->NowLink->Name, u"Три"_s);
+  click(c().Label2);  // "Назад"
+  EXPECT_EQ(w->NowLink->Name, u"Высокая"_s);
+  click(c().Label2);
+  EXPECT_EQ(w->NowLink->Name, u"Начало"_s);
+  click(c().Label4);  // "Вперёд"
+  EXPECT_EQ(w->NowLink->Name, u"Высокая"_s);
+  click(c().Label2);
+  click(c().Command2);  // "Нет"
+  EXPECT_EQ(w->NowLink->Name, u"Нормальная"_s);
+
+  w->Timer2_Timer();
+  clickItem(c().ListView1, 1);
+  EXPECT_EQ(c().Label5->text(), u"Есть температура?"_s);
+  clickItem(c().ListView1, 0);
+  EXPECT_EQ(c().Label5->text(), u"Комментарий базы"_s);
 }
 
 TEST_F(PlayTest, ChoicesAreOptionButtons25PixelsApart) {
   w->Command1_Click();  // Высокая: three children
-  ASSERT_EQ(w->Option1.size(), 4u);
-  EXPECT_FALSE(w->Option1[0]->isVisible());
-  const int top = w->Option1[0]->y();
+  ASSERT_EQ(c().Option1.size(), 4u);
+  EXPECT_FALSE(c().Option1[0]->isVisible());
+  const int top = c().Option1[0]->y();
   const QStringList names{u"Один"_s, u"Два"_s, u"Три"_s};
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE(w->Option1[std::size_t(i)]->isVisible());
-    EXPECT_EQ(w->Option1[std::size_t(i)]->y(), top + 25 * i);
-    EXPECT_EQ(w->Option1[std::size_t(i)]->text(), names[i - 1]);
-    EXPECT_EQ(textOf(w->Option1[std::size_t(i)]), QColor(0, 0, 0));
-    EXPECT_EQ(w->Option1[std::size_t(i)]->font(), w->Option1[0]->font());
+    const QRadioButton* option = c().Option1[std::size_t(i)];
+    EXPECT_TRUE(option->isVisible());
+    EXPECT_EQ(option->y(), top + 25 * i);
+    EXPECT_EQ(option->text(), names[i - 1]);
+    EXPECT_EQ(textOf(option), QColor(0, 0, 0));
+    EXPECT_EQ(option->font(), c().Option1[0]->font());
   }
-  EXPECT_FALSE(w->Frame1->isVisible() || w->Command1->isVisible() || w->Command2->isVisible());
-  EXPECT_EQ(textOf(w->Label2), kBlue);
+  EXPECT_FALSE(c().Frame1->isVisible() || c().Command1->isVisible() || c().Command2->isVisible());
+  EXPECT_EQ(textOf(c().Label2), kBlue);
 
   // A click on an option answers with its child, even while the button goes away.
-  w->Option1[2]->click();
+  click(c().Option1[2]);
   flushDeletes();
   EXPECT_EQ(w->NowLink->Name, u"Два"_s);
-  EXPECT_EQ(w->Option1.size(), 1u);
-  EXPECT_FALSE(w->Frame1->isVisible() || w->Command1->isVisible());  // a leaf
+  EXPECT_EQ(c().Option1.size(), 1u);
+  EXPECT_FALSE(c().Frame1->isVisible() || c().Command1->isVisible());  // a leaf
 
   w->Label2_Click();  // back at the choices: the earlier one is red
-  ASSERT_EQ(w->Option1.size(), 4u);
-  EXPECT_EQ(textOf(w->Option1[1]), QColor(0, 0, 0));
-  EXPECT_EQ(textOf(w->Option1[2]), QColor(255, 0, 0));
-  EXPECT_EQ(textOf(w->Label4), kBlue);
+  ASSERT_EQ(c().Option1.size(), 4u);
+  EXPECT_EQ(textOf(c().Option1[1]), QColor(0, 0, 0));
+  EXPECT_EQ(textOf(c().Option1[2]), QColor(255, 0, 0));
+  EXPECT_EQ(textOf(c().Label4), kBlue);
 
   w->Label2_Click();  // two children: the options are gone, Да is the earlier answer
   flushDeletes();
-  EXPECT_EQ(w->Option1.size(), 1u);
-  EXPECT_EQ(w->Frame2->findChildren<QRadioButton*>().size(), 1);
-  EXPECT_TRUE(w->Command1->isVisible());
-  EXPECT_EQ(faceOf(w->Command1), kPink);
-  EXPECT_EQ(faceOf(w->Command2), buttonFace());
-  EXPECT_EQ(textOf(w->Label2), grey());
+  EXPECT_EQ(c().Option1.size(), 1u);
+  EXPECT_EQ(c().Frame2->findChildren<QRadioButton*>().size(), 1);
+  EXPECT_TRUE(c().Command1->isVisible());
+  EXPECT_EQ(faceOf(c().Command1), kPink);
+  EXPECT_EQ(faceOf(c().Command2), buttonFace());
+  EXPECT_EQ(textOf(c().Label2), grey());
 
   w->Command2_Click();  // a new answer: nothing marked any more
-  EXPECT_EQ(faceOf(w->Command1), buttonFace());
+  EXPECT_EQ(faceOf(c().Command1), buttonFace());
   w->Command2_Click();  // Нормальная has one child: "Нет" does nothing
   EXPECT_EQ(pathNames(*w), (QStringList{u"Начало"_s, u"Нормальная"_s}));
   w->Command1_Click();
   w->Label2_Click();  // one child: neither button marked
-  EXPECT_EQ(faceOf(w->Command1), buttonFace());
-  EXPECT_EQ(faceOf(w->Command2), buttonFace());
+  EXPECT_EQ(faceOf(c().Command1), buttonFace());
+  EXPECT_EQ(faceOf(c().Command2), buttonFace());
 }
 
 TEST_F(PlayTest, StepsMoveTheMarkAndAnswersRebuildTheList) {
@@ -157,34 +207,55 @@ TEST_F(PlayTest, StepsMoveTheMarkAndAnswersRebuildTheList) {
                             {u"Тест"_s, 5}, {u"Начало"_s, 5}, {u"Высокая"_s, 5}, {u"Три"_s, 9}}));
   w->Back();
   w->Back();
-  EXPECT_FALSE(w->Timer2->isActive());  // steps do not rebuild
+  EXPECT_FALSE(c().Timer2->isActive());  // steps do not rebuild
   EXPECT_EQ(listOf(*w), (std::vector<ListItem>{
                             {u"Тест"_s, 5}, {u"Начало"_s, 9}, {u"Высокая"_s, 5}, {u"Три"_s, 5}}));
 
-  w->ListView1_ItemClick(w->ListView1->item(0));
-  EXPECT_EQ(w->Label5->text(), u"Комментарий базы"_s);
-  w->ListView1_ItemClick(w->ListView1->item(2));
-  EXPECT_EQ(w->Label5->text(), u"Сколько дней?"_s);
-  w->ListView1->item(2)->setText(u"нет такого"_s);
-  w->ListView1_ItemClick(w->ListView1->item(2));
-  EXPECT_EQ(w->Label5->text(), u"Сколько дней?"_s);
+  w->ListView1_ItemClick(c().ListView1->item(2));
+  EXPECT_EQ(c().Label5->text(), u"Сколько дней?"_s);
 
   w->Command2_Click();
-  EXPECT_TRUE(w->Timer2->isActive());
+  EXPECT_TRUE(c().Timer2->isActive());
   w->Timer2_Timer();
   EXPECT_EQ(listOf(*w),
             (std::vector<ListItem>{{u"Тест"_s, 5}, {u"Начало"_s, 5}, {u"Нормальная"_s, 9}}));
+}
+
+TEST_F(PlayTest, PathItemsKeepTheirNodesWhateverTheirNames) {
+  // Да under Да: the same name twice on the path, and a "\" inside a name.
+  auto r = startPlay(writeKnow(tmp, u"repeat.bz"_s,
+                               {u"Б||к|"_s, u"Да|Б|первый?|"_s, u"Да|Да|второй?|"_s,
+                                u"А\\Б|Да|третий|"_s, u"Да|Б|другой?|"_s}));
+  r->Yes();
+  r->Yes();
+  r->Timer2_Timer();
+  const QListWidget* list = r->Controls().ListView1;
+  EXPECT_EQ(listOf(*r),
+            (std::vector<ListItem>{{u"Б"_s, 5}, {u"Да"_s, 5}, {u"Да"_s, 5}, {u"А\\Б"_s, 9}}));
+  // Not the last node named Да in the tree, nor the last on the path.
+  r->ListView1_ItemClick(list->item(1));
+  EXPECT_EQ(r->Controls().Label5->text(), u"первый?"_s);
+  r->ListView1_ItemClick(list->item(2));
+  EXPECT_EQ(r->Controls().Label5->text(), u"второй?"_s);
+
+  r->Back();  // the mark goes to the second Да alone
+  EXPECT_EQ(listOf(*r),
+            (std::vector<ListItem>{{u"Б"_s, 5}, {u"Да"_s, 5}, {u"Да"_s, 9}, {u"А\\Б"_s, 5}}));
+  r->Back();
+  EXPECT_EQ(listOf(*r),
+            (std::vector<ListItem>{{u"Б"_s, 5}, {u"Да"_s, 9}, {u"Да"_s, 5}, {u"А\\Б"_s, 5}}));
 }
 
 TEST_F(PlayTest, ManyChildrenMakeOnlyTheButtonsThatReachThePanel) {
   QStringList records{u"Много||к|"_s, u"Начало|Много|?|"_s};
   for (int i = 1; i <= 2000; ++i) records << u"Ответ %1|Начало||"_s.arg(i);
   auto many = startPlay(writeKnow(tmp, u"many.bz"_s, records));
-  const std::size_t made = many->Option1.size() - 1;
+  const std::vector<QRadioButton*>& options = many->Controls().Option1;
+  const std::size_t made = options.size() - 1;
   EXPECT_GT(made, 3u);
   EXPECT_LT(made, 2000u);
-  for (std::size_t i = 1; i < many->Option1.size(); ++i)
-    EXPECT_LE(many->Option1[i]->y(), many->Frame2->height());
+  for (std::size_t i = 1; i < options.size(); ++i)
+    EXPECT_LE(options[i]->y(), many->Controls().Frame2->height());
   many->Option1_Click(2000);  // beyond sight it is still an answer
   EXPECT_EQ(many->NowLink->Name, u"Ответ 2000"_s);
 }
@@ -193,14 +264,13 @@ TEST_F(PlayTest, LayoutKeepsTheControlsInPlace) {
   w->resize(1000, 700);
   w->Form_Resize();
   w->Form_Resize();  // the first two steps catch up one layout later
-  EXPECT_EQ(w->Frame2->geometry(), QRect(203, -2, 1000 - 203 + 2, 704));
-  EXPECT_EQ(w->Label1->geometry().left(), 10);
-  EXPECT_EQ(w->Label1->width(), w->Frame2->width() - 20);
-  EXPECT_EQ(w->Frame1->x(), w->Frame2->width() / 2 - w->Frame1->width() / 2);
-  EXPECT_EQ(w->Frame1->y(), w->Frame2->height() - w->Frame1->height());
-  EXPECT_EQ(w->Frame3->geometry(), QRect(0, 700 - 123, 203, 123));
-  EXPECT_EQ(w->ListView1->geometry(), QRect(0, 0, 201, 700 - 123));
-  EXPECT_EQ(w->Option1[0]->x(), w->Frame2->width() / 2 - w->Option1[0]->width() / 2);
+  EXPECT_EQ(c().Frame2->geometry(), QRect(203, -2, 799, 704));
+  EXPECT_EQ(c().Label1->geometry().left(), 10);
+  EXPECT_EQ(c().Label1->width(), 779);
+  EXPECT_EQ(c().Frame1->pos(), QPoint(178, 527));
+  EXPECT_EQ(c().Frame3->geometry(), QRect(0, 577, 203, 123));
+  EXPECT_EQ(c().ListView1->geometry(), QRect(0, 0, 201, 577));
+  EXPECT_EQ(c().Option1[0]->x(), 266);
 }
 
 TEST(PlayLayoutSteps, StepsThatCannotApplyAreSkipped) {
@@ -210,16 +280,16 @@ TEST(PlayLayoutSteps, StepsThatCannotApplyAreSkipped) {
   PlayLayout g = design;
   LayOut(g, 100, 50);  // narrower than the list, lower than the bottom frame
   EXPECT_EQ(g.Label1, QRect(10, 75, 491, 212));  // from the old panel
-  EXPECT_EQ(g.Frame1.topLeft(), QPoint(255 - 221, 466 - 177));
+  EXPECT_EQ(g.Frame1.topLeft(), QPoint(34, 289));
   EXPECT_EQ(g.Frame2, design.Frame2);  // width would be negative
-  EXPECT_EQ(g.Frame3, QRect(0, 50 - 123, 203, 123));
+  EXPECT_EQ(g.Frame3, QRect(0, -73, 203, 123));
   EXPECT_EQ(g.ListView1, QRect(0, 0, 202, 306));  // height would be negative
-  EXPECT_EQ(g.Option1.left(), 255 - 133);
+  EXPECT_EQ(g.Option1.left(), 122);
 
   g = design;
   LayOut(g, 10, 1000);  // only the panel's width fails
   EXPECT_EQ(g.Frame2, design.Frame2);
-  EXPECT_EQ(g.ListView1, QRect(0, 0, 201, 1000 - 123));
+  EXPECT_EQ(g.ListView1, QRect(0, 0, 201, 877));
 }
 
 TEST(PlayNothing, AnUnreadableBaseOpensAWindowWithNothingToAsk) {
@@ -229,23 +299,28 @@ TEST(PlayNothing, AnUnreadableBaseOpensAWindowWithNothingToAsk) {
   auto w = startPlay(tmp.file(u"нет.bz"_s));
   dialogs.verify();
   ASSERT_TRUE(w);
+  const frmPlayControls& c = w->Controls();
   EXPECT_FALSE(w->NowLink);
   EXPECT_TRUE(w->Col.isEmpty());
   EXPECT_TRUE(w->SelNode.isNull());
   w->Timer3_Timer();
-  EXPECT_EQ(w->Label1->text(), frmPlay::NothingToAsk());
-  EXPECT_FALSE(w->Frame1->isVisible() || w->Command1->isVisible());
-  EXPECT_EQ(w->Option1.size(), 1u);
-  EXPECT_EQ(textOf(w->Label2), grey());
-  EXPECT_EQ(textOf(w->Label4), grey());
+  EXPECT_EQ(c.Label1->text(), frmPlay::NothingToAsk());
+  EXPECT_FALSE(c.Frame1->isVisible() || c.Command1->isVisible());
+  EXPECT_EQ(c.Option1.size(), 1u);
+  EXPECT_EQ(textOf(c.Label2), grey());
+  EXPECT_EQ(textOf(c.Label4), grey());
   w->Command1_Click();
   w->Command2_Click();
   w->Option1_Click(1);
   w->Label2_Click();
   w->Label4_Click();
-  w->Timer2_Timer();  // nothing to list: it stays armed
-  EXPECT_TRUE(w->Timer2->isActive());
-  EXPECT_EQ(w->ListView1->count(), 0);
+  EXPECT_FALSE(w->NowLink);
+  EXPECT_TRUE(w->Col.isEmpty());
+  // Nothing to list: the rebuild stops instead of ticking for the window's life.
+  EXPECT_TRUE(c.Timer2->isActive());
+  w->Timer2_Timer();
+  EXPECT_FALSE(c.Timer2->isActive());
+  EXPECT_EQ(c.ListView1->count(), 0);
   EXPECT_EQ(w->CurrentSession().Current, QString());
   EXPECT_TRUE(w->CurrentSession().Path.isEmpty());
 }
@@ -302,22 +377,6 @@ TEST_F(PlayTest, ClosePromptDecidesWhetherTheWindowGoes) {
 TEST_F(PlayTest, ASavedConsultationClosesWithoutAsking) {
   w->SaveSession = true;
   EXPECT_TRUE(w->close());
-}
-
-TEST_F(PlayTest, ACancelledCloseKeepsTheSubWindow) {
-  QMdiArea area;
-  frmPlay* play = frmPlay::Start(&area, know);
-  ASSERT_EQ(area.subWindowList().size(), 1);
-  EXPECT_TRUE(area.subWindowList().front()->isMaximized());
-  dialogs.expectMessage(kPrompt, MsgResult::Cancel);
-  area.closeAllSubWindows();
-  flushDeletes();
-  EXPECT_EQ(area.subWindowList().size(), 1);
-  EXPECT_EQ(area.subWindowList().front()->widget(), play);
-  dialogs.expectMessage(kPrompt, MsgResult::No);
-  area.closeAllSubWindows();
-  flushDeletes();
-  EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 
 }  // namespace

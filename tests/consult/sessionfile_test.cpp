@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -145,11 +146,16 @@ TEST(SessionFile, BadFilesAreReadAsFarAsTheyGo) {
 
 class SessionFileOnDisk : public TempDirTest {};
 
-TEST_F(SessionFileOnDisk, MissingFilesAndFoldersCannotBeRead) {
+TEST_F(SessionFileOnDisk, OnlyRegularFilesAreRead) {
+  // A FIFO would block the opening; /dev/zero would never end.
+  const QString fifo = tmp.file(u"fifo.ses"_s);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   SessionRecord record;
-  EXPECT_EQ(ReadSessionFile(tmp.file(u"нет.ses"_s), record), SessionReadStatus::Unreadable);
-  EXPECT_EQ(ReadSessionFile(tmp.path(), record), SessionReadStatus::Unreadable);
-  EXPECT_EQ(ReadSessionFile(QString(), record), SessionReadStatus::Unreadable);
+  for (const QString& path :
+       {tmp.file(u"нет.ses"_s), tmp.path(), QString(), u"/dev/zero"_s, u"/dev/null"_s, fifo}) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_EQ(ReadSessionFile(path, record), SessionReadStatus::Unreadable);
+  }
   const QString path = tmp.write(u"s.ses"_s, cp1251(kExampleText));
   EXPECT_EQ(ReadSessionFile(path, record), SessionReadStatus::Ok);
   EXPECT_EQ(record.Path.size(), 3);

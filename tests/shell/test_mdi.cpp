@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -297,6 +298,38 @@ TEST_F(MdiTest, PlayButtonAndDropDownAskThroughTheSharedDialog) {
   for (const QString& key : {QString(), u"session"_s, u"New"_s})
     window->Toolbar1_ButtonMenuClick(key);
   EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(MdiTest, AddChildPlacesAChildMaximizedAndDeletesItOnClose) {
+  QPointer<QWidget> child = new FakeChild(u"Editor"_s, QString(), false);
+  window->AddChild(child);
+  ASSERT_EQ(window->MdiArea()->subWindowList().size(), 1);
+  QMdiSubWindow* sub = window->MdiArea()->subWindowList().front();
+  EXPECT_EQ(sub->widget(), child.data());
+  EXPECT_TRUE(sub->isVisible());
+  EXPECT_TRUE(sub->isMaximized());
+  ASSERT_TRUE(sub->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(child.isNull());
+  EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MdiTest, ACancelledCloseKeepsTheConsultation) {
+  const QString kPrompt = u"Внимание сессия не сохранена, вы хотите сохранить сессию?"_s;
+  QString path = writeBase(u"a.bz"_s);
+  window->Play(path);
+  ASSERT_EQ(window->MdiArea()->subWindowList().size(), 1);
+  QPointer<QWidget> play = window->MdiArea()->subWindowList().front()->widget();
+  dialogs.expectMessage(kPrompt, MsgResult::Cancel);
+  window->MdiArea()->closeAllSubWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(window->MdiArea()->subWindowList().size(), 1);
+  EXPECT_FALSE(play.isNull());
+  dialogs.expectMessage(kPrompt, MsgResult::No);
+  window->MdiArea()->closeAllSubWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
+  EXPECT_TRUE(play.isNull());
 }
 
 TEST_F(MdiTest, ExpertModeNeedsTheExactAccessPassword) {

@@ -1,0 +1,50 @@
+#pragma once
+// The controls of the consultation window as they stand at design, each named
+// by its designer name. The window builds them with setupUi and changes them at
+// run time; nothing else here knows the consultation.
+
+#include <QColor>
+
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QWidget;
+
+namespace brivel {
+
+class LinkLabel;
+
+struct frmPlayControls {
+  QListWidget* ListView1 = nullptr;    // the answer path
+  QFrame* Frame3 = nullptr;            // below the list, holds Label5
+  QLabel* Label5 = nullptr;            // the question of a clicked path item
+  QFrame* Frame2 = nullptr;            // the question panel
+  LinkLabel* Label2 = nullptr;         // "Назад"
+  QLabel* Label3 = nullptr;            // "|"
+  LinkLabel* Label4 = nullptr;         // "Вперёд"
+  QLabel* Label1 = nullptr;            // the question
+  std::vector<QRadioButton*> Option1;  // element 0: the hidden template
+  QFrame* Frame1 = nullptr;            // holds the two buttons
+  QPushButton* Command1 = nullptr;     // "Да"
+  QPushButton* Command2 = nullptr;     // "Нет"
+  QTimer* Timer1 = nullptr;            // caption upkeep
+  QTimer* Timer2 = nullptr;            // rebuild of the path list
+  QTimer* Timer3 = nullptr;            // question text and layout upkeep
+
+  // Creates every control on `frmPlay` and sets the form's own design properties.
+  // The timers are set up, not started.
+  void setupUi(QWidget* frmPlay);
+};
+
+// Colour properties, at design and at run time.
+QColor LinkColor();   // an enabled link
+QColor ButtonFace();  // a button's normal face
+void SetForeColor(QWidget* control, const QColor& colour);
+void SetBackColor(QPushButton* button, const QColor& colour);
+
+}  // namespace brivel
