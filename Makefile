@@ -37,7 +37,7 @@ clean:
 	rm -rf $(BUILD)
 
 # The house style: one .clang-format for every source.
-SOURCES = $(shell git ls-files '*.cpp' '*.h')
+SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
 format:
 	@clang-format -i $(SOURCES)
