@@ -1,8 +1,9 @@
 // The help: the built brivel.chm, read in-process into the help window, with its
 // contents and links; damaged or missing files are refused without a crash.
 
-#include "platform/widgets/chmfile.h"
 #include "platform/widgets/helpviewer.h"
+
+#include "platform/widgets/chmfile.h"
 #include "support/testfiles.h"
 
 #include <QCoreApplication>
@@ -17,8 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -62,8 +64,8 @@ TEST(ChmFile, TheBuiltHelpDescribesItself) {
 TEST(ChmFile, TheCompiledFileMatchesItsSources) {
   ChmFile file;
   ASSERT_TRUE(file.Open(kHelpFile));
-  const QStringList sources = QDir(kHelpSources).entryList(
-      {u"*.html"_s, u"*.css"_s, u"*.hhc"_s, u"*.hhk"_s}, QDir::Files);
+  const QStringList sources =
+      QDir(kHelpSources).entryList({u"*.html"_s, u"*.css"_s, u"*.hhc"_s, u"*.hhk"_s}, QDir::Files);
   ASSERT_GE(sources.size(), 8);
   for (const QString& name : sources) {
     SCOPED_TRACE(name.toStdString());
@@ -92,8 +94,7 @@ TEST_F(HelpViewerTest, OpensAtTheContentsPageWithTheContentsBeside) {
   for (QTreeWidgetItemIterator it(viewer.Contents()); *it; ++it) titles << (*it)->text(0);
   EXPECT_EQ(titles, QStringList({u"Справка Brivel"_s, u"Начало работы"_s, u"Консультация"_s,
                                  u"Сессии"_s, u"Режим эксперта"_s, u"Редактор баз знаний"_s,
-                                 u"Форматы файлов"_s, u"База знаний (.bz)"_s,
-                                 u"Сессия (.ses)"_s}));
+                                 u"Форматы файлов"_s, u"База знаний (.bz)"_s, u"Сессия (.ses)"_s}));
   EXPECT_EQ(viewer.Contents()->topLevelItemCount(), 1);
   EXPECT_EQ(contentsItem(*viewer.Contents(), u"Сессия (.ses)"_s)->parent()->text(0),
             u"Форматы файлов"_s);
@@ -171,8 +172,7 @@ TEST_F(BrokenHelpTest, MissingOrDamagedFilesAreRefused) {
       {"empty", tmp.write(u"empty.chm"_s, QByteArray())},
       {"text", tmp.write(u"text.chm"_s, "Это не файл справки\r\n")},
       {"garbage", tmp.write(u"garbage.chm"_s, garbage)},
-      {"garbage with a chm signature",
-       tmp.write(u"signed.chm"_s, good.left(0x60) + garbage)},
+      {"garbage with a chm signature", tmp.write(u"signed.chm"_s, good.left(0x60) + garbage)},
       {"header only", tmp.write(u"header.chm"_s, good.left(0x60))},
       {"cut in the directory", tmp.write(u"cut.chm"_s, good.left(2048))},
       {"scrambled", tmp.write(u"scrambled.chm"_s, scrambled)},
@@ -187,20 +187,30 @@ TEST_F(BrokenHelpTest, MissingOrDamagedFilesAreRefused) {
   }
 }
 
-// Cut anywhere, the file either opens or is refused; every object reads or fails cleanly.
-TEST_F(BrokenHelpTest, ATruncatedFileNeverCrashes) {
+// Cut anywhere or with a block overwritten anywhere, the file either opens or is
+// refused, and every object reads or fails cleanly.
+TEST_F(BrokenHelpTest, ADamagedFileNeverCrashes) {
   const QByteArray good = readBytes(kHelpFile);
-  const QStringList objects = {u"/#SYSTEM"_s,      u"/index.html"_s,  u"/contents.hhc"_s,
-                               u"/index.hhk"_s,    u"/format.html"_s, u"/style.css"_s,
+  QRandomGenerator random(19);
+  std::vector<QByteArray> damaged;
+  for (qsizetype at = 0; at < good.size(); at += 509) {
+    damaged.push_back(good.left(at));
+    QByteArray scrambled = good;
+    for (qsizetype i = at; i < std::min(at + 256, scrambled.size()); ++i)
+      scrambled[i] = char(random.bounded(256));
+    damaged.push_back(scrambled);
+  }
+  const QStringList objects = {u"/#SYSTEM"_s,   u"/index.html"_s,  u"/contents.hhc"_s,
+                               u"/index.hhk"_s, u"/format.html"_s, u"/style.css"_s,
                                u"/$FIftiMain"_s};
-  for (qsizetype size = 0; size < good.size(); size += 509) {
-    SCOPED_TRACE(size);
-    const QString path = tmp.write(u"cut.chm"_s, good.left(size));
+  for (std::size_t n = 0; n < damaged.size(); ++n) {
+    SCOPED_TRACE(n);
+    const QString path = tmp.write(u"damaged.chm"_s, damaged[n]);
     HelpViewer viewer;
     if (!viewer.Open(path)) continue;
     ChmFile file;
     ASSERT_TRUE(file.Open(path));
-    for (const QString& object : objects) (void)file.Read(object);
+    for (const QString& object : objects) (void)file.ReadText(object);
   }
 }
 

@@ -16,9 +16,7 @@ namespace {
 // No help object comes near this; a damaged directory may claim any length.
 constexpr quint64 kMaxObject = 64 * 1024 * 1024;
 
-QString objectPath(const QString& path) {
-  return path.startsWith(u'/') ? path : u'/' + path;
-}
+QString objectPath(const QString& path) { return path.startsWith(u'/') ? path : u'/' + path; }
 
 struct Lister {
   QStringList suffixes;
@@ -51,7 +49,8 @@ bool ChmFile::Open(const QString& path) {
   handle_ = chm_open(QFile::encodeName(path).constData());
   if (!handle_) return false;
   readSystem();
-  if (defaultTopic_.isEmpty() || !Contains(defaultTopic_)) defaultTopic_ = firstWithSuffix({u".html"_s, u".htm"_s});
+  if (defaultTopic_.isEmpty() || !Contains(defaultTopic_))
+    defaultTopic_ = firstWithSuffix({u".html"_s, u".htm"_s});
   if (contents_.isEmpty() || !Contains(contents_)) contents_ = firstWithSuffix({u".hhc"_s});
   if (index_.isEmpty() || !Contains(index_)) index_ = firstWithSuffix({u".hhk"_s});
   // A file whose first page cannot be read is of no use as help.
@@ -122,14 +121,23 @@ void ChmFile::readSystem() {
     const QByteArray value = system.mid(at, length);
     const QByteArray text = value.left(value.indexOf('\0'));
     switch (code) {
-      case 0: contents = text; break;
-      case 1: index = text; break;
-      case 2: topic = text; break;
-      case 3: title = text; break;
+      case 0:
+        contents = text;
+        break;
+      case 1:
+        index = text;
+        break;
+      case 2:
+        topic = text;
+        break;
+      case 3:
+        title = text;
+        break;
       case 4:
         if (value.size() >= 4) lcid_ = word(value, 0) | quint32(word(value, 2)) << 16;
         break;
-      default: break;
+      default:
+        break;
     }
     at += length;
   }

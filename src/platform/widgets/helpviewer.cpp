@@ -101,7 +101,9 @@ HelpViewer::HelpViewer(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   QAction* forward = bar->addAction(u"Вперёд"_s, browser_, &QTextBrowser::forward);
   forward->setShortcut(QKeySequence::Forward);
   forward->setEnabled(false);
-  bar->addAction(u"Начало"_s, this, [this] { ShowTopic(file_->DefaultTopic()); });
+  bar->addAction(u"Начало"_s, this, [this] {
+    if (file_) ShowTopic(file_->DefaultTopic());
+  });
   connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
   connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QListWidget;
+class QTabWidget;
 class QTreeWidget;
 
 namespace brivel {

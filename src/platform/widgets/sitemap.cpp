@@ -43,8 +43,9 @@ QList<SitemapEntry> ParseSitemap(const QString& html) {
       depth = closing ? qMax(-1, depth - 1) : depth + 1;
     } else if (name == u"object") {
       if (!closing) {
-        inEntry = attribute(m.captured(3), u"type"_s).compare(u"text/sitemap"_s,
-                                                               Qt::CaseInsensitive) == 0;
+        inEntry =
+            attribute(m.captured(3), u"type"_s).compare(u"text/sitemap"_s, Qt::CaseInsensitive) ==
+            0;
         entry = SitemapEntry{QString(), QString(), qMax(0, depth)};
       } else if (inEntry) {
         inEntry = false;
