@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/pc-diagnosis.bz
 
-.PHONY: deps configure build run test test-sanitize bench clean format format-check
+.PHONY: deps configure build run test test-sanitize bench clean format format-check chm
 
 deps:
 	@bash scripts/install-deps.sh
@@ -35,6 +35,10 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Recompiles docs/help/brivel.chm from the help pages; needs chmcmd (fp-utils-3.2.2).
+chm:
+	@bash docs/help/build-chm.sh
 
 # The house style: one .clang-format for every source.
 SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')

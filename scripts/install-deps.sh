@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  qt6-base-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libchm-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xdg-utils
   clang clang-format libclang-rt-14-dev

@@ -289,7 +289,7 @@ void MDI::mnuChangePassword_Click() {
 }
 
 void MDI::mnuHelp_Click() {
-  if (!ShowHelpFile(programFolder() + u"/brivel.chm"_s))
+  if (!ShowHelpFile(programFolder() + u"/brivel.chm"_s, this))
     MsgBox(u"Файл справки brivel.chm ненайден!"_s, MsgButtons::OK, AppTitle());
 }
 
