@@ -3,9 +3,21 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace brivel {
 
-// False when the file does not exist or no viewer could be started.
-bool ShowHelpFile(const QString& path);
+enum class HelpOutcome {
+  Shown,     // the viewer took the file
+  Missing,   // there is no such file
+  NotShown,  // no viewer could be started, or the one started could not show it
+};
+
+// Returns at once. `done` gets the outcome on the event thread: Missing before
+// this returns, the others when the platform's opener has answered. Nothing is
+// reported once `context` is gone.
+void ShowHelpFile(const QString& path, QObject* context, std::function<void(HelpOutcome)> done);
 
 }  // namespace brivel
