@@ -110,9 +110,9 @@ TEST_F(RunTest, OneEmptyArgumentAsksForAFile) {
 
 TEST_F(RunTest, APathStartsAConsultation) {
   const QString path = tmp.write(u"моя база.bz"_s, cp1251(u"Тест||Пример|\r\n"
-                                                         u"Начало|Тест|Есть температура?|\r\n"
-                                                         u"Да|Начало|Это грипп|\r\n"
-                                                         u"Нет|Начало|Это простуда|\r\n"_s));
+                                                          u"Начало|Тест|Есть температура?|\r\n"
+                                                          u"Да|Начало|Это грипп|\r\n"
+                                                          u"Нет|Начало|Это простуда|\r\n"_s));
   const qsizetype blank = path.lastIndexOf(u' ');
   const QStringList forms[] = {{path}, {path.left(blank), path.mid(blank + 1)}};
   for (const QStringList& arguments : forms) {

@@ -1,6 +1,7 @@
 #include "platform/widgets/helpviewer.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 
 #ifdef Q_OS_WIN
@@ -17,6 +18,7 @@ void ShowHelpFile(const QString& path, QObject* context, std::function<void(Help
     return;
   }
 #ifdef Q_OS_WIN
+  Q_UNUSED(context);
   // The shell's own answer says whether a viewer took the file.
   const bool shown = QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
   done(shown ? HelpOutcome::Shown : HelpOutcome::NotShown);
@@ -28,7 +30,10 @@ void ShowHelpFile(const QString& path, QObject* context, std::function<void(Help
   opener->setStandardInputFile(QProcess::nullDevice());
   opener->setStandardOutputFile(QProcess::nullDevice());
   opener->setStandardErrorFile(QProcess::nullDevice());
-  auto answer = [opener, done = std::move(done)](HelpOutcome outcome) {
+  // The opener goes with the context, and may answer while it does: too late to tell.
+  auto answer = [opener, context = QPointer<QObject>(context),
+                 done = std::move(done)](HelpOutcome outcome) {
+    if (!context) return;
     opener->deleteLater();
     done(outcome);
   };

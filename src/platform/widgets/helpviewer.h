@@ -16,8 +16,8 @@ enum class HelpOutcome {
 };
 
 // Returns at once. `done` gets the outcome on the event thread: Missing before
-// this returns, the others when the platform's opener has answered. Nothing is
-// reported once `context` is gone.
+// this returns, the others when the platform's opener has answered. The opener
+// belongs to `context`; nothing is reported once that is gone.
 void ShowHelpFile(const QString& path, QObject* context, std::function<void(HelpOutcome)> done);
 
 }  // namespace brivel

@@ -16,6 +16,8 @@ TreeWidget::TreeWidget(TreeView* surface, QWidget* parent)
     : QTreeView(parent), model_(new TreeModel(surface, this)) {
   model_->setImageProvider(
       [](int image) { return image > 0 ? QVariant(ImageListIcon(image)) : QVariant(); });
+  // Before setModel: the view forgets its rows in a slot of its own.
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &TreeWidget::rememberTop);
   setModel(model_);
   setHeaderHidden(true);
   setUniformRowHeights(true);  // keeps a million rows cheap to lay out
@@ -29,8 +31,7 @@ TreeWidget::TreeWidget(TreeView* surface, QWidget* parent)
   connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
     if (const void* tag = model_->itemOf(index).Tag().get()) expanded_.erase(tag);
   });
-  // Connected after setModel: the view's own reset has run when restoreLayout does.
-  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &TreeWidget::rememberTop);
+  // After setModel: the view's own reset has run when restoreLayout does.
   connect(model_, &QAbstractItemModel::modelReset, this, &TreeWidget::restoreLayout);
 }
 
