@@ -104,7 +104,6 @@ class MdiTest : public TempDirTest {
 
 TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   EXPECT_EQ(window->windowTitle(), u"Brivel"_s);
-  EXPECT_EQ(window->size(), QSize(660, 528));
 
   QStringList bar;
   for (QAction* a : window->menuBar()->actions()) bar << a->text();

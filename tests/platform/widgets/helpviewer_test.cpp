@@ -30,10 +30,9 @@ class HelpViewerTest : public TempDirTest {
 
   // An opener that notes what it was given and exits with `code`.
   void opener(int code) {
-    const QString script = tmp.write(
-        u"bin/xdg-open"_s,
-        "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/given\"\nexit " +
-            QByteArray::number(code) + "\n");
+    const QString script =
+        tmp.write(u"bin/xdg-open"_s, "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/given\"\nexit " +
+                                         QByteArray::number(code) + "\n");
     ASSERT_TRUE(
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   }
@@ -61,9 +60,7 @@ TEST_F(HelpViewerTest, TheOpenersExitCodeDecides) {
   EXPECT_EQ(show(help), HelpOutcome::NotShown);
 }
 
-TEST_F(HelpViewerTest, NoOpenerIsNotShown) {
-  EXPECT_EQ(show(help), HelpOutcome::NotShown);
-}
+TEST_F(HelpViewerTest, NoOpenerIsNotShown) { EXPECT_EQ(show(help), HelpOutcome::NotShown); }
 
 TEST_F(HelpViewerTest, AMissingFileIsToldAtOnceAndNoOpenerRuns) {
   opener(0);

@@ -75,9 +75,7 @@ class TreeWidgetTest : public ::testing::Test {
     return {};
   }
   int nodeOf(const TreeItem& item) const { return item.isNull() ? -1 : *item.TagAs<int>(); }
-  int nodeAtTop() const {
-    return nodeOf(tree->treeModel()->itemOf(tree->indexAt(QPoint(0, 0))));
-  }
+  int nodeAtTop() const { return nodeOf(tree->treeModel()->itemOf(tree->indexAt(QPoint(0, 0)))); }
   QPoint centre(const QModelIndex& index) const { return tree->visualRect(index).center(); }
 
   TreeView view;  // outlives the widget
@@ -110,7 +108,8 @@ TEST_F(TreeWidgetTest, PressesRaiseTheSurfacesEvents) {
 
   // A left press below the last item is no NodeClick.
   tree->collapse(indexOfNode(0));
-  QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, QPoint(5, tree->viewport()->height() - 2));
+  QTest::mousePress(tree->viewport(), Qt::LeftButton, {},
+                    QPoint(5, tree->viewport()->height() - 2));
   EXPECT_EQ(buttons.size(), 3u);
   EXPECT_EQ(clicked, std::vector<int>{1});
 }
@@ -194,9 +193,9 @@ TEST_F(TreeWidgetTest, LabelEditsGoThroughAfterLabelEdit) {
 TEST_F(TreeWidgetTest, ARedrawKeepsExpandedNodesAndTheTopByNode) {
   build();
   tree->expand(indexOfNode(0));
-  tree->expand(indexOfNode(1 + 4 * 20));       // Узел 20
-  tree->expand(indexOfNode(1 + 4 * 25));       // Узел 25
-  tree->expand(indexOfNode(1 + 4 * 3));        // Узел 3, to be deleted
+  tree->expand(indexOfNode(1 + 4 * 20));  // Узел 20
+  tree->expand(indexOfNode(1 + 4 * 25));  // Узел 25
+  tree->expand(indexOfNode(1 + 4 * 3));   // Узел 3, to be deleted
   tree->collapse(indexOfNode(1 + 4 * 25));
   tree->scrollTo(indexOfNode(1 + 4 * 18), QAbstractItemView::PositionAtTop);
   ASSERT_EQ(nodeAtTop(), 1 + 4 * 18);
