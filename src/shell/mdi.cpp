@@ -250,8 +250,10 @@ bool MDI::acceptsAccessPassword(const QString& entry) {
           MsgButtons::OK, AppTitle(), MsgIcon::Warning);
       break;
     case AccessCheck::Unreadable:
-      MsgBox(u"Не удалось прочитать настройку пароля доступа. Пароль доступа не проверен."_s,
-             MsgButtons::OK, AppTitle(), MsgIcon::Critical);
+      MsgBox(
+          u"Настройку пароля доступа не удалось прочитать или исправить. "
+          u"Пароль доступа не проверен."_s,
+          MsgButtons::OK, AppTitle(), MsgIcon::Critical);
       break;
   }
   return false;

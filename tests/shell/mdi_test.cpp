@@ -420,6 +420,19 @@ TEST_F(MdiTest, DamagedAccessPasswordIsResetAfterTellingTheUser) {
   EXPECT_EQ(mdlMain::AccessMode, Author);
 }
 
+TEST_F(MdiTest, UnreadableAccessPasswordSettingOpensNothing) {
+  const QString ini = tmp.file(u"unreadable.ini"_s);
+  ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file should be
+  SetAccessPasswordSettingsFile(ini);
+  dialogs.expectInput(u"marlok"_s, kExpertPrompt)
+      .expectMessage(
+          u"Настройку пароля доступа не удалось прочитать или исправить. "
+          u"Пароль доступа не проверен."_s,
+          MsgResult::OK);
+  window->mnuExpert->trigger();
+  EXPECT_EQ(mdlMain::AccessMode, User);
+}
+
 // Help looks for brivel.chm beside the program, which is the test's own folder.
 class HelpFileBesideTheProgram {
  public:
