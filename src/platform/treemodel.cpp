@@ -55,6 +55,7 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
   if (item.isNull()) return {};
   switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
       return item.Text();
     case Qt::DecorationRole:
       return imageProvider_ ? imageProvider_(item.Image()) : QVariant();
@@ -65,7 +66,23 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (view_ && view_->AfterLabelEdit) flags |= Qt::ItemIsEditable;
+  return flags;
+}
+
+bool TreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  TreeItem item = itemOf(index);
+  if (role != Qt::EditRole || item.isNull() || !view_->AfterLabelEdit) return false;
+  QString NewString = value.toString();
+  bool Cancel = false;
+  // A copy: the handler may replace the view's handler while it runs.
+  const auto handler = view_->AfterLabelEdit;
+  handler(item, NewString, Cancel);
+  // The handler may have redrawn the tree, which leaves the handle null, or closed its window.
+  if (Cancel || !view_ || item.isNull()) return false;
+  item.SetText(NewString);
+  return true;
 }
 
 void TreeModel::aboutToReset() {

@@ -1,6 +1,7 @@
 #pragma once
 // Shows a TreeView surface in Qt's model/view: one column, the item's text as
-// display role and its image, through a settable provider, as decoration role.
+// display and edit role and its image, through a settable provider, as
+// decoration role.
 // An index's internal id is the item's index in the view, so parent() is O(1)
 // and nothing is cached per item.
 
@@ -33,6 +34,8 @@ class TreeModel : public QAbstractItemModel, private TreeViewObserver {
   bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // An edited label, through the view's AfterLabelEdit.
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  private:
   void aboutToReset() override;

@@ -116,6 +116,10 @@ class TreeView {
   // Raised by the widget that shows the tree.
   std::function<void(const TreeItem&)> NodeClick;
   std::function<void(int button, int shift, int x, int y)> MouseDown;
+  // The user has edited an item's label. It becomes NewString, which the
+  // handler may change, unless the handler sets Cancel. Labels are editable
+  // only while a handler is set.
+  std::function<void(const TreeItem& item, QString& NewString, bool& Cancel)> AfterLabelEdit;
 
   // Changes between BeginUpdate and EndUpdate reach observers as one reset.
   void BeginUpdate();

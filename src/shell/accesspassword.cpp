@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QRandomGenerator>
 #include <QSettings>
 
 #include <array>
 #include <memory>
+#include <sodium.h>
 
 using namespace Qt::StringLiterals;
 
@@ -14,16 +14,28 @@ namespace brivel {
 
 namespace {
 
-// The documented default; it is never written to the settings.
+// The documented default.
 QString defaultPassword() { return u"marlok"_s; }
 QString key() { return u"AccessPassword"_s; }
-// "sha256:<salt hex>:<hash hex>"
-constexpr auto kScheme = "sha256";
-constexpr int kSaltBytes = 16;
 
 QString& settingsFile() {
   static QString path;
   return path;
+}
+
+PasswordHashCost& hashCost() {
+  static PasswordHashCost cost = PasswordHashCost::Interactive;
+  return cost;
+}
+
+unsigned long long opsLimit() {
+  return hashCost() == PasswordHashCost::Interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE
+                                                     : crypto_pwhash_OPSLIMIT_MIN;
+}
+
+std::size_t memLimit() {
+  return hashCost() == PasswordHashCost::Interactive ? crypto_pwhash_MEMLIMIT_INTERACTIVE
+                                                     : crypto_pwhash_MEMLIMIT_MIN;
 }
 
 std::unique_ptr<QSettings> openSettings() {
@@ -32,53 +44,105 @@ std::unique_ptr<QSettings> openSettings() {
   return std::make_unique<QSettings>(u"Brivel"_s, u"Brivel"_s);
 }
 
-QByteArray digest(const QByteArray& salt, const QString& password) {
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  hash.addData(salt);
-  hash.addData(password.toUtf8());
-  return hash.result();
+// The password's bytes, wiped when they go.
+class Secret {
+ public:
+  explicit Secret(const QString& text) : bytes_(text.toUtf8()) {}
+  ~Secret() { sodium_memzero(bytes_.data(), std::size_t(bytes_.size())); }
+  Secret(const Secret&) = delete;
+  Secret& operator=(const Secret&) = delete;
+  const char* data() const { return bytes_.constData(); }
+  unsigned long long size() const { return (unsigned long long)bytes_.size(); }
+  const QByteArray& bytes() const { return bytes_; }
+
+ private:
+  QByteArray bytes_;
+};
+
+// A stored hash string as libsodium reads it: NUL-terminated within its buffer.
+using HashString = std::array<char, crypto_pwhash_STRBYTES>;
+
+bool toHashString(const QString& stored, HashString& out) {
+  const QByteArray bytes = stored.toLatin1();
+  if (bytes.isEmpty() || std::size_t(bytes.size()) >= out.size()) return false;
+  out.fill('\0');
+  std::copy(bytes.cbegin(), bytes.cend(), out.begin());
+  return true;
 }
 
-// Compares without stopping at the first difference.
-bool sameBytes(const QByteArray& a, const QByteArray& b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
+// The form written before Argon2id: "sha256:<salt hex>:<hash hex>", one round
+// of SHA-256 over the salt and the password's UTF-8.
+struct LegacyHash {
+  QByteArray salt, hash;
+};
+
+bool parseLegacy(const QString& stored, LegacyHash& out) {
+  const QList<QByteArray> parts = stored.toLatin1().split(':');
+  if (parts.size() != 3 || parts[0] != "sha256") return false;
+  out.salt = QByteArray::fromHex(parts[1]);
+  out.hash = QByteArray::fromHex(parts[2]);
+  return !out.salt.isEmpty() && out.hash.size() == 32;
+}
+
+bool matchesLegacy(const LegacyHash& legacy, const Secret& entry) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(legacy.salt);
+  hash.addData(entry.bytes());
+  const QByteArray digest = hash.result();
+  return sodium_memcmp(digest.constData(), legacy.hash.constData(), std::size_t(digest.size())) ==
+         0;
 }
 
 }  // namespace
 
-bool CheckAccessPassword(const QString& entry) {
+AccessCheck CheckAccessPassword(const QString& entry) {
+  if (sodium_init() < 0) return AccessCheck::Unreadable;
   const auto settings = openSettings();
   const QVariant stored = settings->value(key());
   // An unreadable store is not an absent setting: refuse rather than fall back.
-  if (settings->status() != QSettings::NoError) return false;
-  if (!stored.isValid()) return entry == defaultPassword();
+  if (settings->status() != QSettings::NoError) return AccessCheck::Unreadable;
+  if (!stored.isValid())
+    return entry == defaultPassword() ? AccessCheck::Right : AccessCheck::Wrong;
 
-  // A value not in the hashed form matches nothing: a damaged setting must not
-  // fall back to the default and so open Author mode to anyone.
-  const QList<QByteArray> parts = stored.toString().toLatin1().split(':');
-  if (parts.size() != 3 || parts[0] != kScheme) return false;
-  const QByteArray salt = QByteArray::fromHex(parts[1]);
-  const QByteArray hash = QByteArray::fromHex(parts[2]);
-  if (salt.isEmpty() || hash.size() != 32) return false;
-  return sameBytes(digest(salt, entry), hash);
+  const QString value = stored.toString();
+  const Secret secret(entry);
+  HashString hash;
+  LegacyHash legacy;
+  bool right = false;
+  bool rewrite = false;
+  if (toHashString(value, hash) &&
+      crypto_pwhash_str_needs_rehash(hash.data(), opsLimit(), memLimit()) >= 0) {
+    right = crypto_pwhash_str_verify(hash.data(), secret.data(), secret.size()) == 0;
+    rewrite = crypto_pwhash_str_needs_rehash(hash.data(), opsLimit(), memLimit()) != 0;
+  } else if (parseLegacy(value, legacy)) {
+    right = matchesLegacy(legacy, secret);
+    rewrite = true;
+  } else {
+    // Whoever can damage the setting can remove it, which brings the default
+    // back as well: resetting opens nothing that was closed.
+    settings->remove(key());
+    settings->sync();
+    return settings->status() == QSettings::NoError ? AccessCheck::Reset : AccessCheck::Unreadable;
+  }
+  // A failed rewrite leaves the older form, which still serves; the next right entry tries again.
+  if (right && rewrite) SetAccessPassword(entry);
+  return right ? AccessCheck::Right : AccessCheck::Wrong;
 }
 
 bool SetAccessPassword(const QString& password) {
-  std::array<quint32, kSaltBytes / 4> words{};
-  QRandomGenerator::system()->fillRange(words.data(), words.size());
-  const QByteArray salt(reinterpret_cast<const char*>(words.data()), kSaltBytes);
-
-  const QByteArray value =
-      QByteArray(kScheme) + ':' + salt.toHex() + ':' + digest(salt, password).toHex();
+  if (sodium_init() < 0) return false;
+  const Secret secret(password);
+  HashString hash{};
+  if (crypto_pwhash_str(hash.data(), secret.data(), secret.size(), opsLimit(), memLimit()) != 0)
+    return false;
   const auto settings = openSettings();
-  settings->setValue(key(), QString::fromLatin1(value));
+  settings->setValue(key(), QString::fromLatin1(hash.data()));
   settings->sync();
   return settings->status() == QSettings::NoError;
 }
 
 void SetAccessPasswordSettingsFile(const QString& iniPath) { settingsFile() = iniPath; }
+
+void SetAccessPasswordHashCost(PasswordHashCost cost) { hashCost() = cost; }
 
 }  // namespace brivel

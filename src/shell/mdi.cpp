@@ -9,8 +9,8 @@
 #include "shell/mdlmain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,8 +29,6 @@ using namespace Qt::StringLiterals;
 namespace brivel {
 
 namespace {
-
-constexpr int kNew = 1, kOpen = 3, kSave = 4, kEmpty = 6, kPlay = 7, kTail = 8;
 
 // A small decision tree: the window's own icon.
 QIcon ownIcon() {
@@ -122,14 +120,14 @@ void MDI::createToolbar() {
     connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
     return a;
   };
-  buttons[0] = button(u"New"_s, 1);
-  buttons[1] = Toolbar1->addSeparator();
-  buttons[2] = button(u"Open"_s, 2);
-  buttons[3] = button(u"Save"_s, 3);
-  buttons[4] = Toolbar1->addSeparator();
-  buttons[5] = button(QString(), 0);
-  buttons[6] = button(u"Play"_s, 6);
-  buttons[7] = Toolbar1->addSeparator();
+  buttons[tbNew - 1] = button(u"New"_s, 1);
+  buttons[tbSeparator1 - 1] = Toolbar1->addSeparator();
+  buttons[tbOpen - 1] = button(u"Open"_s, 2);
+  buttons[tbSave - 1] = button(u"Save"_s, 3);
+  buttons[tbSeparator2 - 1] = Toolbar1->addSeparator();
+  buttons[tbEmpty - 1] = button(QString(), 0);
+  buttons[tbPlay - 1] = button(u"Play"_s, 6);
+  buttons[tbSeparator3 - 1] = Toolbar1->addSeparator();
 
   Toolbar1PlayMenu = new QMenu(this);
   auto item = [this](const QString& key, const QString& text) {
@@ -139,12 +137,12 @@ void MDI::createToolbar() {
   };
   item(u"Play"_s, u"Новая сессия"_s);
   item(u"Session"_s, u"Восстановить сессию"_s);
-  buttons[kPlay - 1]->setMenu(Toolbar1PlayMenu);
+  ToolbarButton(tbPlay)->setMenu(Toolbar1PlayMenu);
 
-  for (int pos : {kNew, kOpen, kSave, kEmpty, kPlay}) {
-    auto* tb = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(buttons[pos - 1]));
+  for (ToolbarPosition pos : {tbNew, tbOpen, tbSave, tbEmpty, tbPlay}) {
+    auto* tb = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(ToolbarButton(pos)));
     if (!tb) continue;
-    if (pos == kPlay) {
+    if (pos == tbPlay) {
       // The arrow needs room of its own beside the 23-pixel button.
       tb->setPopupMode(QToolButton::MenuButtonPopup);
       tb->setFixedHeight(22);
@@ -192,17 +190,15 @@ void MDI::AddChild(QWidget* child) {
 }
 
 void MDI::Timer1_Timer() {
-  const bool author = mdlMain::AccessMode == 1;
+  const bool author = mdlMain::AccessMode == mdlMain::Mode::Author;
   mnuExpert->setChecked(author);
   mnuUser->setChecked(!author);
   mnuChangePassword->setEnabled(author);
-  if (author) {
-    for (int pos = 1; pos <= 5; ++pos) buttons[pos - 1]->setVisible(true);
-    buttons[kEmpty - 1]->setVisible(false);
-  } else {
-    for (int pos = 1; pos <= 6; ++pos) buttons[pos - 1]->setVisible(false);
-  }
-  buttons[kTail - 1]->setVisible(false);
+  // The file buttons and their separators show in Author mode only.
+  for (ToolbarPosition pos : {tbNew, tbSeparator1, tbOpen, tbSave, tbSeparator2})
+    ToolbarButton(pos)->setVisible(author);
+  ToolbarButton(tbEmpty)->setVisible(false);
+  ToolbarButton(tbSeparator3)->setVisible(false);
   mnuFile->menuAction()->setEnabled(author);
 
   // Without an active child the status text and the buttons' states stay as they were.
@@ -212,9 +208,10 @@ void MDI::Timer1_Timer() {
     if (statusPanel->text() != child->FileName) statusPanel->setText(child->FileName);
   }
   const bool editor = child->Class == u"Editor";
-  for (int pos : {4, 5, 6}) buttons[pos - 1]->setEnabled(editor);
-  buttons[kPlay - 1]->setEnabled(true);
-  buttons[kTail - 1]->setEnabled(false);
+  for (ToolbarPosition pos : {tbSave, tbSeparator2, tbEmpty})
+    ToolbarButton(pos)->setEnabled(editor);
+  ToolbarButton(tbPlay)->setEnabled(true);
+  ToolbarButton(tbSeparator3)->setEnabled(false);
 }
 
 void MDI::Toolbar1_ButtonClick(const QString& key) {
@@ -242,31 +239,47 @@ void MDI::Toolbar1_ButtonMenuClick(const QString& key) {
 void MDI::mnuFileExit_Click() { close(); }
 
 void MDI::mnuUser_Click() {
-  mdlMain::AccessMode = 0;
+  mdlMain::AccessMode = mdlMain::Mode::User;
   Timer1_Timer();
+}
+
+bool MDI::acceptsAccessPassword(const QString& entry) {
+  switch (CheckAccessPassword(entry)) {
+    case AccessCheck::Right:
+      return true;
+    case AccessCheck::Wrong:
+      MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
+      break;
+    case AccessCheck::Reset:
+      MsgBox(
+          u"Сохранённый пароль доступа был повреждён и сброшен. "
+          u"Снова действует пароль доступа по умолчанию."_s,
+          MsgButtons::OK, AppTitle(), MsgIcon::Warning);
+      break;
+    case AccessCheck::Unreadable:
+      MsgBox(
+          u"Настройку пароля доступа не удалось прочитать или исправить. "
+          u"Пароль доступа не проверен."_s,
+          MsgButtons::OK, AppTitle(), MsgIcon::Critical);
+      break;
+  }
+  return false;
 }
 
 void MDI::mnuExpert_Click() {
   const QString entry = InputBox(u"Введите пароль доступа к нтерфейсу эксперта?"_s, u"Пароль"_s,
                                  QString(), /*masked=*/true);
-  if (CheckAccessPassword(entry)) {
-    mdlMain::AccessMode = 1;
-  } else {
-    MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
-  }
+  if (acceptsAccessPassword(entry)) mdlMain::AccessMode = mdlMain::Mode::Author;
   // Puts the check marks back at once: a click toggles a checkable item by itself.
   Timer1_Timer();
 }
 
 void MDI::mnuChangePassword_Click() {
-  if (mdlMain::AccessMode != 1) return;
+  if (mdlMain::AccessMode != mdlMain::Mode::Author) return;
   const QString title = u"Смена пароля доступа"_s;
   const QString current =
       InputBox(u"Введите текущий пароль доступа к интерфейсу эксперта"_s, title, QString(), true);
-  if (!CheckAccessPassword(current)) {
-    MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
-    return;
-  }
+  if (!acceptsAccessPassword(current)) return;
   // Cancel yields an empty text, so an empty password cannot be told from a Cancel.
   const QString fresh = InputBox(u"Введите новый пароль доступа"_s, title, QString(), true);
   if (fresh.isEmpty()) {
@@ -298,13 +311,12 @@ ChildWindow* MDI::ActiveChild() const {
   return sub ? dynamic_cast<ChildWindow*>(sub->widget()) : nullptr;
 }
 
-QAction* MDI::ToolbarButton(int position) const {
-  if (position < 1 || position > static_cast<int>(buttons.size())) return nullptr;
-  return buttons[position - 1];
+QAction* MDI::ToolbarButton(ToolbarPosition position) const {
+  return buttons[std::size_t(position - 1)];
 }
 
 QToolButton* MDI::PlayButton() const {
-  return qobject_cast<QToolButton*>(Toolbar1->widgetForAction(buttons[kPlay - 1]));
+  return qobject_cast<QToolButton*>(Toolbar1->widgetForAction(ToolbarButton(tbPlay)));
 }
 
 QString MDI::StatusText() const { return statusPanel->text(); }

@@ -22,6 +22,18 @@ namespace brivel {
 
 class ChildWindow;
 
+// The 1-based positions of Toolbar1's buttons.
+enum ToolbarPosition {
+  tbNew = 1,
+  tbSeparator1 = 2,
+  tbOpen = 3,
+  tbSave = 4,
+  tbSeparator2 = 5,
+  tbEmpty = 6,
+  tbPlay = 7,
+  tbSeparator3 = 8,
+};
+
 class MDI : public QMainWindow {
   Q_OBJECT
 
@@ -58,8 +70,8 @@ class MDI : public QMainWindow {
   // main window itself is not focused. Null when there is none.
   ChildWindow* ActiveChild() const;
   QMdiArea* MdiArea() const { return mdiArea; }
-  // Toolbar positions 1 to 8; separators are separator actions.
-  QAction* ToolbarButton(int position) const;
+  // Separators are separator actions.
+  QAction* ToolbarButton(ToolbarPosition position) const;
   QToolButton* PlayButton() const;
   QString StatusText() const;
 
@@ -91,6 +103,9 @@ class MDI : public QMainWindow {
  private:
   void createMenus();
   void createToolbar();
+  // Checks an entry against the access password and tells the user when it is
+  // not accepted; true when it is the access password.
+  bool acceptsAccessPassword(const QString& entry);
   // Sets up the shared dialog for one use; true and a path when a file was confirmed.
   bool askOpenFile(const QString& filter, QString& FileName);
 

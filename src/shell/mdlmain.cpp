@@ -6,41 +6,45 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QLocale>
-#include <QStringList>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
 namespace brivel::mdlMain {
 
-std::int16_t AccessMode = 0;
+Mode AccessMode = Mode::User;
+
+QString CommandLine(const QStringList& arguments) {
+  QStringList written;
+  written.reserve(arguments.size());
+  for (const QString& argument : arguments) {
+    const bool quote = argument.isEmpty() || argument.contains(u' ') || argument.contains(u'"');
+    written << (quote ? u'"' + argument + u'"' : argument);
+  }
+  return written.join(u' ');
+}
+
+int Run(const QStringList& arguments) {
+  // The standard buttons (Yes, No, Cancel, OK) speak Russian whatever the locale.
+  QTranslator qtTranslator;
+  if (qtTranslator.load(u"qtbase_ru"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTranslator);
+
+  AccessMode = Mode::User;
+  MDI window;
+  window.Form_Load(CommandLine(arguments));
+  window.show();
+  return QApplication::exec();
+}
 
 int Main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(u"Brivel"_s);
   QApplication::setApplicationName(u"Brivel"_s);
 
-  // The standard buttons (Yes, No, Cancel, OK) speak Russian whatever the locale.
-  QTranslator qtTranslator;
-  if (qtTranslator.load(u"qtbase_ru"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTranslator);
-
   QtDialogs dialogs;
   Dialogs* previous = InstallDialogs(&dialogs);
-
-  AccessMode = 0;
-  int rc = 0;
-  {
-    MDI window;
-    dialogs.setParentWidget(&window);
-    // Everything after the program's name, as one string.
-    QStringList arguments = QApplication::arguments();
-    if (!arguments.isEmpty()) arguments.removeFirst();
-    window.Form_Load(arguments.join(QLatin1Char(' ')));
-    window.show();
-    rc = app.exec();
-  }
+  const int rc = Run(QApplication::arguments().mid(1));
   InstallDialogs(previous);
   return rc;
 }

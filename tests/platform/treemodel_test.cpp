@@ -104,6 +104,38 @@ TEST(TreeModel, ImagesThroughTheProvider) {
   EXPECT_FALSE(model.index(0, 1).isValid());
 }
 
+TEST(TreeModel, EditsGoThroughAfterLabelEditEvenWhenItRedrawsOrCloses) {
+  auto view = std::make_unique<TreeView>();
+  TreeModel model(view.get());
+  const TreeItem item = view->Nodes.Add(QString(), tvwLast, u"a"_s, u"Старое"_s);
+  const QModelIndex index = model.indexOf(item);
+  EXPECT_FALSE(model.flags(index).testFlag(Qt::ItemIsEditable));
+  EXPECT_FALSE(model.setData(index, u"Новое"_s));
+
+  enum class Then { Nothing, Redraw, Close };
+  Then then = Then::Nothing;
+  view->AfterLabelEdit = [&](const TreeItem&, QString&, bool&) {
+    if (then == Then::Redraw) {
+      view->Nodes.Clear();
+      view->Nodes.Add(QString(), tvwLast, u"b"_s, u"Другое"_s);
+    } else if (then == Then::Close) {
+      view.reset();
+    }
+  };
+  EXPECT_TRUE(model.flags(index).testFlag(Qt::ItemIsEditable));
+  EXPECT_EQ(index.data(Qt::EditRole).toString(), u"Старое"_s);
+  EXPECT_TRUE(model.setData(index, u"Новое"_s));
+  EXPECT_EQ(item.Text(), u"Новое"_s);
+
+  then = Then::Redraw;  // the handle is stale afterwards: nothing is written
+  EXPECT_FALSE(model.setData(index, u"Третье"_s));
+  EXPECT_EQ(view->Nodes(1).Text(), u"Другое"_s);
+
+  then = Then::Close;
+  EXPECT_FALSE(model.setData(model.index(0, 0), u"Четвёртое"_s));
+  EXPECT_EQ(model.view(), nullptr);
+}
+
 TEST(TreeModel, OutlivesItsView) {
   auto view = std::make_unique<TreeView>();
   TreeModel model(view.get());

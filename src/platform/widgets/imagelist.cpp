@@ -1,7 +1,6 @@
 #include "platform/widgets/imagelist.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/qtdialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,11 +8,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+using namespace Qt::StringLiterals;
+
 namespace brivel {
 
 namespace {
 
 QString titleOr(const QString& title) { return title.isEmpty() ? AppTitle() : title; }
+
+QWidget* owner() { return QApplication::activeWindow(); }
 
 QMessageBox::Icon qtIcon(MsgIcon icon) {
   switch (icon) {
@@ -52,9 +57,7 @@ QString startPath(const FileRequest& request) {
   return dir.isEmpty() ? file.fileName() : QDir(dir).filePath(file.fileName());
 }
 
-QString filterOf(const FileRequest& request) {
-  return QtNameFilters(request.filter).join(QStringLiteral(";;"));
-}
+QString filterOf(const FileRequest& request) { return QtNameFilters(request.filter).join(u";;"_s); }
 
 }  // namespace
 
@@ -73,7 +76,7 @@ MsgResult QtDialogs::MsgBox(const MessageRequest& request) {
       fallback = MsgResult::Cancel;
       break;
   }
-  QMessageBox box(qtIcon(request.icon), titleOr(request.title), request.prompt, buttons, parent_);
+  QMessageBox box(qtIcon(request.icon), titleOr(request.title), request.prompt, buttons, owner());
   box.setTextFormat(Qt::PlainText);  // a node name with "<" is text, not markup
   const QMessageBox::StandardButton byDefault =
       request.buttons == MsgButtons::OK ? QMessageBox::Ok : qtButton(request.defaultButton);
@@ -94,7 +97,7 @@ MsgResult QtDialogs::MsgBox(const MessageRequest& request) {
 }
 
 QString QtDialogs::InputBox(const InputRequest& request) {
-  QInputDialog dialog(parent_);
+  QInputDialog dialog(owner());
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(titleOr(request.title));
   dialog.setLabelText(request.prompt);
@@ -109,13 +112,13 @@ QString QtDialogs::InputBox(const InputRequest& request) {
 }
 
 QString QtDialogs::GetOpenFileName(const FileRequest& request) {
-  return QFileDialog::getOpenFileName(parent_, request.title, startPath(request),
+  return QFileDialog::getOpenFileName(owner(), request.title, startPath(request),
                                       filterOf(request));
 }
 
 QString QtDialogs::GetSaveFileName(const FileRequest& request) {
   // The typed name is used as it is: no extension added, no overwrite question.
-  return QFileDialog::getSaveFileName(parent_, request.title, startPath(request), filterOf(request),
+  return QFileDialog::getSaveFileName(owner(), request.title, startPath(request), filterOf(request),
                                       nullptr, QFileDialog::DontConfirmOverwrite);
 }
 

@@ -1,20 +1,38 @@
 #include "platform/widgets/treewidget.h"
 
 #include "platform/treemodel.h"
+#include "platform/widgets/imagelist.h"
 
-#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
+
+#include <utility>
+#include <vector>
 
 namespace brivel {
 
 TreeWidget::TreeWidget(TreeView* surface, QWidget* parent)
     : QTreeView(parent), model_(new TreeModel(surface, this)) {
+  model_->setImageProvider(
+      [](int image) { return image > 0 ? QVariant(ImageListIcon(image)) : QVariant(); });
+  // Before setModel: the view forgets its rows in a slot of its own.
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &TreeWidget::rememberTop);
   setModel(model_);
   setHeaderHidden(true);
   setUniformRowHeights(true);  // keeps a million rows cheap to lay out
   setSelectionMode(QAbstractItemView::SingleSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setEditTriggers(QAbstractItemView::EditKeyPressed);
+
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+    const std::shared_ptr<void>& tag = model_->itemOf(index).Tag();
+    if (tag) expanded_[tag.get()] = tag;
+  });
+  connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+    if (const void* tag = model_->itemOf(index).Tag().get()) expanded_.erase(tag);
+  });
+  // After setModel: the view's own reset has run when restoreLayout does.
+  connect(model_, &QAbstractItemModel::modelReset, this, &TreeWidget::restoreLayout);
 }
 
 TreeWidget::~TreeWidget() = default;
@@ -67,6 +85,50 @@ void TreeWidget::mousePressEvent(QMouseEvent* event) {
   if (!alive || event->button() != Qt::LeftButton) return;
   TreeView* s = surface();
   if (s && s->NodeClick && !item.isNull()) s->NodeClick(item);
+}
+
+void TreeWidget::rememberTop() {
+  // The items are still there: the surface tells before it clears them.
+  top_ = model_->itemOf(indexAt(QPoint(0, 0))).Tag();
+  topScroll_ = verticalScrollBar()->value();
+  leftScroll_ = horizontalScrollBar()->value();
+}
+
+void TreeWidget::restoreLayout() {
+  const auto expanded = std::exchange(expanded_, {});  // refilled by the expanded signals
+  const std::shared_ptr<void> top = std::exchange(top_, {}).lock();
+  const TreeView* s = surface();
+  if (!s || (expanded.empty() && !top)) return;
+
+  // One pass over the items, no widget work per item; it stops once all are found.
+  QModelIndex topIndex;
+  std::vector<QModelIndex> open;
+  std::size_t wanted = top ? 1 : 0;
+  for (const auto& entry : expanded) wanted += entry.second.expired() ? 0 : 1;
+  for (std::int32_t i = 1; wanted > 0 && i <= s->Nodes.Count(); ++i) {
+    const TreeItem item = s->Nodes(i);
+    const void* tag = item.Tag().get();
+    if (!tag) continue;
+    if (tag == top.get()) {
+      topIndex = model_->indexOf(item);
+      --wanted;
+    }
+    // A live tag at that address is the same node: a weak reference that has
+    // not expired still owns its object.
+    if (const auto it = expanded.find(tag); it != expanded.end() && !it->second.expired()) {
+      open.push_back(model_->indexOf(item));
+      --wanted;
+    }
+  }
+  // While the layout is pending, expanding only marks the item.
+  for (const QModelIndex& index : open) setExpanded(index, true);
+  if (topIndex.isValid()) {
+    scrollTo(topIndex, QAbstractItemView::PositionAtTop);
+  } else {
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(topScroll_);
+  }
+  horizontalScrollBar()->setValue(leftScroll_);
 }
 
 }  // namespace brivel

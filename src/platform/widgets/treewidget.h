@@ -1,10 +1,16 @@
 #pragma once
 // A QTreeView that shows a TreeView surface and raises its events: NodeClick on
-// a left click on an item, MouseDown on every button press.
+// a left press on an item, MouseDown on every button press, AfterLabelEdit when
+// the user has edited a label (F2 starts editing). Items show their image from
+// the image list. Across a redraw the expanded items and the top visible item
+// are kept by their tags, which a redraw keeps while keys change.
 
 #include "platform/treeview.h"
 
 #include <QTreeView>
+
+#include <memory>
+#include <unordered_map>
 
 namespace brivel {
 
@@ -33,7 +39,17 @@ class TreeWidget : public QTreeView {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  void rememberTop();
+  void restoreLayout();
+
   TreeModel* model_;
+  // Followed through the expanded and collapsed signals, never by walking the
+  // tree; weak, so that a deleted node is neither kept alive nor mistaken for
+  // a new one at its address.
+  std::unordered_map<const void*, std::weak_ptr<void>> expanded_;
+  std::weak_ptr<void> top_;
+  int topScroll_ = 0;
+  int leftScroll_ = 0;
 };
 
 }  // namespace brivel

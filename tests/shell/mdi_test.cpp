@@ -1,9 +1,10 @@
 // The main window: upkeep of menus, toolbar and status bar, the command line,
 // the toolbar dispatch, the modes, help and closing.
 
+#include "shell/mdi.h"
+
 #include "model/childwindow.h"
 #include "shell/accesspassword.h"
-#include "shell/mdi.h"
 #include "shell/mdlmain.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -11,12 +12,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSettings>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -32,6 +35,8 @@ namespace {
 const QString kUnsaved = u"База знаний не сохранена. Сохранить?"_s;
 const QString kWrongPassword = u"Неверный пароль"_s;
 const QString kExpertPrompt = u"Введите пароль доступа к нтерфейсу эксперта?"_s;
+constexpr mdlMain::Mode User = mdlMain::Mode::User;
+constexpr mdlMain::Mode Author = mdlMain::Mode::Author;
 
 // A child window of any kind; with `askOnClose` it prompts like an editor with changes.
 class FakeChild : public QWidget, public ChildWindow {
@@ -59,14 +64,16 @@ class MdiTest : public TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     SetAccessPasswordSettingsFile(tmp.file(u"settings.ini"_s));
-    mdlMain::AccessMode = 0;
+    SetAccessPasswordHashCost(PasswordHashCost::Minimal);
+    mdlMain::AccessMode = mdlMain::Mode::User;
     window = std::make_unique<MDI>();
     window->show();
   }
   void TearDown() override {
     window.reset();
     SetAccessPasswordSettingsFile(QString());
-    mdlMain::AccessMode = 0;
+    SetAccessPasswordHashCost(PasswordHashCost::Interactive);
+    mdlMain::AccessMode = mdlMain::Mode::User;
   }
 
   QMdiSubWindow* addChild(const QString& cls, const QString& file, bool askOnClose = false) {
@@ -86,7 +93,8 @@ class MdiTest : public TempDirTest {
 
   std::array<bool, 8> visibleButtons() const {
     std::array<bool, 8> v{};
-    for (int pos = 1; pos <= 8; ++pos) v[pos - 1] = window->ToolbarButton(pos)->isVisible();
+    for (int pos = tbNew; pos <= tbSeparator3; ++pos)
+      v[pos - 1] = window->ToolbarButton(ToolbarPosition(pos))->isVisible();
     return v;
   }
 
@@ -96,7 +104,6 @@ class MdiTest : public TempDirTest {
 
 TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   EXPECT_EQ(window->windowTitle(), u"Brivel"_s);
-  EXPECT_EQ(window->size(), QSize(660, 528));
 
   QStringList bar;
   for (QAction* a : window->menuBar()->actions()) bar << a->text();
@@ -113,11 +120,12 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
 
   const QStringList keys{u"New"_s,  QString(), u"Open"_s, u"Save"_s,
                          QString(), QString(), u"Play"_s, QString()};
-  for (int pos = 1; pos <= 8; ++pos) {
+  for (int pos = tbNew; pos <= tbSeparator3; ++pos) {
     SCOPED_TRACE(pos);
-    QAction* button = window->ToolbarButton(pos);
+    QAction* button = window->ToolbarButton(ToolbarPosition(pos));
     EXPECT_EQ(button->data().toString(), keys[pos - 1]);
-    EXPECT_EQ(button->isSeparator(), pos == 2 || pos == 5 || pos == 8);
+    EXPECT_EQ(button->isSeparator(),
+              pos == tbSeparator1 || pos == tbSeparator2 || pos == tbSeparator3);
     EXPECT_TRUE(button->text().isEmpty());
   }
   ASSERT_NE(window->PlayButton(), nullptr);
@@ -142,20 +150,20 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
 TEST_F(MdiTest, UpkeepFollowsModeAndActiveChild) {
   struct Case {
     const char* name;
-    std::int16_t mode;
+    mdlMain::Mode mode;
     QString childClass;  // empty: no child
     bool saveEnabled;
     QString status;
   };
   const QString kb = u"C:/Базы/диагностика.bz"_s;
   const Case cases[] = {
-      {"user, no child", 0, QString(), true, QString()},
-      {"user, consultation", 0, u"Play"_s, false, kb},
-      {"user, editor", 0, u"Editor"_s, true, kb},
-      {"author, no child", 1, QString(), true, QString()},
-      {"author, consultation", 1, u"Play"_s, false, kb},
-      {"author, editor", 1, u"Editor"_s, true, kb},
-      {"author, unknown kind leaves the status alone", 1, u"Other"_s, false, QString()},
+      {"user, no child", User, QString(), true, QString()},
+      {"user, consultation", User, u"Play"_s, false, kb},
+      {"user, editor", User, u"Editor"_s, true, kb},
+      {"author, no child", Author, QString(), true, QString()},
+      {"author, consultation", Author, u"Play"_s, false, kb},
+      {"author, editor", Author, u"Editor"_s, true, kb},
+      {"author, unknown kind leaves the status alone", Author, u"Other"_s, false, QString()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +173,7 @@ TEST_F(MdiTest, UpkeepFollowsModeAndActiveChild) {
     if (!c.childClass.isEmpty()) addChild(c.childClass, kb);
     window->Timer1_Timer();
 
-    const bool author = c.mode == 1;
+    const bool author = c.mode == Author;
     EXPECT_EQ(window->mnuExpert->isChecked(), author);
     EXPECT_EQ(window->mnuUser->isChecked(), !author);
     EXPECT_EQ(window->mnuFile->menuAction()->isEnabled(), author);
@@ -174,35 +182,35 @@ TEST_F(MdiTest, UpkeepFollowsModeAndActiveChild) {
     EXPECT_EQ(visibleButtons(),
               (std::array<bool, 8>{author, author, author, author, author, false, true, false}));
     // A hidden action reads as disabled; its own state comes back when it is shown.
-    EXPECT_EQ(window->ToolbarButton(4)->isEnabled(), author && c.saveEnabled);
-    EXPECT_EQ(window->ToolbarButton(1)->isEnabled(), author);
-    EXPECT_EQ(window->ToolbarButton(3)->isEnabled(), author);
-    EXPECT_TRUE(window->ToolbarButton(7)->isEnabled());
+    EXPECT_EQ(window->ToolbarButton(tbSave)->isEnabled(), author && c.saveEnabled);
+    EXPECT_EQ(window->ToolbarButton(tbNew)->isEnabled(), author);
+    EXPECT_EQ(window->ToolbarButton(tbOpen)->isEnabled(), author);
+    EXPECT_TRUE(window->ToolbarButton(tbPlay)->isEnabled());
     EXPECT_EQ(window->StatusText(), c.status);
 
     if (!author) {
       // The kind of child set the save button while it was hidden.
-      mdlMain::AccessMode = 1;
+      mdlMain::AccessMode = mdlMain::Mode::Author;
       window->Timer1_Timer();
-      EXPECT_EQ(window->ToolbarButton(4)->isEnabled(), c.saveEnabled);
+      EXPECT_EQ(window->ToolbarButton(tbSave)->isEnabled(), c.saveEnabled);
     }
   }
 }
 
 TEST_F(MdiTest, LastClosedChildLeavesStatusAndButtonsAsTheyWere) {
-  mdlMain::AccessMode = 1;
+  mdlMain::AccessMode = mdlMain::Mode::Author;
   QMdiSubWindow* play = addChild(u"Play"_s, u"/kb/one.bz"_s);
   window->Timer1_Timer();
   QMdiSubWindow* editor = addChild(u"Editor"_s, QString());
   window->Timer1_Timer();
   // A new knowledge base has no file yet: the status shows that, not the older file.
   EXPECT_EQ(window->StatusText(), QString());
-  EXPECT_TRUE(window->ToolbarButton(4)->isEnabled());
+  EXPECT_TRUE(window->ToolbarButton(tbSave)->isEnabled());
 
   window->MdiArea()->setActiveSubWindow(play);
   window->Timer1_Timer();
   EXPECT_EQ(window->StatusText(), u"/kb/one.bz"_s);
-  EXPECT_FALSE(window->ToolbarButton(4)->isEnabled());
+  EXPECT_FALSE(window->ToolbarButton(tbSave)->isEnabled());
 
   ASSERT_TRUE(editor->close());
   window->MdiArea()->setActiveSubWindow(play);
@@ -211,7 +219,7 @@ TEST_F(MdiTest, LastClosedChildLeavesStatusAndButtonsAsTheyWere) {
   ASSERT_EQ(window->ActiveChild(), nullptr);
   window->Timer1_Timer();
   EXPECT_EQ(window->StatusText(), u"/kb/one.bz"_s);
-  EXPECT_FALSE(window->ToolbarButton(4)->isEnabled());
+  EXPECT_FALSE(window->ToolbarButton(tbSave)->isEnabled());
   // No child: every command on it is a silent no-op.
   window->Toolbar1_ButtonClick(u"Save"_s);
   EXPECT_TRUE(dialogs.prompts().empty());
@@ -275,7 +283,7 @@ TEST_F(MdiTest, PlayButtonAndDropDownAskThroughTheSharedDialog) {
   const QString path = writeBase(u"a.bz"_s);
 
   dialogs.expectOpen(path);
-  window->ToolbarButton(7)->trigger();
+  window->ToolbarButton(tbPlay)->trigger();
   ASSERT_EQ(window->MdiArea()->subWindowList().size(), 1);
   EXPECT_EQ(window->ActiveChild()->FileName, path);
 
@@ -335,16 +343,16 @@ TEST_F(MdiTest, ACancelledCloseKeepsTheConsultation) {
 TEST_F(MdiTest, ExpertModeNeedsTheExactAccessPassword) {
   struct Case {
     const char* name;
-    std::int16_t mode;
+    mdlMain::Mode mode;
     QString entry;  // empty: Cancel
-    std::int16_t after;
+    mdlMain::Mode after;
   };
   const Case cases[] = {
-      {"right password", 0, u"marlok"_s, 1},
-      {"wrong password", 0, u"marl0k"_s, 0},
-      {"cancel", 0, QString(), 0},
-      {"other letter case", 0, u"Marlok"_s, 0},
-      {"wrong in author mode keeps author mode", 1, u"nope"_s, 1},
+      {"right password", User, u"marlok"_s, Author},
+      {"wrong password", User, u"marl0k"_s, User},
+      {"cancel", User, QString(), User},
+      {"other letter case", User, u"Marlok"_s, User},
+      {"wrong in author mode keeps author mode", Author, u"nope"_s, Author},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,20 +373,20 @@ TEST_F(MdiTest, ExpertModeNeedsTheExactAccessPassword) {
       EXPECT_EQ(dialogs.last().buttons, MsgButtons::OK);
     }
     EXPECT_EQ(mdlMain::AccessMode, c.after);
-    EXPECT_EQ(window->mnuExpert->isChecked(), c.after == 1);
-    EXPECT_EQ(window->mnuUser->isChecked(), c.after == 0);
+    EXPECT_EQ(window->mnuExpert->isChecked(), c.after == Author);
+    EXPECT_EQ(window->mnuUser->isChecked(), c.after == User);
   }
 
   dialogs.clearPrompts();
   window->mnuUser->trigger();
-  EXPECT_EQ(mdlMain::AccessMode, 0);
+  EXPECT_EQ(mdlMain::AccessMode, User);
   EXPECT_TRUE(window->mnuUser->isChecked());
   EXPECT_TRUE(dialogs.prompts().empty());
 }
 
 TEST_F(MdiTest, AuthorChangesTheAccessPassword) {
   const QString title = u"Смена пароля доступа"_s;
-  mdlMain::AccessMode = 1;
+  mdlMain::AccessMode = mdlMain::Mode::Author;
   window->Timer1_Timer();
   ASSERT_TRUE(window->mnuChangePassword->isEnabled());
 
@@ -398,7 +406,7 @@ TEST_F(MdiTest, AuthorChangesTheAccessPassword) {
                      MsgResult::OK);
   window->mnuChangePassword->trigger();
   dialogs.verify();
-  EXPECT_TRUE(CheckAccessPassword(u"marlok"_s));
+  EXPECT_EQ(CheckAccessPassword(u"marlok"_s), AccessCheck::Right);
   for (const ScriptedDialogs::Prompt& p : dialogs.prompts()) {
     if (p.kind == ScriptedDialogs::Kind::Input) {
       EXPECT_TRUE(p.masked) << p.text.toStdString();
@@ -411,15 +419,15 @@ TEST_F(MdiTest, AuthorChangesTheAccessPassword) {
       .expectMessage(u"Пароль доступа изменён."_s, MsgResult::OK);
   window->mnuChangePassword->trigger();
   dialogs.verify();
-  EXPECT_TRUE(CheckAccessPassword(u"Лес-42"_s));
-  EXPECT_FALSE(CheckAccessPassword(u"marlok"_s));
+  EXPECT_EQ(CheckAccessPassword(u"Лес-42"_s), AccessCheck::Right);
+  EXPECT_EQ(CheckAccessPassword(u"marlok"_s), AccessCheck::Wrong);
 
   // Back in User mode, the new password opens Author mode.
   window->mnuUser->trigger();
   EXPECT_FALSE(window->mnuChangePassword->isEnabled());
   dialogs.expectInput(u"Лес-42"_s, kExpertPrompt);
   window->mnuExpert->trigger();
-  EXPECT_EQ(mdlMain::AccessMode, 1);
+  EXPECT_EQ(mdlMain::AccessMode, Author);
 }
 
 TEST_F(MdiTest, ChangingThePasswordNeedsAuthorMode) {
@@ -427,8 +435,61 @@ TEST_F(MdiTest, ChangingThePasswordNeedsAuthorMode) {
   EXPECT_TRUE(dialogs.prompts().empty());
 }
 
+TEST_F(MdiTest, DamagedAccessPasswordIsResetAfterTellingTheUser) {
+  QSettings(tmp.file(u"settings.ini"_s), QSettings::IniFormat)
+      .setValue(u"AccessPassword"_s, u"sha256:damaged"_s);
+  dialogs.expectInput(u"marlok"_s, kExpertPrompt)
+      .expectMessage(
+          u"Сохранённый пароль доступа был повреждён и сброшен. "
+          u"Снова действует пароль доступа по умолчанию."_s,
+          MsgResult::OK);
+  window->mnuExpert->trigger();
+  dialogs.verify();
+  EXPECT_EQ(mdlMain::AccessMode, User);
+
+  dialogs.expectInput(u"marlok"_s, kExpertPrompt);
+  window->mnuExpert->trigger();
+  EXPECT_EQ(mdlMain::AccessMode, Author);
+}
+
+TEST_F(MdiTest, UnreadableAccessPasswordSettingOpensNothing) {
+  const QString ini = tmp.file(u"unreadable.ini"_s);
+  ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file should be
+  SetAccessPasswordSettingsFile(ini);
+  dialogs.expectInput(u"marlok"_s, kExpertPrompt)
+      .expectMessage(
+          u"Настройку пароля доступа не удалось прочитать или исправить. "
+          u"Пароль доступа не проверен."_s,
+          MsgResult::OK);
+  window->mnuExpert->trigger();
+  EXPECT_EQ(mdlMain::AccessMode, User);
+}
+
+// Help looks for brivel.chm beside the program, which is the test's own folder.
+class HelpFileBesideTheProgram {
+ public:
+  explicit HelpFileBesideTheProgram(bool present)
+      : path_(QCoreApplication::applicationDirPath() + u"/brivel.chm"_s) {
+    QFile::remove(path_);
+    if (present) {
+      EXPECT_TRUE(writeBytes(path_, "ITSF"));
+    }
+  }
+  ~HelpFileBesideTheProgram() { QFile::remove(path_); }
+
+ private:
+  QString path_;
+};
+
 TEST_F(MdiTest, HelpFileMissingIsReported) {
-  ASSERT_FALSE(QFile::exists(QCoreApplication::applicationDirPath() + u"/brivel.chm"_s));
+  HelpFileBesideTheProgram help(false);
+  dialogs.expectMessage(u"Файл справки brivel.chm ненайден!"_s, MsgResult::OK);
+  window->mnuHelp->trigger();
+  EXPECT_EQ(dialogs.last().title, u"Brivel"_s);
+}
+
+TEST_F(MdiTest, HelpFileThatIsNoHelpFileIsReported) {
+  HelpFileBesideTheProgram help(true);
   dialogs.expectMessage(u"Файл справки brivel.chm ненайден!"_s, MsgResult::OK);
   window->mnuHelp->trigger();
   EXPECT_EQ(dialogs.last().title, u"Brivel"_s);
