@@ -11,14 +11,12 @@ FailingDevice::FailingDevice(Limits limits) : limits_(limits) {
   open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-FailingDevice::FailingDevice(const QByteArray& data, Limits limits)
-    : limits_(limits), data_(data) {
+FailingDevice::FailingDevice(const QByteArray& data, Limits limits) : limits_(limits), data_(data) {
   open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 qint64 FailingDevice::bytesAvailable() const {
-  return openMode() & QIODevice::ReadOnly ? data_.size() - moved_ + QIODevice::bytesAvailable()
-                                          : 0;
+  return openMode() & QIODevice::ReadOnly ? data_.size() - moved_ + QIODevice::bytesAvailable() : 0;
 }
 
 qint64 FailingDevice::grant(qint64 wanted) {

@@ -13,7 +13,7 @@ namespace brivel {
 class FailingDevice : public QIODevice {
  public:
   struct Limits {
-    qint64 total = std::numeric_limits<qint64>::max();  // bytes before the device gives up
+    qint64 total = std::numeric_limits<qint64>::max();    // bytes before the device gives up
     qint64 perCall = std::numeric_limits<qint64>::max();  // the most one read or write moves
     bool stall = false;  // at the limit: 0 (no progress) instead of -1
   };
