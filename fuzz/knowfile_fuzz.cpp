@@ -27,11 +27,11 @@ struct Node {
 // Pre-order with depths: the shape and the texts of a tree.
 std::vector<Node> flatten(const link& root) {
   std::vector<Node> out{{&root, 0}};
-  brivel::WalkSubtree(root, [&out](const LinkPtr& child, const link&, std::int32_t,
-                                   std::int32_t depth) {
-    out.push_back({child.get(), depth});
-    return true;
-  });
+  brivel::WalkSubtree(root,
+                      [&out](const LinkPtr& child, const link&, std::int32_t, std::int32_t depth) {
+                        out.push_back({child.get(), depth});
+                        return true;
+                      });
   return out;
 }
 

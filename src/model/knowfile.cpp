@@ -123,58 +123,128 @@ QString unencodable(const link& node) {
 }
 
 // Follows the reader's parent lookup while records are written. The reader takes
-// the last node of the parent's name in pre-order of what it has read; records
-// go out in pre-order, so that is the last node of the name written so far,
-// and it must be the record's own parent. One flat table, sized once.
+// the last node of the parent's name read so far; records go out in pre-order,
+// so after the parent came only nodes of its own subtree, and the reader finds
+// the parent unless one of those bears its name. So each node on the path from
+// the top is marked when a node of its name is written below it, and a marked
+// node may get no further child. Only nodes with two children or more can get
+// a child after such a namesake: only they are looked up by name, in a table
+// of the path alone, which stays small (and empty along a chain).
 class ReadBack {
  public:
-  explicit ReadBack(std::int64_t nodes) {
-    std::size_t size = 16;
-    while (size < std::size_t(nodes) + std::size_t(nodes) / 2) size *= 2;
-    slots_.resize(size);
-  }
-
-  // The node the reader will take for a record that names `parent`, a node
-  // written before.
-  const link* ParentFor(const link& parent) {
-    const std::uint32_t hash = hashOf(parent);
-    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-      const Slot& s = slots_[i];
-      if (!s.node || s.node == &parent) return s.node;
-      if (s.hash == hash && s.node->Name == parent.Name) return s.node;
+  // The next node in pre-order, `depth` below the top (0 for the top itself).
+  // False when the reader would put it under another node than its parent.
+  bool Next(const link& node, std::int32_t depth) {
+    while (std::int32_t(path_.size()) > depth) pop();
+    if (depth > 0 && path_.back().marked) return false;
+    std::uint32_t hash = 0;
+    if (used_ > 0) {
+      hash = hashOf(node.Name);
+      if (const std::int32_t namesake = find(node.Name, hash); namesake >= 0)
+        path_[std::size_t(namesake)].marked = true;  // the deepest; those above are marked already
     }
-  }
-
-  void Written(const link& node) {
-    const std::uint32_t hash = hashOf(node);
-    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-      Slot& s = slots_[i];
-      if (!s.node || (s.hash == hash && s.node->Name == node.Name)) {
-        s = {&node, hash};
-        break;
-      }
+    path_.push_back({&node, hash, kNotIndexed, 0, false});
+    if (node.Childs.Count() >= 2) {
+      if (used_ == 0) path_.back().hash = hashOf(node.Name);
+      index(std::int32_t(path_.size()) - 1);
     }
-    // The next record names this node or the previous record's parent, mostly.
-    recent_[1] = recent_[0];
-    recent_[0] = {&node, hash};
+    return true;
   }
 
  private:
-  struct Slot {
-    const link* node = nullptr;
-    std::uint32_t hash = 0;
+  static constexpr std::int32_t kNotIndexed = -2;
+  struct Frame {
+    const link* node;
+    std::uint32_t hash;
+    std::int32_t shadows;  // the frame of the same name it hides in the table; -1 none
+    std::uint32_t slot;
+    bool marked;
   };
-  std::size_t mask() const { return slots_.size() - 1; }
-  std::uint32_t hashOf(const link& node) {
-    for (const Slot& r : recent_)
-      if (r.node == &node) return r.hash;
-    const std::size_t h = qHash(QStringView(node.Name));
+
+  static std::uint32_t hashOf(const QString& name) {
+    const std::size_t h = qHash(QStringView(name));
     return std::uint32_t(h ^ (std::uint64_t(h) >> 32));
   }
+  std::size_t mask() const { return slots_.size() - 1; }
 
-  std::vector<Slot> slots_;
-  Slot recent_[2];
+  // The deepest indexed frame whose node bears `name`, or -1.
+  std::int32_t find(const QString& name, std::uint32_t hash) const {
+    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+      const std::int32_t f = slots_[i];
+      if (f < 0) return -1;
+      const Frame& frame = path_[std::size_t(f)];
+      if (frame.hash == hash && frame.node->Name == name) return f;
+    }
+  }
+
+  // Frames enter and leave the table in stack order, so a frame that leaves
+  // restores the table exactly as it was before it came.
+  void index(std::int32_t f) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    Frame& frame = path_[std::size_t(f)];
+    std::size_t i = frame.hash & mask();
+    for (;; i = (i + 1) & mask()) {
+      const std::int32_t g = slots_[i];
+      if (g < 0) {
+        ++used_;
+        frame.shadows = -1;
+        break;
+      }
+      const Frame& other = path_[std::size_t(g)];
+      if (other.hash == frame.hash && other.node->Name == frame.node->Name) {
+        frame.shadows = g;
+        break;
+      }
+    }
+    slots_[i] = f;
+    frame.slot = std::uint32_t(i);
+  }
+
+  void pop() {
+    const Frame& frame = path_.back();
+    if (frame.shadows != kNotIndexed) {
+      slots_[frame.slot] = frame.shadows;
+      if (frame.shadows < 0) --used_;
+    }
+    path_.pop_back();
+  }
+
+  // Rebuilt in the order the names came, the shallowest frame of each first.
+  void grow() {
+    slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), -1);
+    for (std::size_t f = 0; f < path_.size(); ++f) {
+      Frame& frame = path_[f];
+      if (frame.shadows != -1) continue;  // not indexed, or hides a shallower namesake
+      std::size_t i = frame.hash & mask();
+      while (slots_[i] >= 0) i = (i + 1) & mask();
+      frame.slot = std::uint32_t(i);
+      // The slot names the deepest frame of the name; the others keep the same slot.
+      std::int32_t deepest = std::int32_t(f);
+      for (std::size_t g = f + 1; g < path_.size(); ++g)
+        if (path_[g].shadows == deepest) {
+          path_[g].slot = frame.slot;
+          deepest = std::int32_t(g);
+        }
+      slots_[i] = deepest;
+    }
+  }
+
+  std::vector<Frame> path_;
+  std::vector<std::int32_t> slots_;
+  std::size_t used_ = 0;
 };
+
+// The node the reader takes for `child`'s record: the last node of its
+// parent's name written before it, in the parent's subtree. Only for the message.
+const link& takenFor(const link& child, const link& parent) {
+  const link* taken = &parent;
+  WalkSubtree(parent, [&](const LinkPtr& n, const link&, std::int32_t, std::int32_t) {
+    if (n.get() == &child) return false;
+    if (n->Name == parent.Name) taken = n.get();
+    return true;
+  });
+  return *taken;
+}
 
 QString readsElsewhere(const link& node, const link& parent, const link& taken) {
   return kCannotSave + u": узел \""_s + node.NamePath() + u"\" при чтении окажется под узлом \""_s +
@@ -221,21 +291,22 @@ bool link::WriteLinkToTextStream(TextWriter& ts, QString* problem) {
     return true;
   };
 
-  ReadBack readBack(GetAllChildCount());
+  ReadBack readBack;
   auto visit = [&](const link& node, QStringView parentName) {
     if (const QString why = appendRecord(chunk, node, parentName); !why.isEmpty()) return fail(why);
-    readBack.Written(node);
     inChunk.push_back(&node);
     return chunk.size() < kChunk || flush();
   };
   // The first record goes into the reader's root whatever its parent field says.
   const LinkPtr parent = Parent.lock();
+  readBack.Next(*this, 0);
   if (!visit(*this, parent ? QStringView(parent->Name) : QStringView())) return false;
-  if (!WalkSubtree(*this, [&](const LinkPtr& child, const link& of, std::int32_t, std::int32_t) {
-        if (const link* taken = readBack.ParentFor(of); taken != &of)
-          return fail(readsElsewhere(*child, of, *taken));
-        return visit(*child, of.Name);
-      }))
+  if (!WalkSubtree(*this,
+                   [&](const LinkPtr& child, const link& of, std::int32_t, std::int32_t depth) {
+                     if (!readBack.Next(*child, depth))
+                       return fail(readsElsewhere(*child, of, takenFor(*child, of)));
+                     return visit(*child, of.Name);
+                   }))
     return false;
   return flush();
 }

@@ -2,6 +2,7 @@
 // was, and Change left True.
 
 #include "model/knowfile.h"
+#include "model/walk.h"
 #include "modelsupport.h"
 #include "support/failingdevice.h"
 #include "support/filesizelimit.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -301,6 +303,58 @@ TEST_F(KnowFileSave, BasesThatWouldReadBackElsewhereAreRefused) {
     EXPECT_EQ(readBytes(path), old);
     EXPECT_TRUE(w.Know.Change);
   }
+}
+
+// The writer refuses exactly the trees whose file would read back differently:
+// random trees with few names, against the reading rule applied to their records.
+TEST(KnowFileSaveReadBack, RefusedExactlyWhenTheFileWouldReadBackDifferently) {
+  std::mt19937 random(5);
+  int refused = 0;
+  for (int round = 0; round < 600; ++round) {
+    SCOPED_TRACE(round);
+    Emmulator know;
+    know.CreateRootLink();
+    const LinkPtr root = know.GetRootLink();
+    root->Name = u"A"_s;
+    std::vector<LinkPtr> nodes{root};
+    if (round % 10 == 0) {
+      // A deep comb: every spine node gets its second child after the whole
+      // spine below it, so the names on a long path are all looked up.
+      std::vector<LinkPtr> spine{root};
+      for (int i = 0; i < 120; ++i)
+        spine.push_back(addNode(know, spine.back(), u"S"_s + QString::number(random() % 20000)));
+      for (const LinkPtr& s : spine) nodes.push_back(addNode(know, s, u"leaf"_s));
+      nodes.insert(nodes.end(), spine.begin() + 1, spine.end());
+    } else {
+      const int size = 2 + int(random() % 12);
+      for (int i = 1; i < size; ++i) {
+        const LinkPtr& parent = nodes[random() % nodes.size()];
+        nodes.push_back(addNode(know, parent, QString(QChar(u'A' + int(random() % 3)))));
+      }
+    }
+    QStringList records;  // what a writer without the check would write
+    records << root->Name + u"||q|"_s;
+    WalkSubtree(*root, [&](const LinkPtr& child, const link& parent, std::int32_t, std::int32_t) {
+      records << child->Name + u'|' + parent.Name + u"|q|"_s;
+      return true;
+    });
+    for (const LinkPtr& n : nodes) n->Question = u"q"_s;
+    Emmulator reference;
+    reference.CreateRootLink();
+    ASSERT_TRUE(referenceLoad(reference, records));
+    const bool readsBack = outline(reference.GetRootLink()) == outline(root);
+
+    bool ok = false;
+    const QByteArray bytes = saveBytes(know, &ok);
+    ASSERT_EQ(ok, readsBack) << records.join(u" / "_s).toStdString();
+    if (ok) {
+      EXPECT_EQ(bytes, cp1251(records.join(u"\r\n"_s) + u"\r\n"_s));
+    } else {
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 50) << "the trees should often repeat a name below itself";
+  EXPECT_LT(refused, 550);
 }
 
 }  // namespace
