@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/pc-diagnosis.bz
 
-.PHONY: deps configure build run test test-sanitize bench clean format format-check chm
+.PHONY: deps configure build run test test-sanitize bench clean format format-check chm fuzz-build fuzz fuzz-replay
 
 deps:
 	@bash scripts/install-deps.sh
@@ -34,7 +34,35 @@ bench: build
 	$(BUILD)/bench/brivel_bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)
+
+# Fuzzing with clang's libFuzzer in a build of its own. `make fuzz` runs each
+# target for FUZZ_TIME seconds (new finds go to $(FUZZ_BUILD)/corpus, the seeds
+# stay as committed); `make fuzz-replay` runs each target over its seeds only.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 60
+FUZZ_TARGETS = knowfile session
+
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBRIVEL_FUZZ=ON -DBRIVEL_TESTS=OFF -DBRIVEL_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+
+fuzz: fuzz-build
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/findings; \
+	  echo "fuzz_$$t: $(FUZZ_TIME) s"; \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t; \
+	done
+
+fuzz-replay: fuzz-build
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/findings; \
+	  echo "fuzz_$$t: replaying fuzz/corpus/$$t"; \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -runs=0 -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- \
+	    fuzz/corpus/$$t; \
+	done
 
 # Recompiles docs/help/brivel.chm from the help pages; needs chmcmd (fp-utils-3.2.2).
 chm:

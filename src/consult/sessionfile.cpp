@@ -3,7 +3,6 @@
 #include "platform/textstream.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <limits>
@@ -57,10 +56,9 @@ SessionReadStatus ReadSessionFile(const QString& path, SessionRecord& record) {
   record = SessionRecord();
   // Only a regular file: a device may never end, and opening a FIFO would wait
   // for a writer.
-  if (!QFileInfo(path).isFile()) return SessionReadStatus::Unreadable;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return SessionReadStatus::Unreadable;
-  return ReadSession(&file, record);
+  const std::unique_ptr<QFile> file = OpenRegularFile(path);
+  if (!file) return SessionReadStatus::Unreadable;
+  return ReadSession(file.get(), record);
 }
 
 namespace {

@@ -1,8 +1,11 @@
 #include "model/emmulator.h"
 
 #include "model/childwindow.h"
+#include "model/knowfile.h"
 #include "model/walk.h"
+#include "platform/dialogs.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -12,7 +15,7 @@ namespace brivel {
 Emmulator::~Emmulator() {
   // Nodes held elsewhere (a copied node, a path) must not point at a dead container.
   std::vector<LinkPtr> tops(Links.begin(), Links.end());
-  for (const auto& weak : removed_)
+  for (const auto& weak : detached_)
     if (LinkPtr top = weak.lock(); top && top->Emmulator == this) tops.push_back(std::move(top));
   for (const LinkPtr& top : tops) {
     top->Emmulator = nullptr;
@@ -41,7 +44,7 @@ LinkPtr Emmulator::GetRootLink() {
   return Links.isEmpty() ? nullptr : Links.Item(1);
 }
 
-LinkPtr Emmulator::createSubLink(const LinkPtr& Parent, const QString& Name, bool redraw) {
+LinkPtr Emmulator::CreateSubLink(const LinkPtr& Parent, const QString& Name) {
   if (!Parent) return nullptr;
   auto node = std::make_shared<link>();
   node->Name = Name;
@@ -49,13 +52,9 @@ LinkPtr Emmulator::createSubLink(const LinkPtr& Parent, const QString& Name, boo
   (void)GetRootLink();  // the root itself is found through the parents
   node->Emmulator = this;
   Parent->AddSubLink(node);
-  if (redraw) RefreshTree();
+  RefreshTree();
   Change = true;
   return node;
-}
-
-LinkPtr Emmulator::CreateSubLink(const LinkPtr& Parent, const QString& Name) {
-  return createSubLink(Parent, Name, true);
 }
 
 QString Emmulator::GetDBName() {
@@ -69,6 +68,10 @@ QString Emmulator::GetDBCOmment() {
 }
 
 void Emmulator::RefreshTree() {
+  if (batches_ > 0) {
+    redrawDue_ = true;
+    return;
+  }
   if (!Editor) return;
   TreeView& view = Editor->Links;
   view.BeginUpdate();
@@ -80,6 +83,34 @@ void Emmulator::RefreshTree() {
     root->LocateLinkInTreeView(view, u"root"_s, 0);
   }
   view.EndUpdate();
+}
+
+Emmulator::Batch::Batch(Emmulator& know) : know_(know) { ++know_.batches_; }
+
+Emmulator::Batch::~Batch() {
+  if (--know_.batches_ > 0 || !know_.redrawDue_) return;
+  know_.redrawDue_ = false;
+  know_.RefreshTree();
+}
+
+void Emmulator::Detached(const LinkPtr& top) {
+  if (!top) return;
+  if (detached_.size() >= 64)
+    detached_.erase(std::remove_if(detached_.begin(), detached_.end(),
+                                   [](const std::weak_ptr<link>& w) { return w.expired(); }),
+                    detached_.end());
+  detached_.push_back(top);
+}
+
+bool Emmulator::SaveKnowToFile(const QString& FileName) {
+  const FileResult result = SaveKnowFile(*this, FileName);
+  if (!result.ok) MsgBox(result.message, MsgButtons::OK);
+  return result.ok;
+}
+
+void Emmulator::LoadKnowToFile(const QString& FileName) {
+  const FileResult result = LoadKnowFile(*this, FileName);
+  if (!result.ok) MsgBox(result.message, MsgButtons::OK);
 }
 
 }  // namespace brivel

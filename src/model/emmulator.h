@@ -2,7 +2,6 @@
 // The container of one knowledge base: it holds the root, knows the window that
 // shows it, and keeps the modified flag.
 
-#include "model/fileresult.h"
 #include "model/link.h"
 #include "platform/collection.h"
 
@@ -10,8 +9,6 @@
 
 #include <memory>
 #include <vector>
-
-class QIODevice;
 
 namespace brivel {
 
@@ -36,23 +33,36 @@ class Emmulator {
   QString GetDBCOmment();
 
   // Redraws the whole tree into the bound window's Links; resets its SelNode.
+  // While a Batch lives, only marks a redraw as due.
   void RefreshTree();
 
-  // Both report their failures in a message box and return normally.
-  // SaveKnowToFile returns whether the file was written.
+  // One redraw for a whole command: while any Batch on the container lives,
+  // RefreshTree only marks a redraw due; the outermost Batch redraws once at its
+  // end if one is due. Batches nest.
+  class Batch {
+   public:
+    explicit Batch(Emmulator& know);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Emmulator& know_;
+  };
+
+  // The .bz file (model/knowfile.h), reported in a message box. Both return
+  // normally in every case; SaveKnowToFile returns whether the file was written.
   bool SaveKnowToFile(const QString& FileName);
   void LoadKnowToFile(const QString& FileName);
 
-  // The same work on a device, without messages: for callers that report themselves.
-  FileResult SaveKnowToDevice(QIODevice* device);
-  FileResult LoadKnowFromDevice(QIODevice* device);
+  // `top` and its subtree have left the tree but may outlive the container: they
+  // must then stop pointing at it. Called by Remove.
+  void Detached(const LinkPtr& top);
 
  private:
-  friend class link;  // the reader appends without a redraw per record; Remove reports here
-  LinkPtr createSubLink(const LinkPtr& Parent, const QString& Name, bool redraw);
-  // Subtrees detached by Remove: they may outlive the container and must then
-  // stop pointing at it.
-  std::vector<std::weak_ptr<link>> removed_;
+  int batches_ = 0;
+  bool redrawDue_ = false;
+  std::vector<std::weak_ptr<link>> detached_;
 };
 
 }  // namespace brivel

@@ -4,7 +4,6 @@
 #include "model/keycounter.h"
 #include "model/walk.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace brivel {
@@ -34,6 +33,22 @@ link::~link() {
 
 QString link::Key() const {
   return KeyNumber == 0 ? QString() : QStringLiteral("Key ") + QString::number(KeyNumber);
+}
+
+QString link::NamePath() const {
+  std::vector<const link*> chain;
+  qsizetype size = -1;
+  for (const link* n = this; n; n = n->Parent.lock().get()) {
+    chain.push_back(n);
+    size += n->Name.size() + 1;
+  }
+  QString path;
+  path.reserve(size);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (it != chain.rbegin()) path += u'\\';
+    path += (*it)->Name;
+  }
+  return path;
 }
 
 void link::AddSubLink(const LinkPtr& child) {
@@ -80,47 +95,9 @@ void link::Remove() {
   const LinkPtr keep = shared_from_this();  // the caller's node may be held by the tree only
   parent->Childs.Remove(position);
   if (Emmulator) {
-    auto& removed = Emmulator->removed_;
-    if (removed.size() >= 64)
-      removed.erase(std::remove_if(removed.begin(), removed.end(),
-                                   [](const std::weak_ptr<link>& w) { return w.expired(); }),
-                    removed.end());
-    removed.push_back(keep);
+    Emmulator->Detached(keep);
     Emmulator->RefreshTree();
   }
-}
-
-namespace {
-// Control characters that would split or disturb a record, and what stands for them.
-constexpr char16_t kPlain[] = {10, 8, 11, 12, 13};
-constexpr char16_t kCoded[] = {15, 16, 17, 18, 19};
-
-template <std::size_t N>
-QString mapChars(QStringView s, const char16_t (&from)[N], const char16_t (&to)[N]) {
-  QString out = s.toString();
-  for (QChar& c : out) {
-    const char16_t u = c.unicode();
-    if (u > 19) continue;
-    for (std::size_t i = 0; i < N; ++i)
-      if (u == from[i]) {
-        c = QChar(to[i]);
-        break;
-      }
-  }
-  return out;
-}
-}  // namespace
-
-QString link::Code(const QString& s) {
-  for (QChar c : s)
-    if (c.unicode() <= 13) return mapChars(s, kPlain, kCoded);
-  return s;
-}
-
-QString link::EnCode(QStringView s) {
-  for (QChar c : s)
-    if (c.unicode() >= 15 && c.unicode() <= 19) return mapChars(s, kCoded, kPlain);
-  return s.toString();
 }
 
 void link::LocateLinkInTreeView(TreeView& Node, const QString& Key, std::int32_t pre) {

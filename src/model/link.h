@@ -47,6 +47,10 @@ class link : public std::enable_shared_from_this<link> {
   // "Key", a blank and the number; empty for the root.
   QString Key() const;
 
+  // The names from the top of the node's tree down to the node, "Root\…\Node":
+  // how a message names a node to the author. A name's own "\" is kept as it is.
+  QString NamePath() const;
+
   void AddSubLink(const std::shared_ptr<link>& child);
   std::int32_t GetChildCount() const;
   std::int64_t GetAllChildCount() const;
@@ -55,6 +59,7 @@ class link : public std::enable_shared_from_this<link> {
   // Detaches this node and its subtree from its parent and redraws the tree.
   void Remove();
 
+  // The escaping of questions and passwords in the file (model/knowfile.cpp).
   static QString Code(const QString& s);
   static QString EnCode(QStringView s);
 
@@ -63,11 +68,13 @@ class link : public std::enable_shared_from_this<link> {
   void LocateLinkInTreeView(TreeView& Node, const QString& Key, std::int32_t pre);
 
   // Writes this node's record and its subtree's. False, with the reason, when a
-  // node cannot be stored faithfully; the stream is then unfit to keep.
+  // node cannot be stored faithfully or would read back elsewhere; the stream
+  // is then unfit to keep.
   bool WriteLinkToTextStream(TextWriter& ts, QString* problem = nullptr);
-  // On the root: the first record into the root, every further one into a new node.
-  // False, with the message for the user, when the reading stopped.
-  bool ReadLinkToTextStream(TextReader& ts, QString* problem = nullptr);
+  // On the root: the first record into the root, every further one into a new
+  // node. False when the reading stopped. `appended` receives the number of
+  // nodes created, also then.
+  bool ReadLinkToTextStream(TextReader& ts, std::int64_t* appended = nullptr);
 };
 
 using LinkPtr = std::shared_ptr<link>;

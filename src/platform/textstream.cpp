@@ -1,8 +1,15 @@
 #include "platform/textstream.h"
 
-#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace brivel {
 
@@ -11,13 +18,49 @@ constexpr qint64 kChunk = 1 << 20;
 constexpr qsizetype kFlushAt = 1 << 16;
 }  // namespace
 
+std::unique_ptr<QFile> OpenRegularFile(const QString& path, OpenStatus* status) {
+  auto report = [status](OpenStatus s) {
+    if (status) *status = s;
+    return nullptr;
+  };
+  if (path.isEmpty()) return report(OpenStatus::Unreadable);
+  auto file = std::make_unique<QFile>(path);
+#ifdef Q_OS_UNIX
+  // Opened without blocking (a FIFO would wait for a writer) and then looked at:
+  // what is checked is what is read, with no gap for the path to change between.
+  const QByteArray native = QFile::encodeName(path);
+  int fd;
+  do {
+    fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return report(OpenStatus::Unreadable);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return report(OpenStatus::NotRegular);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return report(OpenStatus::Unreadable);
+  }
+#else
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) return report(OpenStatus::NotRegular);
+  if (!file->open(QIODevice::ReadOnly)) return report(OpenStatus::Unreadable);
+  if (file->isSequential()) return report(OpenStatus::NotRegular);
+#endif
+  if (status) *status = OpenStatus::Opened;
+  return file;
+}
+
 TextReader::TextReader(QIODevice* device) : device_(device), decoder_(kCodePage) {}
 
 TextReader::~TextReader() = default;
 
-std::unique_ptr<TextReader> TextReader::Open(const QString& path) {
-  auto file = std::make_unique<QFile>(path);
-  if (!file->open(QIODevice::ReadOnly)) return nullptr;
+std::unique_ptr<TextReader> TextReader::Open(const QString& path, OpenStatus* status) {
+  std::unique_ptr<QFile> file = OpenRegularFile(path, status);
+  if (!file) return nullptr;
   auto reader = std::make_unique<TextReader>(file.get());
   reader->owned_ = std::move(file);
   return reader;
@@ -91,7 +134,9 @@ TextWriter::~TextWriter() {
 
 std::unique_ptr<TextWriter> TextWriter::Create(const QString& path, QString* error) {
   auto file = std::make_unique<QSaveFile>(path);
-  if (!file->open(QIODevice::WriteOnly)) {
+  // Unbuffered: a write that fails fails here, not in a last flush inside commit()
+  // that Qt 6.4 does not check before it replaces the old file.
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     if (error) *error = file->errorString();
     return nullptr;
   }
@@ -135,7 +180,8 @@ void TextWriter::flush() {
     pending_.resize(0);  // keeps the capacity for the next chunk
     return;
   }
-  // A device may take less than it is given; only no progress at all is a failure.
+  // A device may take less than it is given: the rest is offered again. No
+  // progress at all (0 or -1) is a failure.
   const char* data = pending_.constData();
   qint64 left = pending_.size();
   while (device_ && left > 0) {
@@ -155,6 +201,13 @@ bool TextWriter::Close() {
   if (closed_) return !failed_;
   flush();
   closed_ = true;
+  // A file device may still hold bytes of its own (a buffered QFile given by a
+  // caller): they must be written, and known to be, before anything is kept.
+  auto* file = qobject_cast<QFileDevice*>(device_);
+  if (!failed_ && file && (!file->flush() || file->error() != QFileDevice::NoError)) {
+    failed_ = true;
+    error_ = file->errorString();
+  }
   if (auto* save = qobject_cast<QSaveFile*>(owned_.get())) {
     if (failed_) {
       save->cancelWriting();

@@ -1,8 +1,8 @@
 #pragma once
 // Line-oriented text streams over 8-bit files in Windows-1251.
-// Reading accepts CR LF and a bare LF as line ends, and a last line without one.
-// Writing ends lines with CR LF and goes through QSaveFile: a stream that fails
-// leaves the old file untouched.
+// Reading accepts CR LF and a bare LF as line ends, and a last line without one,
+// and opens regular files only. Writing ends lines with CR LF and goes through
+// QSaveFile: a stream that fails leaves the old file untouched.
 
 #include <QByteArray>
 #include <QString>
@@ -11,11 +11,22 @@
 
 #include <memory>
 
+class QFile;
 class QIODevice;
 
 namespace brivel {
 
 inline constexpr const char* kCodePage = "windows-1251";
+
+enum class OpenStatus {
+  Opened,
+  Unreadable,  // missing, no access, or no name at all
+  NotRegular,  // a folder, a FIFO, a device: never read, it could block or never end
+};
+
+// Opens a regular file for reading; anything else is refused without blocking
+// on it. nullptr unless *status is Opened.
+std::unique_ptr<QFile> OpenRegularFile(const QString& path, OpenStatus* status = nullptr);
 
 class TextReader {
  public:
@@ -25,8 +36,8 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  // Opens a file; nullptr when it cannot be opened for reading.
-  static std::unique_ptr<TextReader> Open(const QString& path);
+  // Opens a regular file; nullptr when it cannot be opened for reading.
+  static std::unique_ptr<TextReader> Open(const QString& path, OpenStatus* status = nullptr);
 
   bool AtEndOfStream();
   // The next line without its end. Past the end: empty, and ok() turns false.
@@ -51,14 +62,15 @@ class TextReader {
 
 class TextWriter {
  public:
-  // Writes to a device that is already open; Close() only flushes.
+  // Writes to a device that is already open; Close() only writes out what is
+  // pending (and flushes a file device).
   explicit TextWriter(QIODevice* device);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Creates (replaces) a file through QSaveFile; nothing reaches the file until
-  // Close() succeeds. nullptr when the file cannot be created; see CreateError.
+  // Creates (replaces) a file through an unbuffered QSaveFile; nothing reaches
+  // the file until Close() succeeds. nullptr when the file cannot be created.
   static std::unique_ptr<TextWriter> Create(const QString& path, QString* error = nullptr);
 
   // Whether the text can be written exactly in the code page.
@@ -68,7 +80,8 @@ class TextWriter {
   // written with a substitute, and the caller should drop the stream.
   bool Write(QStringView text);
   void WriteLine();  // CR LF
-  // Flushes and, for a created file, commits it. False with errorString() on failure.
+  // Writes out what is pending and, for a created file, commits it once every
+  // byte is known written. False with errorString() on failure.
   bool Close();
   QString errorString() const { return error_; }
 

@@ -3,18 +3,13 @@
 // started on them.
 
 #include "consult/frmplay.h"
+#include "support/printers.h"
 #include "support/testfiles.h"
 
 #include <QStringList>
 
 #include <memory>
 #include <ostream>
-
-// Readable failures: QString and QStringList as text.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-  *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace brivel {
 

@@ -3,6 +3,8 @@
 #include "consult/sessionfile.h"
 
 #include "consultkit.h"
+#include "support/failingdevice.h"
+#include "support/filesizelimit.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -31,19 +33,6 @@ SessionReadStatus readSession(const QByteArray& bytes, SessionRecord& record) {
   buffer.open(QIODevice::ReadOnly);
   return ReadSession(&buffer, record);
 }
-
-// Takes everything and then reports that the disk is full.
-class FullDisk : public QIODevice {
- public:
-  FullDisk() { open(QIODevice::WriteOnly); }
-
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char*, qint64) override {
-    setErrorString(u"No space left on device"_s);
-    return -1;
-  }
-};
 
 TEST(SessionFile, WritesTheSixLinesOfTheExample) {
   QByteArray bytes;
@@ -190,8 +179,28 @@ TEST_F(SessionFileOnDisk, AFailedSaveSaysWhereAndLeavesTheOldFile) {
 }
 
 TEST(SessionFile, AFullDiskIsAFailedWrite) {
-  FullDisk disk;
+  FailingDevice disk(FailingDevice::Limits{/*total=*/10});
   EXPECT_FALSE(WriteSession(example(), &disk).ok);
+}
+
+// A disk that fills up while the session is written: the save fails, and the
+// session saved before stays as it was.
+TEST(SessionFile, ASaveOntoAFullDiskKeepsTheOldFile) {
+  TempDir tmp;
+  const QByteArray old = cp1251(u"old.bz\r\nА\r\n1\r\nА\r\n"_s).repeated(500);
+  const QString path = tmp.write(u"s.ses"_s, old);
+  SessionRecord big = example();
+  for (int i = 0; i < 2000; ++i) big.Path.append(u"Ответ номер %1"_s.arg(i));
+  for (const qint64 limit : {0, 1, 4096, 20000}) {
+    SCOPED_TRACE(limit);
+    const std::optional<QByteArray> outcome = RunWithFileSizeLimit(limit, [&] {
+      const FileResult r = SaveSessionFile(big, path);
+      return r.ok ? QByteArray("ok") : r.message.toUtf8();
+    });
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(outcome->startsWith("Невозможно сохранить сессию в файл")) << outcome->constData();
+    EXPECT_EQ(readBytes(path), old);
+  }
 }
 
 }  // namespace

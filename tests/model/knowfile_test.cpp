@@ -1,15 +1,20 @@
 // The knowledge-base file: its exact bytes, round trips, the forms of record the
 // reader accepts, and every way a load can fail.
 
+#include "model/knowfile.h"
+
 #include "modelsupport.h"
+#include "support/failingdevice.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -165,22 +170,12 @@ TEST(KnowFileRead, AcceptedRecordForms) {
 }
 
 // Names are not escaped, so a child of B named like B's ancestor captures that
-// ancestor's later children: R{A{B{A}, X}} reads back as R{A{B{A{X}}}}.
+// ancestor's later children: the file of R{A{B{A}, X}} reads as R{A{B{A{X}}}}.
+// The writer refuses that tree (knowfile_save_test); files from elsewhere may hold it.
 TEST(KnowFileRead, ParentNamedInsideItsOwnSubtreeCapturesLaterChildren) {
-  Emmulator saved;
-  saved.CreateRootLink();
-  const LinkPtr root = saved.GetRootLink();
-  root->Name = u"R"_s;
-  const LinkPtr a = addNode(saved, root, u"A"_s);
-  const LinkPtr b = addNode(saved, a, u"B"_s);
-  addNode(saved, b, u"A"_s);
-  addNode(saved, a, u"X"_s);
-  const QByteArray bytes = saveBytes(saved);
-  EXPECT_EQ(bytes, QByteArray("R|||\r\nA|R||\r\nB|A||\r\nA|B||\r\nX|A||\r\n"));
-
   Emmulator read;
   read.CreateRootLink();
-  ASSERT_TRUE(loadBytes(read, bytes));
+  ASSERT_TRUE(loadBytes(read, "R|||\r\nA|R||\r\nB|A||\r\nA|B||\r\nX|A||\r\n"));
   EXPECT_EQ(outline(read.GetRootLink()), (std::vector<QString>{
                                              u"0 R |  | "_s,
                                              u"1 A |  | "_s,
@@ -233,6 +228,13 @@ TEST_F(KnowFile, LoadFailures) {
     }
     EXPECT_EQ(outline(w.Know.GetRootLink()), k.tree);
     EXPECT_TRUE(w.Know.Change);
+    {
+      TestWindow again;
+      again.Know.CreateRootLink();
+      std::int64_t appended = -1;
+      EXPECT_FALSE(LoadKnowFile(again.Know, tmp.file(u"bad.bz"_s), &appended).ok);
+      EXPECT_EQ(appended, std::int64_t(k.tree.size()) - 1);
+    }
     // The view holds every node that was created (the root's item, drawn at its
     // creation, keeps its text until the next redraw).
     EXPECT_EQ(w.Links.Nodes.Count(), std::int32_t(k.tree.size()));
@@ -260,14 +262,66 @@ TEST_F(KnowFile, UnopenableFiles) {
       w.Know.LoadKnowToFile(QString());
     }
     EXPECT_EQ(w.Know.Change, before);
+  }
+}
+
+// Only a regular file is read: a FIFO would block the program, /dev/zero would
+// fill its memory. Nothing is opened, and no stream means this message.
+TEST_F(KnowFile, NoRegularFileNoStream) {
+  const QString fifo = tmp.file(u"pipe.bz"_s);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path : {tmp.path(), fifo, u"/dev/zero"_s}) {
+    SCOPED_TRACE(path.toStdString());
+    TestWindow w;
+    w.Know.CreateRootLink();
+    w.Know.Change = false;
     {
       ScriptedDialogs dialogs;
       dialogs.expectMessage(u"Невозможно открыть базу знаний."_s, MsgResult::OK);
-      w.Know.LoadKnowToFile(tmp.path());  // a folder: no stream
+      w.Know.LoadKnowToFile(path);
     }
     EXPECT_TRUE(w.Know.Change);
     EXPECT_EQ(outline(w.Know.GetRootLink()), std::vector<QString>{u"0 Корневой элемент |  | "_s});
     EXPECT_EQ(w.Links.Nodes.Count(), 1);
+  }
+}
+
+// A read that fails in the middle of a file stops the load as a bad record does.
+TEST(KnowFileRead, ReadErrorInTheMiddleIsReported) {
+  QByteArray bytes = "R||c|\r\n";
+  for (int i = 0; i < 20000; ++i) bytes += "N" + QByteArray::number(i) + "|R|q|\r\n";
+  const qint64 failAt = bytes.size() / 2;
+  TestWindow w;
+  w.Know.CreateRootLink();
+  FailingDevice device(bytes, {failAt, 4096});
+  std::int64_t appended = -1;
+  const FileResult result = ReadKnow(w.Know, &device, &appended);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.message, kOpenError);
+  const LinkPtr root = w.Know.GetRootLink();
+  EXPECT_GT(appended, 0);
+  EXPECT_LT(appended, 20000);
+  EXPECT_EQ(root->GetChildCount(), appended);
+  EXPECT_EQ(bytes.indexOf("N" + QByteArray::number(appended - 1) + "|R|q|\r\n") < failAt, true)
+      << "every node read was complete before the failure";
+  EXPECT_EQ(w.Links.Nodes.Count(), appended + 1) << "the view shows every node read";
+}
+
+// What we ship must load without a word and save back to the very same bytes.
+TEST_F(KnowFile, ShippedExamplesLoadAndSaveBackByteIdentical) {
+  const QDir examples(QStringLiteral(BRIVEL_EXAMPLES));
+  const QStringList files = examples.entryList({u"*.bz"_s}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    ScriptedDialogs dialogs;  // any message fails
+    TestWindow w;
+    w.Know.CreateRootLink();
+    w.Know.LoadKnowToFile(examples.filePath(name));
+    EXPECT_GT(w.Know.GetRootLink()->GetChildCount(), 0);
+    const QString saved = tmp.file(name);
+    ASSERT_TRUE(w.Know.SaveKnowToFile(saved));
+    EXPECT_EQ(readBytes(saved), readBytes(examples.filePath(name)));
   }
 }
 
@@ -284,7 +338,7 @@ TEST_F(KnowFile, SaveWithoutRoot) {
   }
   EXPECT_EQ(readBytes(path), kExample);
   EXPECT_TRUE(know.Change);
-  EXPECT_FALSE(know.SaveKnowToDevice(nullptr).ok);
+  EXPECT_FALSE(WriteKnow(know, nullptr).ok);
   EXPECT_TRUE(know.Change);
 }
 

@@ -1,5 +1,7 @@
 #include "modelsupport.h"
 
+#include "model/knowfile.h"
+
 #include <QBuffer>
 
 using namespace Qt::StringLiterals;
@@ -85,13 +87,13 @@ bool loadBytes(Emmulator& know, const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
-  return know.LoadKnowFromDevice(&buffer).ok;
+  return ReadKnow(know, &buffer).ok;
 }
 
 QByteArray saveBytes(Emmulator& know, bool* ok) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  const FileResult result = know.SaveKnowToDevice(&buffer);
+  const FileResult result = WriteKnow(know, &buffer);
   if (ok) *ok = result.ok;
   return buffer.data();
 }

@@ -6,16 +6,13 @@
 #include "model/childwindow.h"
 #include "model/emmulator.h"
 #include "model/link.h"
+#include "support/printers.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
 #include <vector>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace brivel {
 

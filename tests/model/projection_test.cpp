@@ -101,6 +101,39 @@ TEST(Projection, EveryRedrawResetsSelNode) {
   }
 }
 
+// While a batch lives nothing is redrawn; the outermost end redraws once, and
+// only when a redraw came due.
+TEST(Projection, ABatchRedrawsOnceAtItsOutermostEnd) {
+  Rabc t;
+  {
+    Emmulator::Batch outer(t.w.Know);
+    t.w.SelNode = t.c->Node;
+    const LinkPtr d = t.w.Know.CreateSubLink(t.b, u"D"_s);
+    {
+      Emmulator::Batch inner(t.w.Know);
+      t.c->Remove();
+      t.w.Know.RefreshTree();
+    }
+    EXPECT_FALSE(t.w.SelNode.isNull()) << "the inner end does not redraw";
+    EXPECT_EQ(t.w.Links.Nodes.Count(), 4) << "the view is as before the batch";
+    EXPECT_TRUE(d->Node.isNull());
+  }
+  EXPECT_TRUE(t.w.SelNode.isNull());
+  EXPECT_EQ(itemsOf(t.w.Links), (std::vector<QString>{
+                                    u"root 0#|R|4|"_s,
+                                    u"root 0# 1#|A|4|root 0#"_s,
+                                    u"root 0# 2#|B|4|root 0#"_s,
+                                    u"root 0# 2# 1#|D|4|root 0# 2#"_s,
+                                }));
+
+  // Nothing came due: no redraw, and Change stays as it was.
+  t.w.SelNode = t.a->Node;
+  t.w.Know.Change = false;
+  { Emmulator::Batch idle(t.w.Know); }
+  EXPECT_FALSE(t.w.SelNode.isNull());
+  EXPECT_FALSE(t.w.Know.Change);
+}
+
 TEST(Projection, UnboundContainerTouchesNothing) {
   Rabc t;
   t.w.SelNode = t.c->Node;

@@ -92,6 +92,19 @@ TEST(KnowledgeTree, GetLinkFromNameFindsLastMatchInPreOrder) {
   EXPECT_EQ(root->GetLinkFromName(u"A"_s), a2);
 }
 
+TEST(KnowledgeTree, NamePathNamesTheNodeFromTheTop) {
+  Emmulator know;
+  know.CreateRootLink();
+  const LinkPtr root = know.GetRootLink();
+  root->Name = u"R"_s;
+  const LinkPtr a = addNode(know, root, u"A\\x"_s);
+  const LinkPtr c = addNode(know, a, QString());
+  const LinkPtr d = addNode(know, c, u"D"_s);
+  EXPECT_EQ(root->NamePath(), u"R"_s);
+  EXPECT_EQ(a->NamePath(), u"R\\A\\x"_s) << "a name's own \\ is kept";
+  EXPECT_EQ(d->NamePath(), u"R\\A\\x\\\\D"_s) << "an empty name keeps its place";
+}
+
 TEST(KnowledgeTree, KeysCountOnAcrossContainersAndLoads) {
   const std::int64_t start = mdlMain::KeyCounter;
   Emmulator first, second;

@@ -1,11 +1,17 @@
 #include "platform/textstream.h"
 
+#include "support/failingdevice.h"
+#include "support/filesizelimit.h"
+#include "support/printers.h"
 #include "support/testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace brivel {
 namespace {
@@ -69,9 +75,36 @@ TEST(TextReader, ReadingPastTheEndTurnsOkFalse) {
   EXPECT_FALSE(reader.ok());
 }
 
-TEST(TextReader, OpenOfAMissingFileGivesNoStream) {
+// Only regular files are opened: a FIFO would block, a device might never end.
+TEST(TextReader, OnlyRegularFilesAreOpened) {
   TempDir tmp;
-  EXPECT_EQ(TextReader::Open(tmp.file(u"missing.bz"_s)), nullptr);
+  const QString fifo = tmp.file(u"pipe"_s);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString link = tmp.file(u"link"_s);
+  ASSERT_TRUE(QFile::link(tmp.write(u"kb.bz"_s, "R||\r\n"), link));
+  struct Case {
+    QString path;
+    OpenStatus status;
+  } cases[] = {
+      {tmp.file(u"kb.bz"_s), OpenStatus::Opened},
+      {link, OpenStatus::Opened},
+      {tmp.file(u"missing.bz"_s), OpenStatus::Unreadable},
+      {QString(), OpenStatus::Unreadable},
+      {tmp.path(), OpenStatus::NotRegular},
+      {fifo, OpenStatus::NotRegular},
+      {u"/dev/zero"_s, OpenStatus::NotRegular},
+      {u"/dev/null"_s, OpenStatus::NotRegular},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.path.toStdString());
+    OpenStatus status = OpenStatus::Opened;
+    std::unique_ptr<TextReader> reader = TextReader::Open(k.path, &status);
+    EXPECT_EQ(status, k.status);
+    EXPECT_EQ(reader != nullptr, k.status == OpenStatus::Opened);
+    if (reader) {
+      EXPECT_EQ(reader->ReadLine(), u"R||"_s);
+    }
+  }
 }
 
 TEST(Windows1251, CyrillicBytesExactBothWays) {
@@ -118,41 +151,56 @@ TEST(Windows1251, ACharacterTheCodePageLacksIsReported) {
   EXPECT_TRUE(TextWriter::Encodable(u"€ Да"_s));
 }
 
-// Accepts `limit` bytes, then refuses every write.
-class FailingDevice : public QIODevice {
- public:
-  explicit FailingDevice(qint64 limit) : limit_(limit) { open(QIODevice::WriteOnly); }
-  QByteArray written;
-
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-  qint64 writeData(const char* data, qint64 len) override {
-    const qint64 n = qMin(len, limit_ - qint64(written.size()));
-    if (n <= 0) {
-      setErrorString(u"disk full"_s);
-      return -1;
-    }
-    written.append(data, n);
-    return n;
+// About 200 KB of lines, more than one flush of the writer.
+void writeLines(TextWriter& writer) {
+  for (int i = 0; i < 20000; ++i) {
+    writer.Write(u"строка"_s);
+    writer.WriteLine();
   }
+}
 
- private:
-  qint64 limit_;
-};
-
-TEST(TextWriter, ADeviceThatFailsAfterNBytesReportsTheError) {
-  for (const qint64 limit : {qint64(0), qint64(10), qint64(100000)}) {
-    SCOPED_TRACE(limit);
-    FailingDevice device(limit);
+TEST(TextWriter, ADeviceThatFailsOrStallsReportsTheError) {
+  using Limits = FailingDevice::Limits;
+  for (const Limits limits :
+       {Limits{0}, Limits{10}, Limits{100000}, Limits{100000, 999, true}, Limits{0, 1, true}}) {
+    SCOPED_TRACE(testing::Message() << limits.total << (limits.stall ? " stalls" : " fails"));
+    FailingDevice device(limits);
     TextWriter writer(&device);
-    for (int i = 0; i < 20000; ++i) {  // about 200 KB, more than one flush
-      writer.Write(u"строка"_s);
-      writer.WriteLine();
-    }
+    writeLines(writer);
     EXPECT_FALSE(writer.Close());
-    EXPECT_EQ(writer.errorString(), u"disk full"_s);
+    if (!limits.stall) {
+      EXPECT_EQ(writer.errorString(), u"device failed"_s);
+    }
     EXPECT_FALSE(writer.Close());  // stays failed
+    EXPECT_LT(device.calls(), 1000) << "a stalled device is not asked forever";
   }
+}
+
+TEST(TextWriter, ShortWritesAreContinuedUntilAllIsWritten) {
+  QBuffer whole;
+  whole.open(QIODevice::WriteOnly);
+  TextWriter reference(&whole);
+  writeLines(reference);
+  ASSERT_TRUE(reference.Close());
+
+  FailingDevice device(FailingDevice::Limits{whole.size(), 1000});
+  TextWriter writer(&device);
+  writeLines(writer);
+  EXPECT_TRUE(writer.Close());
+  EXPECT_TRUE(device.written() == whole.data());
+}
+
+TEST(TextReader, AReadErrorTurnsOkFalse) {
+  QByteArray bytes;
+  for (int i = 0; i < 100000; ++i) bytes += "line\r\n";
+  FailingDevice device(bytes, {bytes.size() / 2, 8192});
+  TextReader reader(&device);
+  qsizetype lines = 0;
+  while (!reader.AtEndOfStream() && reader.ok()) {
+    if (reader.ReadLine() == u"line"_s) ++lines;
+  }
+  EXPECT_FALSE(reader.ok());
+  EXPECT_LT(lines, 100000);
 }
 
 class SaveFile : public TempDirTest {};
@@ -178,6 +226,24 @@ TEST_F(SaveFile, ADroppedWriterLeavesTheOldFileUntouched) {
   }
   EXPECT_EQ(readBytes(path), "old\r\n");
   EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{u"kb.bz"_s});  // no leftovers
+}
+
+// A full disk, played by a file-size limit in a child process: the commit must
+// not replace the old file with what fitted.
+TEST_F(SaveFile, AFullDiskFailsTheCloseAndKeepsTheOldFile) {
+  const QString path = tmp.write(u"kb.bz"_s, "old\r\n");
+  for (const qint64 limit : {qint64(0), qint64(100), qint64(65536), qint64(150000)}) {
+    SCOPED_TRACE(limit);
+    const std::optional<QByteArray> closed = RunWithFileSizeLimit(limit, [&path] {
+      auto writer = TextWriter::Create(path);
+      if (!writer) return QByteArray("no writer");
+      writeLines(*writer);
+      return QByteArray(writer->Close() ? "closed" : "failed");
+    });
+    EXPECT_EQ(closed, std::optional<QByteArray>("failed"));
+    EXPECT_EQ(readBytes(path), "old\r\n");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"kb.bz"_s});
+  }
 }
 
 TEST_F(SaveFile, AFileThatCannotBeCreatedGivesNoStreamAndAReason) {
