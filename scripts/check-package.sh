@@ -74,7 +74,7 @@ while read -r lib path; do
   [ -n "$path" ] || fail "$lib is not found on this machine"
   owner=""
   for candidate in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr$path"; do
-    owner=$(dpkg-query -S "$candidate" 2>/dev/null | head -n1 | cut -d: -f1) && [ -n "$owner" ] && break
+    owner=$(dpkg-query -S "$candidate" 2>/dev/null | sed -n 1p | cut -d: -f1) && [ -n "$owner" ] && break
   done
   [ -n "$owner" ] || fail "no package owns $path ($lib)"
   [ -n "${named[$owner]:-}" ] || fail "$lib comes from $owner, which Depends does not name"
@@ -100,6 +100,23 @@ if command -v update-mime-database >/dev/null 2>&1; then
   for glob in 'application/x-brivel-knowledge-base:\*\.bz' 'application/x-brivel-session:\*\.ses'; do
     grep -q -E "^[0-9]+:$glob(:|$)" "$root/usr/share/mime/globs2" || fail "no file type for $glob"
   done
+  # What a double-click does, as GLib's opener sees it (it lists only programs on
+  # PATH). The caches are what Debian's triggers build on a real install.
+  if command -v gio >/dev/null 2>&1 && command -v update-desktop-database >/dev/null 2>&1; then
+    update-desktop-database "$root/usr/share/applications"
+    mkdir -p "$root/home"
+    printf '%s\r\n' examples/cold-or-flu.bz "Начало" 1 "Начало" >"$root/home/a.SES"
+    for f in examples/cold-or-flu.bz:application/x-brivel-knowledge-base \
+      "$root/home/a.SES":application/x-brivel-session; do
+      file=${f%:*} type=${f##*:}
+      seen=$(XDG_DATA_DIRS="$root/usr/share" XDG_DATA_HOME="$root/home" \
+        gio info -a standard::content-type "$file" | sed -n 's/.*content-type: //p')
+      [ "$seen" = "$type" ] || fail "$file is taken for $seen, not $type"
+      opener=$(PATH="$root/usr/bin:$PATH" XDG_DATA_DIRS="$root/usr/share" XDG_DATA_HOME="$root/home" \
+        XDG_CONFIG_HOME="$root/home" gio mime "$type" | sed -n 1p)
+      [[ $opener == *brivel.desktop ]] || fail "$type does not open with the program: $opener"
+    done
+  fi
 else
   echo "check-package: update-mime-database not found; the file types are not built"
 fi
