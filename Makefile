@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/pc-diagnosis.bz
 
-.PHONY: deps configure build run test test-sanitize bench clean format format-check chm fuzz-build fuzz fuzz-replay
+.PHONY: deps configure build run install package test test-sanitize bench clean format format-check chm fuzz-build fuzz fuzz-replay
 
 deps:
 	@bash scripts/install-deps.sh
@@ -16,6 +16,15 @@ build: configure
 
 run: build
 	$(BUILD)/src/brivel "$(CURDIR)/$(EXAMPLE)"
+
+# The program as a desktop program, under PREFIX (DESTDIR, when given, is put before it).
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same tree, in $(BUILD); scripts/check-package.sh tries it out.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

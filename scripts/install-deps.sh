@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core xdg-utils
   clang clang-format libclang-rt-14-dev
   libsodium-dev
+  dpkg-dev desktop-file-utils
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -260,7 +260,7 @@ SessionRecord frmPlay::CurrentSession() const {
 }
 
 bool frmPlay::SaveSess() {
-  CommonDialog.InitDir = QCoreApplication::applicationDirPath();
+  CommonDialog.InitDir = DialogStartFolder();
   CommonDialog.Filter = u"Сессия (*.ses)|*.ses"_s;
   if (!CommonDialog.ShowSave()) return true;  // nothing chosen, nothing written
   const FileResult result = SaveSessionFile(CurrentSession(), CommonDialog.FileName);

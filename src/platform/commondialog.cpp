@@ -2,6 +2,11 @@
 
 #include "platform/dialogs.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace brivel {
 
 namespace {
@@ -22,6 +27,16 @@ bool confirm(QString path, QString& fileName) {
 }
 
 }  // namespace
+
+QString DialogStartFolder() { return DialogStartFolder(QCoreApplication::applicationDirPath()); }
+
+QString DialogStartFolder(const QString& programFolder) {
+  const QFileInfo program(programFolder);
+  if (program.isDir() && program.isWritable()) return programFolder;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  // A home without a documents folder still has itself.
+  return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 bool CommonDialog::ShowOpen() {
   return confirm(CurrentDialogs().GetOpenFileName(requestOf(*this)), FileName);

@@ -6,6 +6,13 @@
 
 namespace brivel {
 
+// The first folder of a file dialog: the program's folder, or, where that cannot
+// be written (an installed program), the user's documents folder, so that a
+// file saved from the dialog's first folder can be written there.
+QString DialogStartFolder();
+// The same choice for a given program folder.
+QString DialogStartFolder(const QString& programFolder);
+
 class CommonDialog {
  public:
   QString InitDir;

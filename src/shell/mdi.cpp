@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -49,6 +51,14 @@ QIcon ownIcon() {
 }
 
 QString programFolder() { return QCoreApplication::applicationDirPath(); }
+
+// Beside the program, as a build runs it; else where an installed program keeps
+// it (<prefix>/bin/brivel, <prefix>/share/brivel/brivel.chm).
+QString helpFile() {
+  const QString beside = programFolder() + u"/brivel.chm"_s;
+  const QString installed = QDir::cleanPath(programFolder() + u"/../share/brivel/brivel.chm"_s);
+  return QFileInfo::exists(beside) || !QFileInfo::exists(installed) ? beside : installed;
+}
 
 }  // namespace
 
@@ -158,11 +168,16 @@ void MDI::Form_Load(const QString& commandLine) {
   if (commandLine.isEmpty()) return;
   QString FileName = commandLine;
   FileName.remove(QLatin1Char('"'));
-  Play(FileName);
+  // A session file (double-clicked, say) restores its consultation.
+  if (FileName.endsWith(u".ses"_s, Qt::CaseInsensitive)) {
+    PlaySession(FileName);
+  } else {
+    Play(FileName);
+  }
 }
 
 bool MDI::askOpenFile(const QString& filter, QString& FileName) {
-  CommonDialog.InitDir = programFolder();
+  CommonDialog.InitDir = DialogStartFolder();
   CommonDialog.Filter = filter;
   // Only a confirmed dialog counts: a name it still holds from before is no choice.
   if (!CommonDialog.ShowOpen()) return false;
@@ -302,7 +317,7 @@ void MDI::mnuChangePassword_Click() {
 }
 
 void MDI::mnuHelp_Click() {
-  if (!ShowHelpFile(programFolder() + u"/brivel.chm"_s, this))
+  if (!ShowHelpFile(helpFile(), this))
     MsgBox(u"Файл справки brivel.chm ненайден!"_s, MsgButtons::OK, AppTitle());
 }
 

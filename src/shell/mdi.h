@@ -41,7 +41,8 @@ class MDI : public QMainWindow {
   explicit MDI(QWidget* parent = nullptr);
   ~MDI() override;
 
-  // The command line as one string, everything after the program's name.
+  // The command line as one string, everything after the program's name: a
+  // path ending in ".ses" restores that session, any other starts a consultation.
   void Form_Load(const QString& commandLine);
 
   // Empty FileName: asks for the file; a cancelled dialog ends the command.

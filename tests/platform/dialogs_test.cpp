@@ -2,6 +2,11 @@
 
 #include "platform/commondialog.h"
 #include "support/scripteddialogs.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -113,6 +118,64 @@ TEST(CommonDialog, KeepsTheNameBetweenUsesAndOnCancel) {
   dialogs.expectSave(u"/data/b.bz"_s);
   EXPECT_TRUE(cd.ShowSave());
   EXPECT_EQ(cd.FileName, u"/data/b.bz"_s);
+}
+
+// HOME pointed at a folder of the test's own, so the documents folder is known.
+class DialogStartFolderTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    home_ = qgetenv("HOME");
+    xdgConfig_ = qgetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(u"home"_s));
+    qputenv("HOME", QFile::encodeName(tmp.file(u"home"_s)));
+    qunsetenv("XDG_CONFIG_HOME");  // no user-dirs.dirs naming another documents folder
+  }
+  void TearDown() override {
+    qputenv("HOME", home_);
+    if (xdgConfig_.isNull()) {
+      qunsetenv("XDG_CONFIG_HOME");
+    } else {
+      qputenv("XDG_CONFIG_HOME", xdgConfig_);
+    }
+  }
+
+ private:
+  QByteArray home_;
+  QByteArray xdgConfig_;
+};
+
+TEST_F(DialogStartFolderTest, TheProgramsFolderWhereItCanBeWrittenElseDocuments) {
+  const QString home = tmp.file(u"home"_s);
+  const QString documents = home + u"/Documents"_s;
+  const QString writable = tmp.path();
+  const QString missing = tmp.file(u"gone"_s);
+  const QString file = tmp.write(u"brivel"_s, "a program");
+  const QString readOnly = tmp.file(u"bin"_s);
+  ASSERT_TRUE(QDir(tmp.path()).mkdir(u"bin"_s));
+  ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+
+  // Without a documents folder the home folder stands in.
+  EXPECT_EQ(DialogStartFolder(missing), home);
+  ASSERT_TRUE(QDir(home).mkdir(u"Documents"_s));
+
+  struct Case {
+    const char* name;
+    QString programFolder;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"writable", writable, writable},
+      {"missing", missing, documents},
+      {"a file, no folder", file, documents},
+      {"read-only", readOnly, documents},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.programFolder == readOnly && QFileInfo(readOnly).isWritable()) continue;  // root
+    EXPECT_EQ(DialogStartFolder(c.programFolder), c.expected);
+  }
+  QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(ScriptedDialogs, ReportsWhatWasNotScripted) {

@@ -3,7 +3,9 @@
 
 #include "shell/mdi.h"
 
+#include "consult/frmplay.h"
 #include "model/childwindow.h"
+#include "platform/widgets/helpviewer.h"
 #include "shell/accesspassword.h"
 #include "shell/mdlmain.h"
 #include "support/scripteddialogs.h"
@@ -266,6 +268,33 @@ TEST_F(MdiTest, CommandLineStartsAConsultation) {
   EXPECT_TRUE(dialogs.prompts().empty());
 }
 
+TEST_F(MdiTest, CommandLineSessionFileRestoresItsConsultation) {
+  const QString base = writeBase(u"база.ses.bz"_s);
+  const QByteArray session = cp1251(base + u"\r\nДа\r\n2\r\nНачало\r\nДа\r\n"_s);
+  struct Case {
+    const char* name;
+    QString commandLine;
+    QString current;  // the node the consultation stands at
+  };
+  const Case cases[] = {
+      {"quoted session", u'"' + tmp.write(u"моя сессия.ses"_s, session) + u'"', u"Да"_s},
+      {"any letter case", tmp.write(u"S.SeS"_s, session), u"Да"_s},
+      {"a base whose name holds .ses", u'"' + base + u'"', u"Начало"_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window = std::make_unique<MDI>();
+    window->Form_Load(c.commandLine);
+    auto* play = dynamic_cast<frmPlay*>(window->ActiveChild());
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->FileName, base);
+    ASSERT_NE(play->NowLink, nullptr);
+    EXPECT_EQ(play->NowLink->Name, c.current);
+    play->SaveSession = true;  // closes without asking
+  }
+  EXPECT_TRUE(dialogs.prompts().empty());
+}
+
 TEST_F(MdiTest, CommandLineOfQuotesAloneAsksForAFile) {
   window->Form_Load(QString());
   EXPECT_TRUE(dialogs.prompts().empty());
@@ -275,7 +304,7 @@ TEST_F(MdiTest, CommandLineOfQuotesAloneAsksForAFile) {
   ASSERT_EQ(dialogs.prompts().size(), 1u);
   const FileRequest asked = dialogs.last().file;
   EXPECT_EQ(asked.filter, u"База знаний (*.bz)|*.bz"_s);
-  EXPECT_EQ(asked.initialDir, QCoreApplication::applicationDirPath());
+  EXPECT_EQ(asked.initialDir, QCoreApplication::applicationDirPath());  // writable here
   EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
 }
 
@@ -493,6 +522,23 @@ TEST_F(MdiTest, HelpFileThatIsNoHelpFileIsReported) {
   dialogs.expectMessage(u"Файл справки brivel.chm ненайден!"_s, MsgResult::OK);
   window->mnuHelp->trigger();
   EXPECT_EQ(dialogs.last().title, u"Brivel"_s);
+}
+
+TEST_F(MdiTest, HelpFileIsFoundWhereAnInstalledProgramKeepsIt) {
+  HelpFileBesideTheProgram beside(false);
+  // <prefix>/bin/brivel reads <prefix>/share/brivel/brivel.chm.
+  const QString folder = QCoreApplication::applicationDirPath() + u"/../share/brivel"_s;
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString installed = QDir::cleanPath(folder + u"/brivel.chm"_s);
+  QFile::remove(installed);
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(BRIVEL_HELP_FILE), installed));
+
+  window->mnuHelp->trigger();  // no message
+  ASSERT_NE(HelpViewer::Instance(), nullptr);
+  EXPECT_EQ(HelpViewer::Instance()->FileName(), installed);
+  delete HelpViewer::Instance();
+  QFile::remove(installed);
+  QDir().rmpath(folder);
 }
 
 TEST_F(MdiTest, ExitClosesChildrenAndStopsAtTheFirstCancel) {
