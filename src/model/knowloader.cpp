@@ -159,7 +159,8 @@ void KnowLoader::Cancel() {
 std::int64_t KnowLoader::BytesDone() const { return ts_ ? ts_->BytesRead() : 0; }
 
 QString KnowLoader::CancelledMessage(std::int64_t records) {
-  return u"Загрузка базы знаний прервана. Прочитано записей: %1; в окне только они."_s.arg(records);
+  return u"Загрузка базы знаний прервана. Прочитано записей: %1; консультация пойдёт только по "
+         u"прочитанной части базы."_s.arg(records);
 }
 
 // The whole file in one step.

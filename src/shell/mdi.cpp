@@ -74,9 +74,10 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
   StatusBar1->addWidget(statusPanel, 1);
   LoadProgress = new QProgressBar(StatusBar1);
   LoadProgress->setObjectName(u"LoadProgress"_s);
-  LoadProgress->setMinimumWidth(240);
-  LoadProgress->setMaximumHeight(16);
   LoadProgress->setTextVisible(true);
+  LoadProgress->setMinimumWidth(
+      LoadProgress->fontMetrics().horizontalAdvance(u"Загрузка: прочитано записей: 00000000"_s) +
+      24);
   LoadCancel = new QToolButton(StatusBar1);
   LoadCancel->setObjectName(u"LoadCancel"_s);
   LoadCancel->setText(u"Прервать"_s);

@@ -159,7 +159,8 @@ TEST_F(KnowLoaderTest, CancelKeepsAndShowsWhatWasRead) {
   EXPECT_FALSE(loader.Result().ok);
   EXPECT_EQ(loader.Result().message, KnowLoader::CancelledMessage(3));
   EXPECT_EQ(loader.Result().message,
-            u"Загрузка базы знаний прервана. Прочитано записей: 3; в окне только они."_s);
+            u"Загрузка базы знаний прервана. Прочитано записей: 3; консультация пойдёт только по "
+            u"прочитанной части базы."_s);
   EXPECT_EQ(outline(w.Know.GetRootLink()),
             (std::vector<QString>{u"0 R | c | "_s, u"1 A | a | "_s, u"2 B | b | "_s}));
   EXPECT_EQ(w.Links.Nodes.Count(), 3) << "the view shows what was read";
