@@ -139,13 +139,6 @@ void frmPlay::CancelLoad() {
   endStart();
 }
 
-void frmPlay::FinishLoad() {
-  if (!loader_) return;
-  loader_->Step(KnowLoader::Budget::Unlimited());
-  endLoad();
-  endStart();
-}
-
 void frmPlay::endLoad() {
   if (loadTimer_) loadTimer_->stop();
   const FileResult result = loader_->Result();

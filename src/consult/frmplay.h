@@ -59,8 +59,6 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   const KnowLoader* Loading() const override { return loader_.get(); }
   // Stops the load: reported as a load cut short, the consultation starts on what was read.
   void CancelLoad() override;
-  // Reads the rest of the base at once and goes on with the start.
-  void FinishLoad();
   // What Label1 says while the base is read.
   static QString LoadingText();
 
@@ -119,8 +117,9 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   using AfterLoad = std::function<void(frmPlay&)>;
   static frmPlay* begin(const QString& FileName, const Placer& place, AfterLoad then);
   void LoadSlice();
-  // Reports the load's outcome and sets SelNode; then the first node and `then`.
+  // Reports how the load ended and sets SelNode.
   void endLoad();
+  // The first node, then what the start was given to do after the load.
   void endStart();
 
   // Marks the path-list item of the current node.
