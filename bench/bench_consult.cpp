@@ -1,5 +1,6 @@
-// The consultation: one answer on a large base against one on a small base, and
-// the restore of a long session against a plain start on the same base.
+// The consultation: one answer on a large base against one on a small base, a
+// start whose base is read in slices against one read in one go, and the
+// restore of a long session against a plain start on the same base.
 
 #include "bench_register.h"
 #include "consult/frmplay.h"
@@ -7,6 +8,7 @@
 #include "results.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
@@ -84,24 +86,43 @@ void AnswerBench(benchmark::State& state, const char* which) {
   ReportRatio(state, key, "answer/small"s, 2.0);
 }
 
-// A consultation started on the chain, or restored from the session over it.
-void PlayStartBench(benchmark::State& state, bool session) {
+// Until the start has ended: a large base is read on the event loop, a slice a turn.
+void AwaitLoaded(frmPlay& w) {
+  if (!w.Loading()) return;
+  QEventLoop loop;
+  QObject::connect(&w, &frmPlay::Loaded, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+enum class StartKind { Chain, Session, ChainInOneGo };
+
+// A consultation started on the chain (in slices, or read in one go as before
+// the window is placed), or restored from the session over it.
+void PlayStartBench(benchmark::State& state, StartKind kind) {
   const Inputs& in = Inputs::Get();
+  const bool session = kind == StartKind::Session;
+  const frmPlay::LoadPace pace = frmPlay::Pace;
+  if (kind == StartKind::ChainInOneGo) frmPlay::Pace.first = KnowLoader::Budget::Unlimited();
   BestOf best(state);
   for (auto _ : state) {
     const double t0 = Now();
     PlayPtr w(session ? frmPlay::StartSession(in.session, Place) : frmPlay::Start(in.chain, Place));
+    if (w) AwaitLoaded(*w);
     if (w) Present(*w);
     best.Add(Now() - t0);
     const std::int32_t want = session ? std::int32_t(kSessionEntries) : 1;
     if (!w || w->Col.Count() != want || !w->NowLink || w->NowLink->Name != ChainStepName(want)) {
       state.SkipWithError("the consultation did not reach the expected node");
-      return;
+      break;
     }
   }
-  const std::string key = session ? "play/session"s : "play/chain"s;
+  frmPlay::Pace = pace;
+  const std::string key = kind == StartKind::Session ? "play/session"s
+                          : kind == StartKind::Chain ? "play/chain"s
+                                                     : "play/chain-one-go"s;
   Record(key, best.Best());
-  ReportRatio(state, key, "play/chain"s, 1.2);
+  if (kind == StartKind::Session) ReportRatio(state, key, "play/chain"s, 1.2);
+  if (kind == StartKind::Chain) ReportRatio(state, key, "play/chain-one-go"s, 1.1);
 }
 
 }  // namespace
@@ -114,16 +135,22 @@ void RegisterConsultBenchmarks() {
         ->UseManualTime()
         ->Unit(kMicrosecond)
         ->Iterations(200);
-  benchmark::RegisterBenchmark("Play/chain", PlayStartBench, false)
+  benchmark::RegisterBenchmark("Play/chain-one-go", PlayStartBench, StartKind::ChainInOneGo)
       ->UseManualTime()
       ->Unit(kMillisecond)
-      ->Iterations(3);
-  benchmark::RegisterBenchmark("Play/session", PlayStartBench, true)
+      ->Iterations(5);
+  benchmark::RegisterBenchmark("Play/chain", PlayStartBench, StartKind::Chain)
+      ->UseManualTime()
+      ->Unit(kMillisecond)
+      ->Iterations(5);
+  benchmark::RegisterBenchmark("Play/session", PlayStartBench, StartKind::Session)
       ->UseManualTime()
       ->Unit(kMillisecond)
       ->Iterations(3);
 
   AddTarget("one answer, 1,000,000 nodes vs 1,000 nodes", "answer/bushy", "answer/small", 2.0);
+  AddTarget("start on 1,000,000 nodes read in slices vs read in one go", "play/chain",
+            "play/chain-one-go", 1.1);
   AddTarget("restore a 10,000-entry session vs load of the base alone", "play/session",
             "play/chain", 1.2);
 }

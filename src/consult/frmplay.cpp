@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -71,20 +72,18 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   for (QTimer* timer : {ui.Timer1, ui.Timer2, ui.Timer3}) timer->start();
 }
 
-frmPlay::~frmPlay() { Engine.View = nullptr; }
+frmPlay::~frmPlay() {
+  Engine.View = nullptr;
+  Know.Editor = nullptr;  // a load cut off here draws nothing
+  loader_.reset();
+}
+
+frmPlay::LoadPace frmPlay::Pace;
+
+QString frmPlay::LoadingText() { return u"Идёт загрузка базы знаний…"_s; }
 
 frmPlay* frmPlay::Start(const QString& FileName, const Placer& place) {
-  auto* w = new frmPlay;
-  w->Know.CreateRootLink();
-  w->Know.Editor = w;
-  w->Know.LoadKnowToFile(FileName);
-  w->SelNode = w->Links.Nodes(1);
-  // Shown at its full size before the first question: the option buttons that
-  // fit depend on it.
-  if (place) place(w);
-  w->FileName = FileName;
-  w->SetFirst();
-  return w;
+  return begin(FileName, place, {});
 }
 
 frmPlay* frmPlay::StartSession(const QString& SessionFileName, const Placer& place) {
@@ -94,9 +93,65 @@ frmPlay* frmPlay::StartSession(const QString& SessionFileName, const Placer& pla
     MsgBox(u"Невозможно открыть файл сессии."_s, MsgButtons::OK);
     return nullptr;
   }
-  frmPlay* w = Start(record.KnowFileName, place);
-  w->RestoreSession(record, status);
+  const QString knowFile = record.KnowFileName;
+  return begin(knowFile, place, [record = std::move(record), status](frmPlay& w) {
+    w.RestoreSession(record, status);
+  });
+}
+
+frmPlay* frmPlay::begin(const QString& FileName, const Placer& place, AfterLoad then) {
+  auto* w = new frmPlay;
+  w->Know.CreateRootLink();
+  w->Know.Editor = w;
+  w->afterLoad_ = std::move(then);
+  w->loader_ = std::make_unique<KnowLoader>(w->Know, FileName);
+  if (!w->loader_->Step(Pace.first)) {
+    w->endLoad();
+    // Shown at its full size before the first question: the option buttons that
+    // fit depend on it.
+    if (place) place(w);
+    w->FileName = FileName;
+    w->endStart();
+    return w;
+  }
+  // A large base: the window now, the rest of the base a slice at a time.
+  if (place) place(w);
+  w->FileName = FileName;
+  w->TransformButton();  // no question and no answers yet
+  w->ui.Timer3->stop();  // it would say that there is nothing to ask
+  w->ui.Label1->setText(LoadingText());
+  w->loadTimer_ = new QTimer(w);
+  connect(w->loadTimer_, &QTimer::timeout, w, &frmPlay::LoadSlice);
+  w->loadTimer_->start(0);
   return w;
+}
+
+void frmPlay::LoadSlice() {
+  if (!loader_ || loader_->Step(Pace.slice)) return;
+  endLoad();
+  endStart();
+}
+
+void frmPlay::CancelLoad() {
+  if (!loader_) return;
+  loader_->Cancel();
+  endLoad();
+  endStart();
+}
+
+void frmPlay::endLoad() {
+  if (loadTimer_) loadTimer_->stop();
+  const FileResult result = loader_->Result();
+  loader_.reset();
+  if (!result.ok) MsgBox(result.message, MsgButtons::OK);
+  SelNode = Links.Nodes(1);
+}
+
+void frmPlay::endStart() {
+  ui.Timer3->start();
+  SetFirst();
+  if (const AfterLoad then = std::exchange(afterLoad_, {})) then(*this);
+  emit Loaded();
 }
 
 void frmPlay::RestoreSession(const SessionRecord& record, SessionReadStatus status) {
@@ -274,7 +329,8 @@ bool frmPlay::SaveSess() {
 }
 
 void frmPlay::Form_Unload(bool& Cancel) {
-  if (SaveSession) return;
+  // While the base is read there is no consultation yet, and nothing to save.
+  if (SaveSession || loader_) return;
   const MsgResult answer = MsgBox(u"Внимание сессия не сохранена, вы хотите сохранить сессию?"_s,
                                   MsgButtons::YesNoCancel, u"Предупреждение"_s);
   if (answer == MsgResult::Cancel) {
@@ -287,10 +343,12 @@ void frmPlay::Form_Unload(bool& Cancel) {
 void frmPlay::closeEvent(QCloseEvent* event) {
   bool Cancel = false;
   Form_Unload(Cancel);
-  if (Cancel)
+  if (Cancel) {
     event->ignore();
-  else
-    event->accept();
+    return;
+  }
+  if (loadTimer_) loadTimer_->stop();  // a closed window reads no further
+  event->accept();
 }
 
 }  // namespace brivel

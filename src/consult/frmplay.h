@@ -7,16 +7,20 @@
 #include "consult/frmplaycontrols.h"
 #include "consult/sessionfile.h"
 #include "model/childwindow.h"
+#include "model/knowloader.h"
 #include "platform/commondialog.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QListWidgetItem;
+class QTimer;
 
 namespace brivel {
 
@@ -32,12 +36,31 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   using Placer = std::function<void(QWidget* window)>;
 
   // A new consultation of FileName: fresh root, bound, loaded, placed, at its
-  // first node. Load failures are reported by the loader; the window is created
-  // in any case.
+  // first node. Load failures are reported when the load ends; the window is
+  // created in any case. A base read within Pace.first is read before the window
+  // is placed, and the window returned is at its first node. A larger one: the
+  // window is placed at once and returned while Loading(); the rest is read in
+  // slices on the event loop, and the start goes on (first node, Loaded) when
+  // the load ends.
   static frmPlay* Start(const QString& FileName, const Placer& place);
   // A consultation restored from a session file. Reports what the user must
-  // know; returns nullptr, placing nothing, when the file cannot be read.
+  // know; returns nullptr, placing nothing, when the file cannot be read. The
+  // session is restored once the knowledge base is read.
   static frmPlay* StartSession(const QString& SessionFileName, const Placer& place);
+
+  // How a start reads: `first` before the window is placed, then `slice` a turn
+  // of the event loop. Tests shrink them to force the slices.
+  struct LoadPace {
+    KnowLoader::Budget first = KnowLoader::Budget::Time(std::chrono::milliseconds(100));
+    KnowLoader::Budget slice = KnowLoader::Budget::Time(std::chrono::milliseconds(25));
+  };
+  static LoadPace Pace;
+
+  const KnowLoader* Loading() const override { return loader_.get(); }
+  // Stops the load: reported as a load cut short, the consultation starts on what was read.
+  void CancelLoad() override;
+  // What Label1 says while the base is read.
+  static QString LoadingText();
 
   // The consultation state.
   Consultation Engine{Know};
@@ -81,12 +104,24 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   // What Label1 says when there is nothing to ask.
   static QString NothingToAsk();
 
+ signals:
+  // The start has ended: the base is read, the first node (or the session) is in place.
+  void Loaded();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  using AfterLoad = std::function<void(frmPlay&)>;
+  static frmPlay* begin(const QString& FileName, const Placer& place, AfterLoad then);
+  void LoadSlice();
+  // Reports how the load ended and sets SelNode.
+  void endLoad();
+  // The first node, then what the start was given to do after the load.
+  void endStart();
+
   // Marks the path-list item of the current node.
   void SetCurrentGo() override;
   void RequestPathList() override { SetTimer2Interval(1); }
@@ -100,9 +135,12 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   void ensureOptions();
 
   frmPlayControls ui;
-  brivel::CommonDialog CommonDialog;  // for SaveSess
-  Presentation shown_;                // what the last TransformButton presented
-  std::vector<LinkPtr> listed_;       // the node of each path-list item, by row
+  brivel::CommonDialog CommonDialog;    // for SaveSess
+  Presentation shown_;                  // what the last TransformButton presented
+  std::vector<LinkPtr> listed_;         // the node of each path-list item, by row
+  std::unique_ptr<KnowLoader> loader_;  // while the base is read
+  QTimer* loadTimer_ = nullptr;         // one slice a tick
+  AfterLoad afterLoad_;
 };
 
 }  // namespace brivel

@@ -8,9 +8,17 @@
 
 namespace brivel {
 
+class KnowLoader;
+
 class ChildWindow {
  public:
   virtual ~ChildWindow() = default;
+
+  // The knowledge base still being read into Know, or nullptr: its progress is
+  // for the shell to show, and Know is no whole base to save until it ends.
+  virtual const KnowLoader* Loading() const { return nullptr; }
+  // Stops that load; the window goes on with what was read.
+  virtual void CancelLoad() {}
 
   QString Class;     // "Editor" or "Play"
   QString FileName;  // the knowledge-base file; empty when there is none

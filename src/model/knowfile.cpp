@@ -1,16 +1,15 @@
 // The knowledge-base file: one record a node, in pre-order,
 // "Name|ParentName|Code(Question)|Code(Password)", CR LF, Windows-1251.
+// The escapes and the writer; the reader is model/knowloader.cpp.
 
 #include "model/knowfile.h"
 
 #include "model/emmulator.h"
 #include "model/link.h"
-#include "model/nameindex.h"
 #include "model/walk.h"
 #include "platform/textstream.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
 
@@ -23,8 +22,6 @@ namespace brivel {
 
 namespace {
 
-const QString kOpenError = u"Ошибка при открытии файла"_s;
-const QString kCannotOpen = u"Невозможно открыть базу знаний."_s;
 const QString kNoRoot = u"Невозможно сохранить базу знаний. т.к не найден корневой узел"_s;
 const QString kCannotSave = u"Невозможно сохранить базу знаний"_s;
 
@@ -313,64 +310,6 @@ bool link::WriteLinkToTextStream(TextWriter& ts, QString* problem) {
 
 namespace {
 
-// The fields of one record, as views into the line.
-struct Record {
-  QStringView field[4];
-  int count = 0;
-};
-
-Record split(QStringView line) {
-  Record r;
-  qsizetype from = 0;
-  for (;;) {
-    const qsizetype bar = line.indexOf(u'|', from);
-    if (r.count < 4) r.field[r.count] = line.mid(from, bar < 0 ? -1 : bar - from);
-    ++r.count;
-    if (bar < 0 || r.count > 4) break;  // fields after the fourth are ignored
-    from = bar + 1;
-  }
-  return r;
-}
-
-}  // namespace
-
-bool link::ReadLinkToTextStream(TextReader& ts, std::int64_t* appended) {
-  std::int64_t created = 0;
-  auto done = [&](bool ok) {
-    if (appended) *appended = created;
-    return ok;
-  };
-  Record first = split(ts.ReadLineView());
-  if (!ts.ok()) return done(false);
-  Name = first.field[0].toString();
-  if (first.count < 3) return done(false);
-  Question = EnCode(first.field[2]);
-  Password = first.count >= 4 ? EnCode(first.field[3]) : QString();
-
-  brivel::Emmulator* container = Emmulator;
-  if (!container) return done(false);
-  // One redraw when reading ends, however it ends: the view then shows every node read.
-  Emmulator::Batch batch(*container);
-  NameIndex index(Root());
-  while (!ts.AtEndOfStream()) {
-    const Record r = split(ts.ReadLineView());
-    if (!ts.ok() || r.count < 3) return done(false);
-    const LinkPtr parent = index.Find(r.field[1]);
-    if (!parent) return done(false);
-    const LinkPtr node = container->CreateSubLink(parent, QString());
-    ++created;
-    node->Name = r.field[0].toString();
-    node->Question = EnCode(r.field[2]);
-    if (r.count >= 4) node->Password = EnCode(r.field[3]);
-    index.Appended(parent, node);
-  }
-  if (!ts.ok()) return done(false);
-  container->RefreshTree();
-  return done(true);
-}
-
-namespace {
-
 // Writes the whole tree and closes the stream; `writeError` tells a failed write.
 FileResult writeKnow(Emmulator& know, TextWriter& writer, const QString& writeError) {
   QString problem;
@@ -402,27 +341,6 @@ FileResult SaveKnowFile(Emmulator& know, const QString& path) {
   if (!writer) return {false, where + u"Нет доступа к файлу или папке."_s};
   return writeKnow(know, *writer,
                    where + u"Ошибка записи (возможно, диск заполнен или нет доступа)."_s);
-}
-
-FileResult ReadKnow(Emmulator& know, QIODevice* device, std::int64_t* appended) {
-  if (appended) *appended = 0;
-  TextReader reader(device);
-  know.Change = true;
-  const LinkPtr root = know.GetRootLink();
-  if (!root || !root->ReadLinkToTextStream(reader, appended)) return {false, kOpenError};
-  return {};
-}
-
-FileResult LoadKnowFile(Emmulator& know, const QString& path, std::int64_t* appended) {
-  if (appended) *appended = 0;
-  OpenStatus status = OpenStatus::Unreadable;
-  const std::unique_ptr<QFile> file = OpenRegularFile(path, &status);
-  if (status == OpenStatus::NotRegular) {
-    know.Change = true;  // no stream was obtained
-    return {false, kCannotOpen};
-  }
-  if (!file) return {false, kOpenError};
-  return ReadKnow(know, file.get(), appended);
 }
 
 }  // namespace brivel

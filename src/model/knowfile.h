@@ -26,8 +26,8 @@ FileResult SaveKnowFile(Emmulator& know, const QString& path);
 // one redraw at the end (also when reading stopped). Sets Change. `appended`
 // receives the number of nodes created, also when reading stopped.
 FileResult ReadKnow(Emmulator& know, QIODevice* device, std::int64_t* appended = nullptr);
-// Reads a regular file only. A file that is missing or cannot be opened leaves
-// Change as it was; anything but a regular file sets it.
+// Reads a regular file only; KnowLoader (model/knowloader.h) reads one in slices. A file that is
+// missing or cannot be opened leaves Change as it was; anything but a regular file sets it.
 FileResult LoadKnowFile(Emmulator& know, const QString& path, std::int64_t* appended = nullptr);
 
 }  // namespace brivel

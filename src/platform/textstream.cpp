@@ -79,6 +79,7 @@ bool TextReader::fill() {
     return false;
   }
   chunk.truncate(n);
+  taken_ += n;
   if (pos_ > 0) {
     buffer_.remove(0, pos_);
     pos_ = 0;
@@ -116,6 +117,8 @@ QStringView TextReader::ReadLineView() {
   ok_ = false;  // read past the end
   return {};
 }
+
+qint64 TextReader::BytesRead() const { return taken_ - (buffer_.size() - pos_); }
 
 QString TextReader::ReadLine() { return ReadLineView().toString(); }
 

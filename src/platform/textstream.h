@@ -46,6 +46,9 @@ class TextReader {
   QStringView ReadLineView();
   // False once a read failed or went past the end.
   bool ok() const { return ok_; }
+  // Bytes of the device behind the lines read so far (the code page has one
+  // byte a character); what stands after Close().
+  qint64 BytesRead() const;
   void Close();
 
  private:
@@ -56,6 +59,7 @@ class TextReader {
   QStringDecoder decoder_;
   QString buffer_;  // decoded text not consumed yet starts at pos_
   qsizetype pos_ = 0;
+  qint64 taken_ = 0;  // bytes read from the device
   bool eof_ = false;  // device exhausted
   bool ok_ = true;
 };

@@ -2,6 +2,7 @@
 
 #include "consult/frmplay.h"
 #include "model/childwindow.h"
+#include "model/knowloader.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/helpviewer.h"
 #include "platform/widgets/imagelist.h"
@@ -21,10 +22,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QProgressBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +82,24 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
   StatusBar1 = statusBar();
   statusPanel = new QLabel(StatusBar1);
   StatusBar1->addWidget(statusPanel, 1);
+  LoadProgress = new QProgressBar(StatusBar1);
+  LoadProgress->setObjectName(u"LoadProgress"_s);
+  LoadProgress->setTextVisible(true);
+  LoadProgress->setMinimumWidth(
+      LoadProgress->fontMetrics().horizontalAdvance(u"Загрузка: прочитано записей: 00000000"_s) +
+      24);
+  LoadCancel = new QToolButton(StatusBar1);
+  LoadCancel->setObjectName(u"LoadCancel"_s);
+  LoadCancel->setText(u"Прервать"_s);
+  LoadCancel->setToolTip(u"Прервать загрузку базы знаний (Esc)"_s);
+  connect(LoadCancel, &QToolButton::clicked, this, &MDI::LoadCancel_Click);
+  StatusBar1->addPermanentWidget(LoadProgress);
+  StatusBar1->addPermanentWidget(LoadCancel);
+  LoadProgress->hide();
+  LoadCancel->hide();
+  loadCancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  loadCancelKey->setEnabled(false);
+  connect(loadCancelKey, &QShortcut::activated, this, &MDI::LoadCancel_Click);
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(100);
@@ -218,6 +241,7 @@ void MDI::Timer1_Timer() {
 
   // Without an active child the status text and the buttons' states stay as they were.
   const ChildWindow* child = ActiveChild();
+  showLoadProgress(child);
   if (!child) return;
   if (child->Class == u"Play" || child->Class == u"Editor") {
     if (statusPanel->text() != child->FileName) statusPanel->setText(child->FileName);
@@ -227,6 +251,27 @@ void MDI::Timer1_Timer() {
     ToolbarButton(pos)->setEnabled(editor);
   ToolbarButton(tbPlay)->setEnabled(true);
   ToolbarButton(tbSeparator3)->setEnabled(false);
+}
+
+void MDI::showLoadProgress(const ChildWindow* child) {
+  const KnowLoader* load = child ? child->Loading() : nullptr;
+  const bool shown = load && load->ElapsedMs() >= ProgressDelayMs;
+  if (shown) {
+    // Per mille of the bytes: a file of gigabytes still fits the bar's int.
+    const std::int64_t total = load->BytesTotal();
+    LoadProgress->setRange(0, total > 0 ? 1000 : 0);  // 0..0: busy, the size unknown
+    if (total > 0)
+      LoadProgress->setValue(int(std::min<std::int64_t>(1000, load->BytesDone() * 1000 / total)));
+    LoadProgress->setFormat(u"Загрузка: прочитано записей: %1"_s.arg(load->Records()));
+  }
+  LoadProgress->setVisible(shown);
+  LoadCancel->setVisible(shown);
+  loadCancelKey->setEnabled(shown);
+}
+
+void MDI::LoadCancel_Click() {
+  if (ChildWindow* child = ActiveChild()) child->CancelLoad();
+  Timer1_Timer();
 }
 
 void MDI::Toolbar1_ButtonClick(const QString& key) {

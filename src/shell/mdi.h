@@ -13,6 +13,8 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QProgressBar;
+class QShortcut;
 class QStatusBar;
 class QTimer;
 class QToolBar;
@@ -54,6 +56,8 @@ class MDI : public QMainWindow {
   void AddChild(QWidget* child);
 
   void Timer1_Timer();
+  // The load progress's cancel button (and Esc while it shows).
+  void LoadCancel_Click();
   void Toolbar1_ButtonClick(const QString& key);
   void Toolbar1_ButtonMenuClick(const QString& key);
 
@@ -97,6 +101,11 @@ class MDI : public QMainWindow {
   QMenu* Toolbar1PlayMenu = nullptr;  // the drop-down of position 7
   QStatusBar* StatusBar1 = nullptr;
   QTimer* Timer1 = nullptr;
+  // The active child's load, once it has run ProgressDelayMs: the part of the
+  // file read and the number of records, with a button that stops it.
+  QProgressBar* LoadProgress = nullptr;
+  QToolButton* LoadCancel = nullptr;
+  int ProgressDelayMs = 300;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -109,9 +118,11 @@ class MDI : public QMainWindow {
   bool acceptsAccessPassword(const QString& entry);
   // Sets up the shared dialog for one use; true and a path when a file was confirmed.
   bool askOpenFile(const QString& filter, QString& FileName);
+  void showLoadProgress(const ChildWindow* child);
 
   QMdiArea* mdiArea = nullptr;
   QLabel* statusPanel = nullptr;
+  QShortcut* loadCancelKey = nullptr;
   std::array<QAction*, 8> buttons{};
 };
 

@@ -1,0 +1,135 @@
+// The main window's status bar while a consultation's base is read: the active
+// child's progress, its cancel by button and by Esc, two loads at once, and
+// the main window closed halfway.
+
+#include "consult/frmplay.h"
+#include "shell/mdi.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+namespace {
+
+// One record a turn of the event loop, the first before the window is placed.
+class SlicedPace {
+ public:
+  SlicedPace() {
+    frmPlay::Pace.first = KnowLoader::Budget::Records(1);
+    frmPlay::Pace.slice = KnowLoader::Budget::Records(1);
+  }
+  ~SlicedPace() { frmPlay::Pace = saved_; }
+
+ private:
+  frmPlay::LoadPace saved_ = frmPlay::Pace;
+};
+
+QString writeBase(const TempDir& dir, const QString& name, int leaves) {
+  QString text = u"База||Комментарий|\r\nНачало|База|Вопрос?|\r\n"_s;
+  for (int i = 0; i < leaves; ++i) text += u"Лист %1|Начало|Ответ.|\r\n"_s.arg(i);
+  return dir.write(name, cp1251(text));
+}
+
+QString recordsText(const ChildWindow* child) {
+  return u"Загрузка: прочитано записей: %1"_s.arg(child->Loading()->Records());
+}
+
+void turns(int n) {
+  for (int i = 0; i < n; ++i) QCoreApplication::processEvents();
+}
+
+class LoadProgress : public TempDirTest {
+ protected:
+  bool barShown() const { return !mdi.LoadProgress->isHidden() && !mdi.LoadCancel->isHidden(); }
+  ChildWindow* play(const QString& path) {
+    QString FileName = path;
+    mdi.Play(FileName);
+    mdi.Timer1_Timer();
+    return mdi.ActiveChild();
+  }
+
+  SlicedPace pace;
+  ScriptedDialogs dialogs;  // nothing asks while a base is read
+  MDI mdi;
+};
+
+TEST_F(LoadProgress, ShowsTheActiveChildsLoadAndItsCancel) {
+  const QString bigger = writeBase(tmp, u"bigger.bz"_s, 400);
+  const QString smaller = writeBase(tmp, u"smaller.bz"_s, 200);
+
+  mdi.ProgressDelayMs = 60 * 1000;
+  ChildWindow* first = play(bigger);
+  ASSERT_TRUE(first && first->Loading());
+  EXPECT_FALSE(barShown()) << "a short load shows no progress";
+  EXPECT_EQ(mdi.StatusText(), bigger) << "the path shows while the base is read";
+
+  mdi.ProgressDelayMs = 0;
+  mdi.Timer1_Timer();
+  ASSERT_TRUE(barShown());
+  EXPECT_EQ(mdi.LoadProgress->text(), recordsText(first));
+  turns(50);
+  mdi.Timer1_Timer();
+  EXPECT_EQ(mdi.LoadProgress->text(), recordsText(first));
+  EXPECT_GT(mdi.LoadProgress->value(), 0);
+  EXPECT_LT(mdi.LoadProgress->value(), mdi.LoadProgress->maximum());
+
+  // Two loads at once: the bar follows the active window.
+  ChildWindow* second = play(smaller);
+  ASSERT_TRUE(second && second != first && second->Loading());
+  turns(20);
+  mdi.Timer1_Timer();
+  EXPECT_EQ(mdi.LoadProgress->text(), recordsText(second));
+  EXPECT_EQ(mdi.StatusText(), smaller);
+  QMdiSubWindow* firstSub = mdi.MdiArea()->subWindowList().front();
+  mdi.MdiArea()->setActiveSubWindow(firstSub);
+  mdi.Timer1_Timer();
+  ASSERT_EQ(mdi.ActiveChild(), first);
+  EXPECT_EQ(mdi.LoadProgress->text(), recordsText(first));
+
+  // The button stops the active window's load only.
+  const std::int64_t read = first->Loading()->Records();
+  dialogs.expectMessage(KnowLoader::CancelledMessage(read), MsgResult::OK);
+  mdi.LoadCancel->click();
+  dialogs.verify();
+  EXPECT_FALSE(first->Loading());
+  EXPECT_FALSE(barShown());
+  EXPECT_TRUE(second->Loading());
+  EXPECT_EQ(static_cast<frmPlay*>(first)->Links.Nodes.Count(), read);
+  mdi.MdiArea()->setActiveSubWindow(mdi.MdiArea()->subWindowList().back());
+  mdi.Timer1_Timer();
+  EXPECT_TRUE(barShown());
+
+  // Esc does the same, while the bar shows.
+  mdi.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&mdi));
+  dialogs.expectMessage(QString(), MsgResult::OK);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &mdi, Qt::Key_Escape);
+  dialogs.verify();
+  EXPECT_FALSE(second->Loading());
+  EXPECT_FALSE(barShown());
+
+  // Both now consult what was read; they ask before they close.
+  dialogs.expectMessage(QString(), MsgResult::No).expectMessage(QString(), MsgResult::No);
+  EXPECT_TRUE(mdi.close());
+}
+
+TEST_F(LoadProgress, MainWindowClosesWhileBasesAreRead) {
+  const QString path = writeBase(tmp, u"big.bz"_s, 400);
+  ASSERT_TRUE(play(path)->Loading());
+  ASSERT_TRUE(play(path)->Loading());
+  EXPECT_TRUE(mdi.close());
+  turns(5);  // the windows go with the next turns
+  EXPECT_TRUE(mdi.MdiArea()->subWindowList().isEmpty());
+}
+
+}  // namespace
+}  // namespace brivel
