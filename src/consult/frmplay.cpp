@@ -372,10 +372,32 @@ void frmPlay::keyPressEvent(QKeyEvent* event) {
 bool frmPlay::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && KeyPress(static_cast<QKeyEvent*>(event), watched))
     return true;
+  if (watched == holder_ && event->type() == QEvent::FocusIn) {
+    // After the activation that gave it the focus has run its course.
+    QTimer::singleShot(0, this, [this] {
+      if (!holder_ || !holder_->hasFocus()) return;
+      QWidget* last = focusWidget();
+      if (last && last != this && last->isVisible())
+        last->setFocus(Qt::OtherFocusReason);
+      else
+        focusAnswer();
+    });
+  }
   // A new width of the panel's inside (a scroll bar came or went) is a new layout.
   if (watched == ui.Frame2->viewport() && event->type() == QEvent::Resize) Form_Resize();
   if (watched == ui.Frame2->verticalScrollBar() && event->type() == QEvent::Show) Form_Resize();
   return QWidget::eventFilter(watched, event);
+}
+
+void frmPlay::watchHolder() {
+  if (holder_) holder_->removeEventFilter(this);
+  holder_ = parentWidget();
+  if (holder_) holder_->installEventFilter(this);
+}
+
+bool frmPlay::event(QEvent* event) {
+  if (event->type() == QEvent::ParentChange) watchHolder();
+  return QWidget::event(event);
 }
 
 // Timers and events

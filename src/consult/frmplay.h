@@ -10,6 +10,7 @@
 #include "model/childwindow.h"
 #include "platform/commondialog.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -98,6 +99,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
@@ -118,6 +120,9 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   // Scrolls to choice `index`, makes its button and gives it the focus.
   void focusOption(int index);
   void focusAnswer();
+  // The window that holds this one (a sub-window of the main window) may take
+  // the focus itself when activated: the focus then comes back inside.
+  void watchHolder();
   void setQuestion(const QString& text);
   int questionHeight(int width);
   int optionIndex(const QObject* control) const;  // 0 when no choice
@@ -134,6 +139,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   int questionWidth_ = -1;
   int questionHeight_ = 0;
   bool layingOut_ = false;
+  QPointer<QWidget> holder_;
 };
 
 }  // namespace brivel
