@@ -482,8 +482,10 @@ void frmPlay::Form_Resize() {
     ui.Option1.front()->setGeometry(placed_.Option1);
     const QRect& end = placed_.End;
     ui.EndLabel->setGeometry(end.left(), end.top(), end.width(), endLabel);
-    ui.EndButton->move(end.left() + (end.width() - ui.EndButton->width()) / 2,
-                       end.top() + endLabel + 10);
+    // As wide as its caption wants, or as the panel allows.
+    const int button = std::min(std::max(142, ui.EndButton->sizeHint().width()), end.width());
+    ui.EndButton->setGeometry(end.left() + (end.width() - button) / 2, end.top() + endLabel + 10,
+                              button, ui.EndButton->height());
     for (std::size_t i = 1; i < ui.Option1.size(); ++i)
       if (QRadioButton* option = ui.Option1[i]) placeOption(int(i), option);
     ui.Frame2Contents->resize(content.ViewWidth,
