@@ -85,6 +85,15 @@ bool Consultation::Forward() {
   return true;
 }
 
+bool Consultation::First() {
+  if (!NowLink || Col.isEmpty()) return false;
+  NowLink = Col.Item(1);
+  Curl = 1;
+  if (View) View->SetCurrentGo();
+  transform();
+  return true;
+}
+
 void Consultation::RefindCurl() {
   if (!NowLink) return;
   // Keys are unique in a run, and so are their numbers: the number is the identity.

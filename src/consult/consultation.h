@@ -84,6 +84,9 @@ class Consultation {
   // Steps along the path. False when the step is not possible.
   bool Back();
   bool Forward();
+  // Steps back to the first entry of the path, as Back would step by step: the
+  // path stays, so Forward leads back again. False without a path.
+  bool First();
 
   // Curl becomes the first position of Col that holds the current node; it
   // keeps its value when no entry does.

@@ -5,11 +5,13 @@
 
 #include "consult/consultation.h"
 #include "consult/frmplaycontrols.h"
+#include "consult/playlayout.h"
 #include "consult/sessionfile.h"
 #include "model/childwindow.h"
 #include "model/knowloader.h"
 #include "platform/commondialog.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QListWidgetItem;
 class QTimer;
 
@@ -77,6 +80,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   void Choose(int Index) { Engine.Choose(Index); }
   void Back() { Engine.Back(); }
   void Forward() { Engine.Forward(); }
+  void First() { Engine.First(); }
 
   void TransformButton() override;
 
@@ -96,6 +100,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   void Label2_Click() { Back(); }
   void Label4_Click() { Forward(); }
   void Option1_Click(int Index) { Choose(Index); }
+  void EndButton_Click() { First(); }
   void Form_Resize();  // the layout
 
   // For tests: the controls, and the image of a path-list item (5 or 9).
@@ -104,12 +109,24 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   // What Label1 says when there is nothing to ask.
   static QString NothingToAsk();
 
+  // The keys of the window, wherever the focus is inside it:
+  //   1-9                 the choice of that number; "Да" (1) and "Нет" (2)
+  //   Д, Y / Н, N         "Да" / "Нет"
+  //   Up, Down, Home, End, PageUp, PageDown   the focus among the choices
+  //   Enter, Space        the focused button, choice or link
+  //   Alt+Left, Backspace / Alt+Right         "Назад" / "Вперёд"
+  // True when the key was taken.
+  bool KeyPress(QKeyEvent* event, QObject* target);
+
  signals:
   // The start has ended: the base is read, the first node (or the session) is in place.
   void Loaded();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
@@ -130,9 +147,20 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   // what did not fit.
   void RestoreSession(const SessionRecord& record, SessionReadStatus status);
   void removeOptions();
-  // Creates the option buttons that reach into the panel; those below its lower
-  // edge would be out of sight, and wait until the panel grows.
+  // Keeps option buttons only in and near the visible part of the panel: a
+  // node may have more children than a window can hold widgets.
   void ensureOptions();
+  QRadioButton* makeOption(int index);
+  void placeOption(int index, QRadioButton* option) const;
+  // Scrolls to choice `index`, makes its button and gives it the focus.
+  void focusOption(int index);
+  void focusAnswer();
+  // The window that holds this one (a sub-window of the main window) may take
+  // the focus itself when activated: the focus then comes back inside.
+  void watchHolder();
+  void setQuestion(const QString& text);
+  int questionHeight(int width);
+  int optionIndex(const QObject* control) const;  // 0 when no choice
 
   frmPlayControls ui;
   brivel::CommonDialog CommonDialog;    // for SaveSess
@@ -141,6 +169,15 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   std::unique_ptr<KnowLoader> loader_;  // while the base is read
   QTimer* loadTimer_ = nullptr;         // one slice a tick
   AfterLoad afterLoad_;
+  PlayLayout design_;                   // the places of the layout steps, before fitting
+  PanelPlaces placed_;                  // where the panel's controls stand now
+  int optionWidth_ = 0;                 // the widest caption of the choices shown
+  int optionIndent_ = 0;                // an option button's width beside its caption
+  QString questionText_;                // questionHeight's last text, width and result
+  int questionWidth_ = -1;
+  int questionHeight_ = 0;
+  bool layingOut_ = false;
+  QPointer<QWidget> holder_;
 };
 
 }  // namespace brivel

@@ -1,5 +1,6 @@
 #include "consult/frmplaycontrols.h"
 
+#include "consult/elide.h"
 #include "consult/linklabel.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -63,7 +66,8 @@ void SetBackColor(QPushButton* button, const QColor& colour) {
   button->setPalette(p);
   button->setStyleSheet(
       u"QPushButton { background-color: %1; border: 1px solid #808080; }"
-      u"QPushButton:pressed { border-style: inset; }"_s.arg(colour.name()));
+      u"QPushButton:pressed { border-style: inset; }"
+      u"QPushButton:focus { border: 2px solid palette(highlight); }"_s.arg(colour.name()));
 }
 
 void frmPlayControls::setupUi(QWidget* frmPlay) {
@@ -80,6 +84,12 @@ void frmPlayControls::setupUi(QWidget* frmPlay) {
   ListView1->setIconSize(QSize(16, 16));
   ListView1->setUniformItemSizes(true);
   ListView1->setToolTip(u"Выбранные ответы"_s);
+  ListView1->setAccessibleName(u"Выбранные ответы"_s);
+  ListView1->setAccessibleDescription(u"Путь ответов от имени базы знаний до текущего вопроса"_s);
+  ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListView1->setTextElideMode(Qt::ElideRight);
+  ListView1->setResizeMode(QListView::Adjust);
+  ListView1->setItemDelegate(new ElidingItemDelegate(ListView1));
 
   Frame3 = make<QFrame>(u"Frame3"_s, frmPlay);
   Frame3->setFrameShape(QFrame::NoFrame);
@@ -91,25 +101,37 @@ void frmPlayControls::setupUi(QWidget* frmPlay) {
   Label5->setTextFormat(Qt::PlainText);
   Label5->setFont(makeFont(u"Tahoma"_s, 8.25));
   Label5->setToolTip(u"Выберите ответ в верхнем списке для отображения вопроса"_s);
+  Label5->setAccessibleName(u"Вопрос выбранного ответа"_s);
+  Frame3->setAccessibleName(Label5->accessibleName());
 
-  Frame2 = make<QFrame>(u"Frame2"_s, frmPlay);
+  Frame2 = make<QScrollArea>(u"Frame2"_s, frmPlay);
   Frame2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Frame2->setLineWidth(2);
   Frame2->setGeometry(203, 6, 511, 466);
+  // It grows downwards only: what is too wide is cut short, never scrolled to.
+  Frame2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Frame2->setFocusPolicy(Qt::NoFocus);
+  Frame2->setAccessibleName(u"Вопрос и ответы"_s);
   setWindowColours(Frame2, /*withText=*/true);
+  setWindowColours(Frame2->viewport(), /*withText=*/true);
+  Frame2Contents = make<QWidget>(u"Frame2Contents"_s, nullptr);
+  Frame2Contents->resize(Frame2->viewport()->size());
+  setWindowColours(Frame2Contents, /*withText=*/true);
+  Frame2->setWidget(Frame2Contents);
+  QWidget* panel = Frame2Contents;
 
-  Label2 = make<LinkLabel>(u"Label2"_s, Frame2, u"Назад"_s);
+  Label2 = make<LinkLabel>(u"Label2"_s, panel, u"Назад"_s);
   Label2->setGeometry(5, 3, 39, 17);
   Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
   Label2->setFont(makeFont(u"Tahoma"_s, 8.25, false, true));
   Label2->setToolTip(u"Показать или изменить ответ на предидущий вопрос"_s);
 
-  Label3 = make<QLabel>(u"Label3"_s, Frame2, u"|"_s);
+  Label3 = make<QLabel>(u"Label3"_s, panel, u"|"_s);
   Label3->setGeometry(43, 3, 9, 17);
   Label3->setAlignment(Qt::AlignRight | Qt::AlignTop);
   Label3->setFont(makeFont(u"Tahoma"_s, 8.25));
 
-  Label4 = make<LinkLabel>(u"Label4"_s, Frame2, u"Вперёд"_s);
+  Label4 = make<LinkLabel>(u"Label4"_s, panel, u"Вперёд"_s);
   Label4->setGeometry(58, 3, 39, 17);
   Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label4->setFont(makeFont(u"Tahoma"_s, 8.25, false, true));
@@ -118,21 +140,32 @@ void frmPlayControls::setupUi(QWidget* frmPlay) {
   Label4->resize(std::max(Label4->width(), Label4->sizeHint().width()), Label4->height());
   for (QLabel* link : {static_cast<QLabel*>(Label2), Label3, static_cast<QLabel*>(Label4)})
     SetForeColor(link, LinkColor());
+  for (LinkLabel* link : {Label2, Label4}) {
+    link->setFocusPolicy(Qt::StrongFocus);
+    link->setAccessibleName(link->text());
+    link->setAccessibleDescription(link->toolTip());
+  }
+  Label3->setAccessibleName(u"Разделитель"_s);
 
-  Label1 = make<QLabel>(u"Label1"_s, Frame2, u"Вопрос задаваемый пользователю, текст вопроса?"_s);
+  Label1 = make<QLabel>(u"Label1"_s, panel, u"Вопрос задаваемый пользователю, текст вопроса?"_s);
   Label1->setGeometry(-10, 75, 670, 212);
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label1->setWordWrap(true);
   Label1->setTextFormat(Qt::PlainText);
   Label1->setFont(makeFont(u"Arial"_s, 12, true));
+  Label1->setAccessibleName(u"Вопрос"_s);
 
-  auto* option = make<QRadioButton>(u"Option1"_s, Frame2, u"Option1"_s);
+  auto* option = make<QRadioButton>(u"Option1"_s, panel, u"Option1"_s);
   option->setGeometry(276, 210, 267, 18);
   option->setFont(makeFont(u"Tahoma"_s, 8.25, true));
   option->hide();
+  // The window answers the arrow keys itself: Qt's exclusive buttons would
+  // answer the question as soon as the focus moved.
+  option->setAutoExclusive(false);
+  option->setFocusPolicy(Qt::StrongFocus);
   Option1.assign(1, option);
 
-  Frame1 = make<QFrame>(u"Frame1"_s, Frame2);
+  Frame1 = make<QFrame>(u"Frame1"_s, panel);
   Frame1->setFrameShape(QFrame::NoFrame);
   Frame1->setGeometry(129, 230, 443, 177);
   setWindowColours(Frame1, /*withText=*/false);
@@ -144,6 +177,23 @@ void frmPlayControls::setupUi(QWidget* frmPlay) {
     button->setFont(makeFont(u"MS Sans Serif"_s, 8.25, true));
     SetBackColor(button, ButtonFace());
   }
+  Frame1->setAccessibleName(u"Ответ"_s);
+  Command1->setAccessibleName(u"Да"_s);
+  Command2->setAccessibleName(u"Нет"_s);
+
+  EndLabel = make<QLabel>(u"EndLabel"_s, panel, u"Консультация завершена."_s);
+  EndLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  EndLabel->setFont(makeFont(u"Tahoma"_s, 8.25, true));
+  EndLabel->setAccessibleName(EndLabel->text());
+  EndLabel->hide();
+  EndButton = make<QPushButton>(u"EndButton"_s, panel, u"Начать сначала"_s);
+  EndButton->setFont(makeFont(u"MS Sans Serif"_s, 8.25, true));
+  EndButton->setAccessibleName(EndButton->text());
+  EndButton->setAccessibleDescription(u"Вернуться к первому вопросу консультации"_s);
+  EndButton->setToolTip(EndButton->accessibleDescription());
+  SetBackColor(EndButton, ButtonFace());
+  EndButton->resize(std::max(142, EndButton->sizeHint().width()), 42);
+  EndButton->hide();
 
   Timer1 = make<QTimer>(u"Timer1"_s, frmPlay);
   Timer2 = make<QTimer>(u"Timer2"_s, frmPlay);

@@ -12,6 +12,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTimer;
 class QWidget;
 
@@ -20,21 +21,26 @@ namespace brivel {
 class LinkLabel;
 
 struct frmPlayControls {
-  QListWidget* ListView1 = nullptr;    // the answer path
-  QFrame* Frame3 = nullptr;            // below the list, holds Label5
-  QLabel* Label5 = nullptr;            // the question of a clicked path item
-  QFrame* Frame2 = nullptr;            // the question panel
-  LinkLabel* Label2 = nullptr;         // "Назад"
-  QLabel* Label3 = nullptr;            // "|"
-  LinkLabel* Label4 = nullptr;         // "Вперёд"
-  QLabel* Label1 = nullptr;            // the question
-  std::vector<QRadioButton*> Option1;  // element 0: the hidden template
-  QFrame* Frame1 = nullptr;            // holds the two buttons
-  QPushButton* Command1 = nullptr;     // "Да"
-  QPushButton* Command2 = nullptr;     // "Нет"
-  QTimer* Timer1 = nullptr;            // caption upkeep
-  QTimer* Timer2 = nullptr;            // rebuild of the path list
-  QTimer* Timer3 = nullptr;            // question text and layout upkeep
+  QListWidget* ListView1 = nullptr;   // the answer path
+  QFrame* Frame3 = nullptr;           // below the list, holds Label5
+  QLabel* Label5 = nullptr;           // the question of a clicked path item
+  QScrollArea* Frame2 = nullptr;      // the question panel; it scrolls when its content is tall
+  QWidget* Frame2Contents = nullptr;  // what the panel scrolls: the controls below
+  LinkLabel* Label2 = nullptr;        // "Назад"
+  QLabel* Label3 = nullptr;           // "|"
+  LinkLabel* Label4 = nullptr;        // "Вперёд"
+  QLabel* Label1 = nullptr;           // the question
+  // Element 0: the hidden template; element i: child i, or nullptr while it
+  // is far from sight (a node may have thousands of children).
+  std::vector<QRadioButton*> Option1;
+  QFrame* Frame1 = nullptr;          // holds the two buttons
+  QPushButton* Command1 = nullptr;   // "Да"
+  QPushButton* Command2 = nullptr;   // "Нет"
+  QLabel* EndLabel = nullptr;        // at a conclusion: the consultation is over
+  QPushButton* EndButton = nullptr;  // at a conclusion: back to the first question
+  QTimer* Timer1 = nullptr;          // caption upkeep
+  QTimer* Timer2 = nullptr;          // rebuild of the path list
+  QTimer* Timer3 = nullptr;          // question text and layout upkeep
 
   // Creates every control on `frmPlay` and sets the form's own design properties.
   // The timers are set up, not started.

@@ -1,5 +1,6 @@
 #pragma once
-// A label that acts as a link: a left click on it is a click.
+// A label that acts as a link: a left click on it, or Space or Enter while it
+// has the focus, is a click. It shows the focus with the style's focus frame.
 
 #include <QLabel>
 
@@ -16,6 +17,8 @@ class LinkLabel : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace brivel

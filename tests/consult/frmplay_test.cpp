@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -246,18 +248,43 @@ TEST_F(PlayTest, PathItemsKeepTheirNodesWhateverTheirNames) {
             (std::vector<ListItem>{{u"Б"_s, 5}, {u"Да"_s, 9}, {u"Да"_s, 5}, {u"А\\Б"_s, 5}}));
 }
 
-TEST_F(PlayTest, ManyChildrenMakeOnlyTheButtonsThatReachThePanel) {
+TEST_F(PlayTest, ManyChildrenMakeOnlyTheButtonsNearSight) {
   QStringList records{u"Много||к|"_s, u"Начало|Много|?|"_s};
   for (int i = 1; i <= 2000; ++i) records << u"Ответ %1|Начало||"_s.arg(i);
   auto many = startPlay(writeKnow(tmp, u"many.bz"_s, records));
-  const std::vector<QRadioButton*>& options = many->Controls().Option1;
-  const std::size_t made = options.size() - 1;
-  EXPECT_GT(made, 3u);
-  EXPECT_LT(made, 2000u);
-  for (std::size_t i = 1; i < options.size(); ++i)
-    EXPECT_LE(options[i]->y(), many->Controls().Frame2->height());
-  many->Option1_Click(2000);  // beyond sight it is still an answer
-  EXPECT_EQ(many->NowLink->Name, u"Ответ 2000"_s);
+  const frmPlayControls& m = many->Controls();
+  const std::vector<QRadioButton*>& options = m.Option1;
+  ASSERT_EQ(options.size(), 2001u);
+  auto made = [&] {
+    std::vector<int> indexes;
+    for (std::size_t i = 1; i < options.size(); ++i)
+      if (options[i]) indexes.push_back(int(i));
+    return indexes;
+  };
+  QCoreApplication::processEvents();  // the panel's scroll bar shows once the loop runs
+  const int page = m.Frame2->viewport()->height();
+  std::vector<int> first = made();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), 1);
+  EXPECT_LT(first.size(), std::size_t(3 * page / 25 + 3));
+  // The panel scrolls to the last choice; what is far above it goes.
+  QScrollBar* bar = m.Frame2->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  bar->setValue(bar->maximum());
+  flushDeletes();
+  // The focused choice stays, whatever the scrolling.
+  ASSERT_EQ(QApplication::focusWidget(), options[1]);
+  std::vector<int> last = made();
+  ASSERT_GE(last.size(), 2u);
+  EXPECT_EQ(last.front(), 1);
+  EXPECT_GT(last[1], first.back());
+  EXPECT_EQ(last.back(), 2000);
+  EXPECT_LT(last.size(), std::size_t(3 * page / 25 + 4));
+  const QRect sight(QPoint(0, bar->value()), m.Frame2->viewport()->size());
+  EXPECT_EQ(sight.intersected(options[2000]->geometry()), options[2000]->geometry());
+  EXPECT_EQ(m.Frame2Contents->findChildren<QRadioButton*>().size(), qsizetype(last.size()) + 1);
+  many->Option1_Click(1);  // out of sight it is still an answer
+  EXPECT_EQ(many->NowLink->Name, u"Ответ 1"_s);
 }
 
 TEST_F(PlayTest, LayoutKeepsTheControlsInPlace) {
