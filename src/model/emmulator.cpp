@@ -6,6 +6,8 @@
 #include "model/walk.h"
 #include "platform/dialogs.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <vector>
 
@@ -87,7 +89,8 @@ void Emmulator::RefreshTree() {
 }
 
 bool Emmulator::shown(const link& node) const {
-  return ItemByItem && batches_ == 0 && Editor && node.Node.View() == &Editor->Links && node.Node.Tag().get() == &node;
+  return ItemByItem && batches_ == 0 && Editor && node.Node.View() == &Editor->Links &&
+         node.Node.Tag().get() == &node;
 }
 
 void Emmulator::changed() {
@@ -95,18 +98,15 @@ void Emmulator::changed() {
   (void)GetRootLink();
 }
 
-void Emmulator::projectInserted(const LinkPtr& parent, std::int32_t position,
-                                const LinkPtr& node) {
-  if (!shown(*parent) ||
-      parent->Node.ChildCount() != parent->Childs.Count() - 1) {
+void Emmulator::projectInserted(const LinkPtr& parent, std::int32_t position, const LinkPtr& node) {
+  if (!shown(*parent) || parent->Node.ChildCount() != parent->Childs.Count() - 1) {
     RefreshTree();
     return;
   }
   TreeNodes& items = Editor->Links.Nodes;
   items.BeginSubtree();
   node->Node = items.InsertNumbered(parent->Node, position - 1, position, node->Name, 4, node);
-  WalkSubtree(*node, [&items](const LinkPtr& child, const link& of, std::int32_t at,
-                              std::int32_t) {
+  WalkSubtree(*node, [&items](const LinkPtr& child, const link& of, std::int32_t at, std::int32_t) {
     child->Node = items.AddNumbered(of.Node, tvwChild, QString(), at, child->Name, 4, child);
     return true;
   });
@@ -116,8 +116,7 @@ void Emmulator::projectInserted(const LinkPtr& parent, std::int32_t position,
 
 bool Emmulator::Attach(const LinkPtr& parent, std::int32_t position, const LinkPtr& node) {
   if (!parent || !node || parent->IsWithin(node.get())) return false;
-  if (const LinkPtr was = node->Parent.lock(); was && was->PositionOf(node.get()) > 0)
-    return false;
+  if (const LinkPtr was = node->Parent.lock(); was && was->PositionOf(node.get()) > 0) return false;
   if (position < 1 || position > parent->Childs.Count()) position = parent->Childs.Count() + 1;
   if (node->Emmulator != this) {
     node->Emmulator = this;
@@ -188,7 +187,8 @@ void Emmulator::Detached(const LinkPtr& top) {
 bool Emmulator::SaveKnowToFile(const QString& FileName) {
   const FileResult result = SaveKnowFile(*this, FileName);
   if (!result.ok) MsgBox(result.message, MsgButtons::OK);
-  if (result.ok && FileName == PartlyLoaded) PartlyLoaded.clear();
+  if (result.ok && !PartlyLoaded.isEmpty() && QFileInfo(FileName) == QFileInfo(PartlyLoaded))
+    PartlyLoaded.clear();
   return result.ok;
 }
 

@@ -110,8 +110,7 @@ TreeItem TreeNodes::AddNumbered(const TreeItem& relative, int relationship, cons
   const bool none = relative.view_ == nullptr;
   if (!none && !view_->valid(relative)) return {};
   const auto [parent, row] = view_->place(none ? -1 : relative.index_, relationship);
-  TreeItem item =
-      view_->insert(parent, row, 0, number, QString(), text, image, std::move(tag));
+  TreeItem item = view_->insert(parent, row, 0, number, QString(), text, image, std::move(tag));
   if (!item.isNull() && parent < 0) view_->keys_.insert(item.index_, base);
   return item;
 }
@@ -353,7 +352,7 @@ TreeItem TreeView::find(const QString& key) const {
 }
 
 std::pair<std::int32_t, std::int32_t> TreeView::place(std::int32_t relative,
-                                                    int relationship) const {
+                                                      int relationship) const {
   if (relative < 0) return {-1, std::int32_t(topLevel_.size())};
   if (relationship == tvwChild) return {relative, items_[std::size_t(relative)].childCount};
   const std::int32_t parent = items_[std::size_t(relative)].parent;

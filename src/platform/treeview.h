@@ -213,7 +213,8 @@ class TreeView {
   mutable std::vector<std::int32_t> childStart_;  // per item, into childList_
   mutable std::vector<std::int32_t> childList_;
   mutable bool childrenBuilt_ = false;
-  mutable std::unordered_map<std::int32_t, std::vector<std::int32_t>> edited_;  // lists changed since
+  mutable std::unordered_map<std::int32_t, std::vector<std::int32_t>>
+      edited_;  // lists changed since
   mutable std::size_t editedSize_ = 0;
   std::int32_t removed_ = 0;
   mutable std::vector<std::int32_t> live_;  // Nodes(i) once items have been removed

@@ -1,0 +1,118 @@
+#include "editor/treecopy.h"
+
+#include "model/keycounter.h"
+#include "model/walk.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace brivel {
+
+std::vector<LinkPtr> CopyChildren(const link& from, Emmulator* know) {
+  std::vector<LinkPtr> tops;
+  tops.reserve(std::size_t(from.GetChildCount()));
+  // The copy of each node visited so far along the current path, by depth.
+  std::vector<link*> path{nullptr};
+  WalkSubtree(from, [&](const LinkPtr& node, const link&, std::int32_t, std::int32_t depth) {
+    auto copy = std::make_shared<link>();
+    copy->Name = node->Name;
+    copy->Question = node->Question;
+    copy->Emmulator = know;
+    copy->KeyNumber = mdlMain::NextKey();
+    path.resize(std::size_t(depth));
+    if (depth == 1) {
+      tops.push_back(copy);
+    } else {
+      link* parent = path.back();
+      copy->Parent = parent->shared_from_this();
+      parent->Childs.Add(copy);
+    }
+    path.push_back(copy.get());
+    return true;
+  });
+  return tops;
+}
+
+namespace {
+
+struct Step {
+  link* node;
+  std::int32_t position;  // 0-based among its parent's children
+};
+
+link* childAt(const link* parent, std::int32_t i) { return (parent->Childs.begin() + i)->get(); }
+
+bool matches(const link& node, QStringView text) {
+  return QStringView(node.Name).contains(text, Qt::CaseInsensitive) ||
+         QStringView(node.Question).contains(text, Qt::CaseInsensitive);
+}
+
+void descendLast(std::vector<Step>& path) {
+  for (const link* n = path.back().node; n->GetChildCount() > 0; n = path.back().node)
+    path.push_back({childAt(n, n->GetChildCount() - 1), n->GetChildCount() - 1});
+}
+
+// One step through pre-order, round the tree; true when it went round.
+bool advance(std::vector<Step>& path, bool forward) {
+  if (forward) {
+    if (const link* n = path.back().node; n->GetChildCount() > 0) {
+      path.push_back({childAt(n, 0), 0});
+      return false;
+    }
+    while (path.size() > 1) {
+      const Step top = path.back();
+      const link* parent = path[path.size() - 2].node;
+      if (top.position + 1 < parent->GetChildCount()) {
+        path.back() = {childAt(parent, top.position + 1), top.position + 1};
+        return false;
+      }
+      path.pop_back();
+    }
+    return true;  // back at the root
+  }
+  if (path.size() == 1) {
+    descendLast(path);
+    return true;
+  }
+  const Step top = path.back();
+  path.pop_back();
+  if (top.position > 0) {
+    path.push_back({childAt(path.back().node, top.position - 1), top.position - 1});
+    descendLast(path);
+  }
+  return false;
+}
+
+}  // namespace
+
+LinkPtr FindNode(const LinkPtr& root, const LinkPtr& from, QStringView text, bool forward,
+                 bool* wrapped) {
+  if (wrapped) *wrapped = false;
+  if (!root || text.isEmpty()) return nullptr;
+  const LinkPtr start = from && from->IsWithin(root.get()) ? from : root;
+  // The path from the root down to the start, with each step's position.
+  std::vector<Step> path;
+  for (link* n = start.get(); n != root.get();) {
+    const LinkPtr parent = n->Parent.lock();
+    path.push_back({n, parent->PositionOf(n) - 1});
+    n = parent.get();
+  }
+  path.push_back({root.get(), 0});
+  std::reverse(path.begin(), path.end());
+  // A start that no longer stands in its parent begins at the root.
+  for (const Step& s : path)
+    if (s.position < 0) {
+      path.assign(1, {root.get(), 0});
+      break;
+    }
+  const link* first = path.back().node;
+  for (;;) {
+    if (advance(path, forward) && wrapped) *wrapped = true;
+    link* n = path.back().node;
+    if (matches(*n, text)) return n->shared_from_this();
+    if (n == first) return nullptr;
+  }
+}
+
+}  // namespace brivel
