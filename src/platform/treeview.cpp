@@ -410,7 +410,7 @@ TreeItem TreeView::insert(std::int32_t parent, std::int32_t row, int shift, std:
     renumber(parent, row + 1, shift);
   }
 
-  if (notify)
+  if (notify && subtree_ == 0)  // in a subtree, EndSubtree tells
     for (auto* o : observers_) o->inserted();
   return handle(index);
 }
