@@ -236,7 +236,10 @@ void frmEditor::AddNode() {
   if (!root) return;
   const LinkPtr selected = SelectedLink();
   if (!SelNode.isNull() && !selected) return;
-  const QString name = u"Узел "_s + u' ' + QString::number(root->GetAllChildCount());
+  // GetAllChildCount of the root, read off the view: it holds one item per node.
+  const std::int64_t count =
+      Links.Nodes.Count() > 0 ? Links.Nodes.Count() : root->GetAllChildCount();
+  const QString name = u"Узел "_s + u' ' + QString::number(count);
   push(new AddCommand(*this, selected ? selected : root, name));
 }
 

@@ -34,19 +34,19 @@ Control* make(const QString& name, QWidget* parent, Args&&... args) {
   return control;
 }
 
-void fillBackground(QWidget* w, const QColor& colour) {
+void fillBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
   QPalette p = w->palette();
-  p.setColor(QPalette::Window, colour);
-  p.setColor(QPalette::Base, colour);
+  p.setColor(role, colour);
   w->setPalette(p);
   w->setAutoFillBackground(true);
 }
 
-// A holder one pixel larger than its field: the grey shows as a line.
+// A holder one pixel larger than its field: the grey shows as a line. Its
+// fields keep their own faces.
 QWidget* holder(const QString& name, QWidget* parent, const QRect& geometry) {
   auto* h = make<QWidget>(name, parent);
   h->setGeometry(geometry);
-  fillBackground(h, QColor(192, 192, 192));
+  fillBackground(h, QPalette::Window, QColor(192, 192, 192));
   return h;
 }
 
@@ -55,7 +55,7 @@ TextBox* textBox(const QString& name, QWidget* parent, const QString& tip) {
   t->setGeometry(0, 0, 167, 19);
   t->setFrame(false);
   t->setFont(makeFont(u"MS Sans Serif"_s, 8.25));
-  fillBackground(t, QApplication::palette().color(QPalette::Button));
+  fillBackground(t, QPalette::Base, QApplication::palette().color(QPalette::Button));
   t->setToolTip(tip);
   return t;
 }

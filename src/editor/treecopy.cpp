@@ -43,9 +43,33 @@ struct Step {
 
 link* childAt(const link* parent, std::int32_t i) { return (parent->Childs.begin() + i)->get(); }
 
-bool matches(const link& node, QStringView text) {
-  return QStringView(node.Name).contains(text, Qt::CaseInsensitive) ||
-         QStringView(node.Question).contains(text, Qt::CaseInsensitive);
+// The text to find in both cases: a character of a haystack is tested against
+// the two before anything slower, which keeps a search of a million nodes short.
+struct Needle {
+  QString lower, upper;
+  explicit Needle(QStringView text)
+      : lower(text.toString().toLower()), upper(text.toString().toUpper()) {
+    if (upper.size() != lower.size()) upper = lower;  // ß and its kin: lower case only
+  }
+  bool same(QChar c, qsizetype j) const {
+    return c == lower[j] || c == upper[j] || c.toLower() == lower[j];
+  }
+  bool in(QStringView hay) const {
+    const qsizetype m = lower.size();
+    const QChar lo = lower[0], up = upper[0];
+    for (qsizetype i = 0; i + m <= hay.size(); ++i) {
+      const QChar c = hay[i];
+      if (c != lo && c != up) continue;
+      qsizetype j = 1;
+      while (j < m && same(hay[i + j], j)) ++j;
+      if (j == m) return true;
+    }
+    return false;
+  }
+};
+
+bool matches(const link& node, const Needle& needle) {
+  return needle.in(node.Name) || needle.in(node.Question);
 }
 
 void descendLast(std::vector<Step>& path) {
@@ -106,11 +130,12 @@ LinkPtr FindNode(const LinkPtr& root, const LinkPtr& from, QStringView text, boo
       path.assign(1, {root.get(), 0});
       break;
     }
+  const Needle needle(text);
   const link* first = path.back().node;
   for (;;) {
     if (advance(path, forward) && wrapped) *wrapped = true;
     link* n = path.back().node;
-    if (matches(*n, text)) return n->shared_from_this();
+    if (matches(*n, needle)) return n->shared_from_this();
     if (n == first) return nullptr;
   }
 }
