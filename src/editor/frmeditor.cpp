@@ -30,6 +30,8 @@ namespace brivel {
 
 namespace {
 
+constexpr int kFindBarWidth = 320;
+
 // The line end a text uses: CR LF as the files write it, unless it has others.
 QString lineEndOf(const QString& text) {
   if (text.contains(u"\r\n"_s)) return u"\r\n"_s;
@@ -54,11 +56,9 @@ frmEditor::frmEditor(QWidget* parent) : QWidget(parent), undo_(new QUndoStack(th
   connect(ui.Text2, &QLineEdit::textEdited, this, &frmEditor::Text2_Change);
   connect(ui.Timer1, &QTimer::timeout, this, &frmEditor::Timer1_Timer);
   // A field left closes its chain of typing: the next keystroke is a new step.
-  for (QWidget* field : {static_cast<QWidget*>(ui.Text1), static_cast<QWidget*>(ui.Text2),
-                         static_cast<QWidget*>(ui.RichTextBox1)})
-    connect(qApp, &QApplication::focusChanged, field, [this, field](QWidget* old, QWidget*) {
-      if (old == field) newChain();
-    });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+    if (old == ui.Text1 || old == ui.Text2 || old == ui.RichTextBox1) newChain();
+  });
 
   // Keys on the tree act on nodes; in the fields they stay the fields' own.
   auto key = [this](QWidget* on, const QKeySequence& keys, auto slot, Qt::ShortcutContext where) {
@@ -107,6 +107,7 @@ frmEditor::frmEditor(QWidget* parent) : QWidget(parent), undo_(new QUndoStack(th
 }
 
 frmEditor::~frmEditor() {
+  disconnect(focusWatch_);  // focus moves while the widgets go
   // The commands hold nodes of this window's tree; they go before it.
   undo_->clear();
   Links.NodeClick = nullptr;
@@ -352,7 +353,7 @@ void frmEditor::Form_Resize() {
   if (const int w = innerWidth - 2 * Links.Left; w >= 0) Links.Width = w;
   if (const int h = innerHeight - Links.Top - 10 - ui.Frame1->height(); h >= 0) Links.Height = h;
   ui.Links->syncGeometry();
-  const int barWidth = std::min(ui.FindBar->width(), std::max(0, Links.Width - 4));
+  const int barWidth = std::min(kFindBarWidth, std::max(0, Links.Width - 4));
   ui.FindBar->setGeometry(Links.Left + Links.Width - barWidth - 2, Links.Top + 2, barWidth,
                           ui.FindBar->height());
 }

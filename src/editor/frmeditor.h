@@ -91,6 +91,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   bool nameEdited_ = false;
   bool questionEdited_ = false;
   std::weak_ptr<link> findFrom_;  // where a search as one types starts
+  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace brivel

@@ -137,7 +137,7 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   row->addWidget(FindNext);
   row->addWidget(FindStatus);
   row->addWidget(FindClose);
-  FindBar->resize(320, FindBar->sizeHint().height());
+  FindBar->resize(FindBar->sizeHint());
   FindBar->hide();
 }
 

@@ -82,7 +82,11 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
   Timer1_Timer();
 }
 
-MDI::~MDI() { frmSubMenu::SetActiveChild(nullptr); }
+MDI::~MDI() {
+  // The area's children go after this body: nothing may ask for the active child then.
+  disconnect(mdiArea, nullptr, this, nullptr);
+  frmSubMenu::SetActiveChild(nullptr);
+}
 
 void MDI::createMenus() {
   QMenuBar* bar = menuBar();
