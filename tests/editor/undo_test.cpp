@@ -121,6 +121,8 @@ TEST_F(EditorTest, AnUndoneDeleteBringsBackTheSameNodesWhereTheyStood) {
   const LinkPtr a = at({1});
   const LinkPtr a2 = at({1, 2});
   const QString key = a->Key();
+  TreeWidget* tree = editor->Controls().Links;
+  tree->expand(tree->treeModel()->indexOf(a->Node));
   click(a);
   editor->DeleteNode();
   EXPECT_EQ(root()->Childs.Item(1), at({1}));
@@ -132,8 +134,8 @@ TEST_F(EditorTest, AnUndoneDeleteBringsBackTheSameNodesWhereTheyStood) {
   EXPECT_EQ(a->Node.Key(), u"root 0# 1#"_s);
   EXPECT_TRUE(editor->SelNode.isNull());
   EXPECT_TRUE(editor->Know.Change);
-  // Revealed: its item is the tree's current one, its parent open.
-  TreeWidget* tree = editor->Controls().Links;
+  // Revealed: its item is the tree's current one, its parent open, itself open again.
+  EXPECT_TRUE(tree->isExpanded(tree->treeModel()->indexOf(a->Node)));
   EXPECT_EQ(tree->currentIndex(), tree->treeModel()->indexOf(a->Node));
   EXPECT_TRUE(tree->isExpanded(tree->treeModel()->indexOf(root()->Node)));
 }

@@ -36,6 +36,7 @@ TreeWidget::TreeWidget(TreeView* surface, QWidget* parent)
   connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
     if (const void* tag = model_->itemOf(index).Tag().get()) expanded_.erase(tag);
   });
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &TreeWidget::reopen);
   // After setModel: the view's own reset has run when restoreLayout does.
   connect(model_, &QAbstractItemModel::modelReset, this, &TreeWidget::restoreLayout);
 }
@@ -145,6 +146,22 @@ void TreeWidget::dropEvent(QDropEvent* event) {
   if (!parent.isNull()) {
     const auto handler = s->NodeDrop;
     handler(dragged_, parent, row);
+  }
+}
+
+void TreeWidget::reopen(const QModelIndex& parent, int first, int last) {
+  // Removed rows are never reported collapsed: their nodes are still in expanded_.
+  if (expanded_.empty()) return;
+  std::vector<TreeItem> pending;
+  for (int row = first; row <= last; ++row)
+    pending.push_back(model_->itemOf(model_->index(row, 0, parent)));
+  while (!pending.empty()) {
+    const TreeItem item = pending.back();
+    pending.pop_back();
+    const auto it = expanded_.find(item.Tag().get());
+    if (it == expanded_.end() || it->second.expired()) continue;  // its subtree stays closed
+    setExpanded(model_->indexOf(item), true);
+    for (std::int32_t r = 0; r < item.ChildCount(); ++r) pending.push_back(item.Child(r));
   }
 }
 

@@ -45,6 +45,7 @@ class TreeWidget : public QTreeView {
  private:
   void rememberTop();
   void restoreLayout();
+  void reopen(const QModelIndex& parent, int first, int last);
 
   TreeModel* model_;
   // Followed through the expanded and collapsed signals, never by walking the
