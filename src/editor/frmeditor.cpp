@@ -2,7 +2,7 @@
 
 #include "editor/carefulsave.h"
 #include "editor/frmsubmenu.h"
-#include "editor/treecopy.h"
+#include "editor/treefind.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
 #include "platform/widgets/richtextbox.h"
