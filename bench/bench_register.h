@@ -7,5 +7,6 @@ namespace brivel::bench {
 void RegisterKnowBenchmarks();
 void RegisterConsultBenchmarks();
 void RegisterStartupBenchmarks();
+void RegisterEditorBenchmarks();
 
 }  // namespace brivel::bench

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RegisterKnowBenchmarks();
   RegisterConsultBenchmarks();
+  RegisterEditorBenchmarks();
   RegisterStartupBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   PrintSummary();

@@ -123,6 +123,8 @@ frmPlay* frmPlay::begin(const QString& FileName, const Placer& place, AfterLoad 
   w->Know.CreateRootLink();
   w->Know.Editor = w;
   w->afterLoad_ = std::move(then);
+  // Until the whole file is read, a save onto it must ask first.
+  w->Know.PartlyLoaded = FileName;
   w->loader_ = std::make_unique<KnowLoader>(w->Know, FileName);
   if (!w->loader_->Step(Pace.first)) {
     w->endLoad();
@@ -162,6 +164,7 @@ void frmPlay::endLoad() {
   if (loadTimer_) loadTimer_->stop();
   const FileResult result = loader_->Result();
   loader_.reset();
+  if (result.ok) Know.PartlyLoaded.clear();
   if (!result.ok) MsgBox(result.message, MsgButtons::OK);
   SelNode = Links.Nodes(1);
 }

@@ -1,9 +1,12 @@
 #include "model/emmulator.h"
 
 #include "model/childwindow.h"
+#include "model/keycounter.h"
 #include "model/knowfile.h"
 #include "model/walk.h"
 #include "platform/dialogs.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -52,7 +55,7 @@ LinkPtr Emmulator::CreateSubLink(const LinkPtr& Parent, const QString& Name) {
   (void)GetRootLink();  // the root itself is found through the parents
   node->Emmulator = this;
   Parent->AddSubLink(node);
-  RefreshTree();
+  projectInserted(Parent, Parent->Childs.Count(), node);
   Change = true;
   return node;
 }
@@ -85,6 +88,85 @@ void Emmulator::RefreshTree() {
   view.EndUpdate();
 }
 
+bool Emmulator::shown(const link& node) const {
+  return ItemByItem && batches_ == 0 && Editor && node.Node.View() == &Editor->Links &&
+         node.Node.Tag().get() == &node;
+}
+
+void Emmulator::changed() {
+  Editor->SelNode = TreeItem();
+  (void)GetRootLink();
+}
+
+void Emmulator::projectInserted(const LinkPtr& parent, std::int32_t position, const LinkPtr& node) {
+  if (!shown(*parent) || parent->Node.ChildCount() != parent->Childs.Count() - 1) {
+    RefreshTree();
+    return;
+  }
+  TreeNodes& items = Editor->Links.Nodes;
+  items.BeginSubtree();
+  node->Node = items.InsertNumbered(parent->Node, position - 1, position, node->Name, 4, node);
+  WalkSubtree(*node, [&items](const LinkPtr& child, const link& of, std::int32_t at, std::int32_t) {
+    child->Node = items.AddNumbered(of.Node, tvwChild, QString(), at, child->Name, 4, child);
+    return true;
+  });
+  items.EndSubtree();
+  changed();
+}
+
+bool Emmulator::Attach(const LinkPtr& parent, std::int32_t position, const LinkPtr& node) {
+  if (!parent || !node || parent->IsWithin(node.get())) return false;
+  if (const LinkPtr was = node->Parent.lock(); was && was->PositionOf(node.get()) > 0) return false;
+  if (position < 1 || position > parent->Childs.Count()) position = parent->Childs.Count() + 1;
+  if (node->Emmulator != this) {
+    node->Emmulator = this;
+    WalkSubtree(*node, [this](const LinkPtr& child, const link&, std::int32_t, std::int32_t) {
+      child->Emmulator = this;
+      return true;
+    });
+  }
+  node->Parent = parent;
+  if (node->KeyNumber == 0) node->KeyNumber = mdlMain::NextKey();
+  parent->Childs.Insert(position, node);
+  projectInserted(parent, position, node);
+  Change = true;
+  return true;
+}
+
+std::int32_t Emmulator::Detach(const LinkPtr& node) {
+  const LinkPtr parent = node ? node->Parent.lock() : nullptr;
+  const std::int32_t position = parent ? parent->PositionOf(node.get()) : 0;
+  if (position == 0) return 0;
+  parent->Childs.Remove(position);
+  Detached(node);
+  if (!shown(*node) || !shown(*parent)) {
+    RefreshTree();
+  } else {
+    Editor->Links.Nodes.Remove(node->Node);
+    changed();
+  }
+  return position;
+}
+
+bool Emmulator::Move(const LinkPtr& node, const LinkPtr& newParent, std::int32_t position) {
+  const LinkPtr parent = node ? node->Parent.lock() : nullptr;
+  if (!parent || !newParent || newParent->IsWithin(node.get())) return false;
+  const std::int32_t from = parent->PositionOf(node.get());
+  if (from == 0) return false;
+  const bool inView = shown(*node) && shown(*newParent);
+  parent->Childs.Remove(from);
+  if (position < 1 || position > newParent->Childs.Count())
+    position = newParent->Childs.Count() + 1;
+  newParent->Childs.Insert(position, node);
+  node->Parent = newParent;
+  if (inView && Editor->Links.Nodes.Move(node->Node, newParent->Node, position - 1))
+    changed();
+  else
+    RefreshTree();
+  Change = true;
+  return true;
+}
+
 Emmulator::Batch::Batch(Emmulator& know) : know_(know) { ++know_.batches_; }
 
 Emmulator::Batch::~Batch() {
@@ -105,12 +187,18 @@ void Emmulator::Detached(const LinkPtr& top) {
 bool Emmulator::SaveKnowToFile(const QString& FileName) {
   const FileResult result = SaveKnowFile(*this, FileName);
   if (!result.ok) MsgBox(result.message, MsgButtons::OK);
+  if (result.ok && !PartlyLoaded.isEmpty() && QFileInfo(FileName) == QFileInfo(PartlyLoaded))
+    PartlyLoaded.clear();
   return result.ok;
 }
 
-void Emmulator::LoadKnowToFile(const QString& FileName) {
+bool Emmulator::LoadKnowToFile(const QString& FileName) {
   const FileResult result = LoadKnowFile(*this, FileName);
-  if (!result.ok) MsgBox(result.message, MsgButtons::OK);
+  if (!result.ok) {
+    PartlyLoaded = FileName;
+    MsgBox(result.message, MsgButtons::OK);
+  }
+  return result.ok;
 }
 
 }  // namespace brivel

@@ -24,6 +24,10 @@ class Emmulator {
   Collection<LinkPtr> Links;      // the root, as the only item
   ChildWindow* Editor = nullptr;  // the window whose tree view shows this knowledge base
   bool Change = false;            // modified flag
+  // Set by a window that keeps every item's text equal to its node's Name (the
+  // editor): structural changes then update its view item by item, which gives
+  // what a redraw would. Otherwise each of them redraws.
+  bool ItemByItem = false;
 
   LinkPtr CreateLink(const QString& Name);
   void CreateRootLink();
@@ -50,16 +54,46 @@ class Emmulator {
     Emmulator& know_;
   };
 
+  // Changes of the tree for the editor. Each leaves the bound view as a
+  // redraw would (items, keys, texts, tags; SelNode nothing; Change set); with
+  // ItemByItem it touches only the items of what changed, unless the view is
+  // out of step or a Batch is open. The node keeps its identity: the same
+  // object comes back.
+  //
+  // A detached node with its subtree back into the tree at the 1-based
+  // `position` among parent's children (Count + 1 appends). A node without a
+  // key gets one as AddSubLink gives it. False, changing nothing, when the
+  // node still stands in a tree or parent lies within it.
+  bool Attach(const LinkPtr& parent, std::int32_t position, const LinkPtr& node);
+  // What Remove does; returns the 1-based position the node stood at, 0 when
+  // it did nothing (the root, or a node that no longer stands in its parent).
+  std::int32_t Detach(const LinkPtr& node);
+  // The node with its subtree to `position` among newParent's children,
+  // counted once it has left its place. False, changing nothing, for the
+  // root, a node not standing in its parent, or a place within its own subtree.
+  bool Move(const LinkPtr& node, const LinkPtr& newParent, std::int32_t position);
+
   // The .bz file (model/knowfile.h), reported in a message box. Both return
-  // normally in every case; SaveKnowToFile returns whether the file was written.
+  // normally in every case; SaveKnowToFile returns whether the file was
+  // written, LoadKnowToFile whether the whole file was read.
   bool SaveKnowToFile(const QString& FileName);
-  void LoadKnowToFile(const QString& FileName);
+  bool LoadKnowToFile(const QString& FileName);
+  // The file a load last stopped reading part way, empty when none. A save onto
+  // it would replace the file with part of it; a successful save clears it.
+  QString PartlyLoaded;
 
   // `top` and its subtree have left the tree but may outlive the container: they
   // must then stop pointing at it. Called by Remove.
   void Detached(const LinkPtr& top);
 
  private:
+  // The bound view's items for a node just placed at `position` under parent.
+  void projectInserted(const LinkPtr& parent, std::int32_t position, const LinkPtr& node);
+  // Whether the bound view shows `node` at its item (and so its subtree).
+  bool shown(const link& node) const;
+  // What every change ends with when the view followed it item by item.
+  void changed();
+
   int batches_ = 0;
   bool redrawDue_ = false;
   std::vector<std::weak_ptr<link>> detached_;

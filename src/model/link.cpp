@@ -57,6 +57,21 @@ void link::AddSubLink(const LinkPtr& child) {
   Childs.Add(child);
 }
 
+std::int32_t link::PositionOf(const link* child) const {
+  std::int32_t i = 0;
+  for (const LinkPtr& c : Childs) {
+    ++i;
+    if (c.get() == child) return i;
+  }
+  return 0;
+}
+
+bool link::IsWithin(const link* node) const {
+  for (const link* n = this; n; n = n->Parent.lock().get())
+    if (n == node) return true;
+  return false;
+}
+
 std::int32_t link::GetChildCount() const { return Childs.Count(); }
 
 std::int64_t link::GetAllChildCount() const {
@@ -86,18 +101,13 @@ LinkPtr link::GetLinkFromName(QStringView Name) {
 }
 
 void link::Remove() {
-  LinkPtr parent = Parent.lock();
-  if (!parent) return;
-  std::int32_t position = 0;
-  for (std::int32_t i = 1; i <= parent->Childs.Count() && position == 0; ++i)
-    if ((parent->Childs.begin() + (i - 1))->get() == this) position = i;
-  if (position == 0) return;
-  const LinkPtr keep = shared_from_this();  // the caller's node may be held by the tree only
-  parent->Childs.Remove(position);
   if (Emmulator) {
-    Emmulator->Detached(keep);
-    Emmulator->RefreshTree();
+    Emmulator->Detach(shared_from_this());
+    return;
   }
+  const LinkPtr parent = Parent.lock();
+  if (const std::int32_t position = parent ? parent->PositionOf(this) : 0; position > 0)
+    parent->Childs.Remove(position);
 }
 
 void link::LocateLinkInTreeView(TreeView& Node, const QString& Key, std::int32_t pre) {

@@ -52,6 +52,10 @@ class link : public std::enable_shared_from_this<link> {
   QString NamePath() const;
 
   void AddSubLink(const std::shared_ptr<link>& child);
+  // The 1-based position of `child` among Childs; 0 when it does not stand there.
+  std::int32_t PositionOf(const link* child) const;
+  // Whether this node is `node` or lies below it.
+  bool IsWithin(const link* node) const;
   std::int32_t GetChildCount() const;
   std::int64_t GetAllChildCount() const;
   // The last node of the subtree, in pre-order, whose Name equals `Name` exactly.

@@ -21,6 +21,9 @@ template <typename T>
 struct StoredKeys {
   std::vector<QString> keys;
   void added(const T&, const QString& key) { keys.push_back(key); }
+  void inserted(std::size_t pos, const T&, const QString& key) {
+    keys.insert(keys.begin() + std::ptrdiff_t(pos), key);
+  }
   void removed(std::size_t pos) { keys.erase(keys.begin() + std::ptrdiff_t(pos)); }
   bool matches(std::size_t pos, const T&, const QString& key) const { return keys[pos] == key; }
   void clear() { keys.clear(); }
@@ -35,6 +38,7 @@ struct ItemKeys {
     Q_UNUSED(item);
     Q_UNUSED(key);
   }
+  void inserted(std::size_t, const T& item, const QString& key) { added(item, key); }
   void removed(std::size_t) {}
   bool matches(std::size_t, const T& item, const QString& key) const {
     return KeyOf::matches(item, key);
@@ -49,6 +53,15 @@ class Collection {
     Q_ASSERT_X(key.isEmpty() || find(key) < 0, "Collection::Add", "duplicate key");
     keys_.added(item, key);
     items_.push_back(std::move(item));
+  }
+
+  // At 1-based position i (Count() + 1 appends); later items move down one.
+  void Insert(std::int32_t i, T item, const QString& key = QString()) {
+    Q_ASSERT_X(i >= 1 && i <= Count() + 1, "Collection::Insert", "position out of range");
+    Q_ASSERT_X(key.isEmpty() || find(key) < 0, "Collection::Insert", "duplicate key");
+    if (i < 1 || i > Count() + 1) return;
+    keys_.inserted(std::size_t(i - 1), item, key);
+    items_.insert(items_.begin() + (i - 1), std::move(item));
   }
 
   std::int32_t Count() const { return std::int32_t(items_.size()); }

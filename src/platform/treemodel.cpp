@@ -1,5 +1,7 @@
 #include "platform/treemodel.h"
 
+#include <utility>
+
 namespace brivel {
 
 TreeModel::TreeModel(TreeView* view, QObject* parent) : QAbstractItemModel(parent), view_(view) {
@@ -18,8 +20,7 @@ void TreeModel::setImageProvider(std::function<QVariant(int)> provider) {
 
 TreeItem TreeModel::itemOf(const QModelIndex& index) const {
   if (!view_ || !index.isValid() || index.model() != this) return {};
-  // Nodes() is 1-based in the order of adding, which is the item's index + 1.
-  return view_->Nodes(std::int32_t(index.internalId()) + 1);
+  return view_->At(std::int32_t(index.internalId()));
 }
 
 QModelIndex TreeModel::indexOf(const TreeItem& item) const {
@@ -68,6 +69,7 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (view_ && view_->AfterLabelEdit) flags |= Qt::ItemIsEditable;
+  if (view_ && view_->NodeDrop) flags |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
   return flags;
 }
 
@@ -100,6 +102,27 @@ void TreeModel::aboutToInsert(const TreeItem& parent, std::int32_t row) {
 }
 
 void TreeModel::inserted() { endInsertRows(); }
+
+void TreeModel::aboutToRemove(const TreeItem& parent, std::int32_t row) {
+  beginRemoveRows(indexOf(parent), row, row);
+}
+
+void TreeModel::removed() { endRemoveRows(); }
+
+void TreeModel::aboutToMove(const TreeItem& from, std::int32_t fromRow, const TreeItem& to,
+                            std::int32_t toRow) {
+  // Qt counts the destination row before the item leaves its place.
+  const std::int32_t before = from == to && toRow > fromRow ? toRow + 1 : toRow;
+  moveAsReset_ = !beginMoveRows(indexOf(from), fromRow, fromRow, indexOf(to), before);
+  if (moveAsReset_) beginResetModel();
+}
+
+void TreeModel::moved() {
+  if (std::exchange(moveAsReset_, false))
+    endResetModel();
+  else
+    endMoveRows();
+}
 
 void TreeModel::textChanged(const TreeItem& item) {
   if (resetting_) return;  // the reset that follows shows it

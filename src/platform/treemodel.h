@@ -36,18 +36,27 @@ class TreeModel : public QAbstractItemModel, private TreeViewObserver {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   // An edited label, through the view's AfterLabelEdit.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  // Drops are the view's NodeDrop: Qt's own drop code never changes the rows,
+  // and the removeRows it calls after a move removes nothing.
+  Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
 
  private:
   void aboutToReset() override;
   void reset() override;
   void aboutToInsert(const TreeItem& parent, std::int32_t row) override;
   void inserted() override;
+  void aboutToRemove(const TreeItem& parent, std::int32_t row) override;
+  void removed() override;
+  void aboutToMove(const TreeItem& from, std::int32_t fromRow, const TreeItem& to,
+                   std::int32_t toRow) override;
+  void moved() override;
   void textChanged(const TreeItem& item) override;
   void viewDestroyed() override;
 
   TreeView* view_;
   std::function<QVariant(int)> imageProvider_;
   bool resetting_ = false;
+  bool moveAsReset_ = false;
 };
 
 }  // namespace brivel

@@ -100,7 +100,8 @@ TreeItem TreeNodes::Add(const TreeItem& relative, int relationship, const QStrin
   const bool none = relative.view_ == nullptr;
   if (!none && !view_->valid(relative)) return {};
   Q_ASSERT_X(key.isEmpty() || view_->find(key).isNull(), "TreeNodes::Add", "duplicate key");
-  return view_->insert(none ? -1 : relative.index_, relationship, -1, key, text, image, nullptr);
+  const auto [parent, row] = view_->place(none ? -1 : relative.index_, relationship);
+  return view_->insert(parent, row, 0, -1, key, text, image, nullptr);
 }
 
 TreeItem TreeNodes::AddNumbered(const TreeItem& relative, int relationship, const QString& base,
@@ -108,11 +109,81 @@ TreeItem TreeNodes::AddNumbered(const TreeItem& relative, int relationship, cons
                                 std::shared_ptr<void> tag) {
   const bool none = relative.view_ == nullptr;
   if (!none && !view_->valid(relative)) return {};
-  const std::int32_t rel = none ? -1 : relative.index_;
-  TreeItem item = view_->insert(rel, relationship, number, QString(), text, image, std::move(tag));
-  if (!item.isNull() && view_->items_[std::size_t(item.index_)].parent < 0)
-    view_->keys_.insert(item.index_, base);
+  const auto [parent, row] = view_->place(none ? -1 : relative.index_, relationship);
+  TreeItem item = view_->insert(parent, row, 0, number, QString(), text, image, std::move(tag));
+  if (!item.isNull() && parent < 0) view_->keys_.insert(item.index_, base);
   return item;
+}
+
+TreeItem TreeNodes::InsertNumbered(const TreeItem& parent, std::int32_t row, std::int32_t number,
+                                   const QString& text, int image, std::shared_ptr<void> tag) {
+  if (!view_->valid(parent) || row < 0 || row > parent.ChildCount()) return {};
+  return view_->insert(parent.index_, row, 1, number, QString(), text, image, std::move(tag));
+}
+
+void TreeNodes::Remove(const TreeItem& item) {
+  if (!view_->valid(item)) return;
+  TreeView& v = *view_;
+  v.compactLists();
+  v.buildChildren();
+  const std::int32_t index = item.index_;
+  const std::int32_t parent = v.items_[std::size_t(index)].parent;
+  const bool notify = v.notifying();
+  if (notify)
+    for (auto* o : v.observers_)
+      o->aboutToRemove(parent < 0 ? TreeItem() : v.handle(parent), item.Row());
+  v.unlink(index);
+  // The subtree goes with it, without recursion.
+  std::vector<std::int32_t> pending{index};
+  while (!pending.empty()) {
+    const std::int32_t i = pending.back();
+    pending.pop_back();
+    TreeView::Item& it = v.items_[std::size_t(i)];
+    for (std::int32_t r = 0; r < it.childCount; ++r) pending.push_back(v.child(i, r));
+    if (it.number < 0 || parent < 0) {
+      if (const auto key = v.keys_.find(i); key != v.keys_.end()) {
+        if (it.number < 0) v.byKey_.remove(key.value());
+        v.keys_.erase(key);
+      }
+    }
+    if (const auto list = v.edited_.find(i); list != v.edited_.end()) {
+      v.editedSize_ -= list->second.size();
+      v.edited_.erase(list);
+    }
+    it.parent = TreeView::kRemoved;
+    it.childCount = 0;
+    it.text = QString();
+    std::exchange(it.tag, nullptr);  // may free a node; the item is already gone
+    ++v.removed_;
+  }
+  v.liveBuilt_ = false;
+  if (notify)
+    for (auto* o : v.observers_) o->removed();
+}
+
+bool TreeNodes::Move(const TreeItem& item, const TreeItem& parent, std::int32_t row) {
+  TreeView& v = *view_;
+  if (!v.valid(item) || !v.valid(parent)) return false;
+  const std::int32_t index = item.index_;
+  const TreeView::Item& it = v.items_[std::size_t(index)];
+  if (it.parent < 0) return false;  // a top-level item's key is stored, not numbered
+  for (std::int32_t p = parent.index_; p >= 0; p = v.items_[std::size_t(p)].parent)
+    if (p == index) return false;
+  const std::int32_t from = it.parent;
+  const std::int32_t fromRow = it.row;
+  const std::int32_t count = parent.ChildCount() - (from == parent.index_ ? 1 : 0);
+  if (row < 0 || row > count) return false;
+  if (from == parent.index_ && fromRow == row) return true;
+  v.compactLists();
+  v.buildChildren();
+  const bool notify = v.notifying();
+  if (notify)
+    for (auto* o : v.observers_) o->aboutToMove(v.handle(from), fromRow, parent, row);
+  v.unlink(index);
+  v.relink(index, parent.index_, row);
+  if (notify)
+    for (auto* o : v.observers_) o->moved();
+  return true;
 }
 
 void TreeNodes::SetTag(const TreeItem& item, std::shared_ptr<void> tag) {
@@ -120,17 +191,38 @@ void TreeNodes::SetTag(const TreeItem& item, std::shared_ptr<void> tag) {
 }
 
 TreeItem TreeNodes::operator()(std::int32_t i) const {
-  if (i < 1 || std::size_t(i) > view_->items_.size()) return {};
-  return view_->handle(i - 1);
+  if (i < 1 || i > Count()) return {};
+  if (view_->removed_ == 0) return view_->handle(i - 1);
+  if (!view_->liveBuilt_) {
+    view_->live_.clear();
+    view_->live_.reserve(std::size_t(Count()));
+    for (std::size_t k = 0; k < view_->items_.size(); ++k)
+      if (view_->items_[k].parent != TreeView::kRemoved) view_->live_.push_back(std::int32_t(k));
+    view_->liveBuilt_ = true;
+  }
+  return view_->handle(view_->live_[std::size_t(i - 1)]);
 }
 
 TreeItem TreeNodes::Item(const QString& key) const { return view_->find(key); }
 
-std::int32_t TreeNodes::Count() const { return std::int32_t(view_->items_.size()); }
+std::int32_t TreeNodes::Count() const {
+  return std::int32_t(view_->items_.size()) - view_->removed_;
+}
 
 void TreeNodes::Reserve(std::size_t n) {
   view_->items_.reserve(n);
   view_->images_.reserve(n);
+}
+
+void TreeNodes::BeginSubtree() {
+  if (view_->subtree_++ == 0) view_->subtreeAnnounced_ = false;
+}
+
+void TreeNodes::EndSubtree() {
+  Q_ASSERT(view_->subtree_ > 0);
+  if (view_->subtree_ <= 0 || --view_->subtree_ > 0) return;
+  if (std::exchange(view_->subtreeAnnounced_, false))
+    for (auto* o : view_->observers_) o->inserted();
 }
 
 // TreeView
@@ -150,6 +242,11 @@ void TreeView::clear() {
   childStart_.clear();
   childList_.clear();
   childrenBuilt_ = false;
+  edited_.clear();
+  editedSize_ = 0;
+  removed_ = 0;
+  live_.clear();
+  liveBuilt_ = false;
   topLevel_.clear();
   keys_.clear();
   byKey_.clear();
@@ -169,6 +266,11 @@ void TreeView::EndUpdate() {
 TreeItem TreeView::TopLevel(std::int32_t row) const {
   if (row < 0 || std::size_t(row) >= topLevel_.size()) return {};
   return handle(topLevel_[std::size_t(row)]);
+}
+
+TreeItem TreeView::At(std::int32_t index) const {
+  const TreeItem item = handle(index);
+  return valid(item) ? item : TreeItem();
 }
 
 void TreeView::AddObserver(TreeViewObserver* observer) { observers_.push_back(observer); }
@@ -249,54 +351,37 @@ TreeItem TreeView::find(const QString& key) const {
   return {};
 }
 
-TreeItem TreeView::insert(std::int32_t relative, int relationship, std::int32_t number,
+std::pair<std::int32_t, std::int32_t> TreeView::place(std::int32_t relative,
+                                                      int relationship) const {
+  if (relative < 0) return {-1, std::int32_t(topLevel_.size())};
+  if (relationship == tvwChild) return {relative, items_[std::size_t(relative)].childCount};
+  const std::int32_t parent = items_[std::size_t(relative)].parent;
+  const std::int32_t relRow = items_[std::size_t(relative)].row;
+  switch (relationship) {
+    case tvwFirst:
+      return {parent, 0};
+    case tvwNext:
+      return {parent, relRow + 1};
+    case tvwPrevious:
+      return {parent, relRow};
+    default:  // tvwLast
+      return {parent, countOf(parent)};
+  }
+}
+
+TreeItem TreeView::insert(std::int32_t parent, std::int32_t row, int shift, std::int32_t number,
                           const QString& key, const QString& text, int image,
                           std::shared_ptr<void> tag) {
-  std::int32_t parent = -1;
-  std::int32_t row = 0;
-  if (relative < 0) {
-    row = std::int32_t(topLevel_.size());
-  } else if (relationship == tvwChild) {
-    parent = relative;
-    row = items_[std::size_t(relative)].childCount;
-  } else {
-    parent = items_[std::size_t(relative)].parent;
-    const std::int32_t relRow = items_[std::size_t(relative)].row;
-    const std::int32_t count =
-        parent < 0 ? std::int32_t(topLevel_.size()) : items_[std::size_t(parent)].childCount;
-    switch (relationship) {
-      case tvwFirst:
-        row = 0;
-        break;
-      case tvwNext:
-        row = relRow + 1;
-        break;
-      case tvwPrevious:
-        row = relRow;
-        break;
-      default:
-        row = count;
-        break;  // tvwLast
-    }
-  }
+  compactLists();
   const std::int32_t index = std::int32_t(items_.size());
-  const bool notify = updating_ == 0;
+  const bool notify = notifying();
   if (notify)
     for (auto* o : observers_) o->aboutToInsert(parent < 0 ? TreeItem() : handle(parent), row);
+  if (subtree_ > 0) subtreeAnnounced_ = true;
 
-  // Later siblings move down one row.
-  if (parent < 0) {
-    topLevel_.insert(topLevel_.begin() + row, index);
-    for (std::size_t r = std::size_t(row) + 1; r < topLevel_.size(); ++r)
-      items_[std::size_t(topLevel_[r])].row = std::int32_t(r);
-  } else {
-    Item& p = items_[std::size_t(parent)];
-    if (row < p.childCount) {
-      buildChildren();
-      for (std::int32_t r = row; r < p.childCount; ++r) ++items_[std::size_t(child(parent, r))].row;
-    }
-    ++p.childCount;
-  }
+  // While the lists are not built, an item added at the end only counts.
+  const bool counted = !childrenBuilt_ && row == countOf(parent);
+  if (!counted) buildChildren();  // from the items as they were
 
   Item item;
   item.text = text;
@@ -306,22 +391,92 @@ TreeItem TreeView::insert(std::int32_t relative, int relationship, std::int32_t 
   item.number = number;
   items_.push_back(std::move(item));
   images_.push_back(std::int16_t(image));
-  childrenBuilt_ = false;
+  if (removed_ > 0) liveBuilt_ = false;
   if (number < 0 && !key.isEmpty()) {
     keys_.insert(index, key);
     byKey_.insert(key, index);
   }
 
-  if (notify)
+  if (counted) {
+    if (parent < 0)
+      topLevel_.push_back(index);
+    else
+      ++items_[std::size_t(parent)].childCount;
+  } else {
+    std::vector<std::int32_t>& list = siblings(parent);
+    list.insert(list.begin() + row, index);
+    if (parent >= 0) ++items_[std::size_t(parent)].childCount;
+    ++editedSize_;
+    renumber(parent, row + 1, shift);
+  }
+
+  if (notify && subtree_ == 0)  // in a subtree, EndSubtree tells
     for (auto* o : observers_) o->inserted();
   return handle(index);
+}
+
+std::vector<std::int32_t>& TreeView::siblings(std::int32_t parent) {
+  if (parent < 0) return topLevel_;
+  auto it = edited_.find(parent);
+  if (it == edited_.end()) {
+    std::vector<std::int32_t> list;
+    const std::int32_t count = items_[std::size_t(parent)].childCount;
+    if (std::size_t(parent) < childStart_.size() && count > 0) {
+      const auto from = childList_.begin() + childStart_[std::size_t(parent)];
+      list.assign(from, from + count);
+    }
+    editedSize_ += list.size();
+    it = edited_.emplace(parent, std::move(list)).first;
+  }
+  return it->second;
+}
+
+void TreeView::renumber(std::int32_t parent, std::int32_t from, int numberShift) {
+  const std::vector<std::int32_t>& list = siblings(parent);
+  for (std::size_t r = std::size_t(from); r < list.size(); ++r) {
+    Item& item = items_[std::size_t(list[r])];
+    item.row = std::int32_t(r);
+    if (parent >= 0 && item.number >= 0) item.number += numberShift;
+  }
+}
+
+void TreeView::unlink(std::int32_t index) {
+  const std::int32_t parent = items_[std::size_t(index)].parent;
+  const std::int32_t row = items_[std::size_t(index)].row;
+  std::vector<std::int32_t>& list = siblings(parent);
+  list.erase(list.begin() + row);
+  if (parent >= 0) --items_[std::size_t(parent)].childCount;
+  renumber(parent, row, -1);
+}
+
+void TreeView::relink(std::int32_t index, std::int32_t parent, std::int32_t row) {
+  std::vector<std::int32_t>& list = siblings(parent);
+  list.insert(list.begin() + row, index);
+  if (parent >= 0) ++items_[std::size_t(parent)].childCount;
+  ++editedSize_;
+  Item& item = items_[std::size_t(index)];
+  item.parent = parent;
+  item.row = row;
+  if (item.number >= 0) item.number = row + 1;
+  renumber(parent, row + 1, 1);
 }
 
 std::int32_t TreeView::child(std::int32_t parent, std::int32_t row) const {
   if (parent < 0 || std::size_t(parent) >= items_.size()) return -1;
   if (row < 0 || row >= items_[std::size_t(parent)].childCount) return -1;
+  if (!edited_.empty())
+    if (const auto it = edited_.find(parent); it != edited_.end())
+      return it->second[std::size_t(row)];
   buildChildren();
   return childList_[std::size_t(childStart_[std::size_t(parent)] + row)];
+}
+
+void TreeView::compactLists() {
+  // Lists edited one by one cost more than a rebuild once they outweigh the tree.
+  if (!childrenBuilt_ || editedSize_ <= 4096 || editedSize_ <= items_.size()) return;
+  childrenBuilt_ = false;
+  edited_.clear();
+  editedSize_ = 0;
 }
 
 void TreeView::buildChildren() const {
@@ -338,6 +493,8 @@ void TreeView::buildChildren() const {
     if (item.parent >= 0)
       childList_[std::size_t(childStart_[std::size_t(item.parent)] + item.row)] = std::int32_t(i);
   }
+  edited_.clear();
+  editedSize_ = 0;
   childrenBuilt_ = true;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace brivel {
@@ -20,7 +21,7 @@ class TreeView;
 
 enum TreeRelationship { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild = 4 };
 
-// A handle to an item. It turns null when the view is cleared.
+// A handle to an item. It turns null when the view is cleared or the item removed.
 class TreeItem {
  public:
   TreeItem() = default;
@@ -68,6 +69,12 @@ class TreeViewObserver {
   virtual void reset() = 0;
   virtual void aboutToInsert(const TreeItem& parent, std::int32_t row) = 0;
   virtual void inserted() = 0;
+  virtual void aboutToRemove(const TreeItem& parent, std::int32_t row) = 0;
+  virtual void removed() = 0;
+  // `toRow` is the item's row once it has moved.
+  virtual void aboutToMove(const TreeItem& from, std::int32_t fromRow, const TreeItem& to,
+                           std::int32_t toRow) = 0;
+  virtual void moved() = 0;
   virtual void textChanged(const TreeItem& item) = 0;
   // The view is going away: forget it (a widget may outlive the window's surface).
   virtual void viewDestroyed() {}
@@ -87,12 +94,30 @@ class TreeNodes {
   TreeItem AddNumbered(const TreeItem& relative, int relationship, const QString& base,
                        std::int32_t number, const QString& text, int image,
                        std::shared_ptr<void> tag = nullptr);
+  // A numbered item at `row` (0-based) among the children of `parent`; the
+  // numbered siblings after it move down one row and one number, so keys stay
+  // as a redraw would spell them. A null item when parent or row is not valid.
+  TreeItem InsertNumbered(const TreeItem& parent, std::int32_t row, std::int32_t number,
+                          const QString& text, int image, std::shared_ptr<void> tag = nullptr);
+  // Removes the item with all its descendants; later numbered siblings move up.
+  void Remove(const TreeItem& item);
+  // Moves the item with its descendants to `row` among the children of
+  // `parent` (`row` counted after the item has left its old place). Numbered
+  // siblings are renumbered on both sides, the item takes row + 1 as its
+  // number when numbered. False, changing nothing, into its own subtree.
+  bool Move(const TreeItem& item, const TreeItem& parent, std::int32_t row);
   void SetTag(const TreeItem& item, std::shared_ptr<void> tag);
-  // 1-based, in the order of adding since the last Clear; a null item out of range.
+  // 1-based, in the order of adding since the last Clear (removed items
+  // skipped); a null item out of range.
   TreeItem operator()(std::int32_t i) const;
   TreeItem Item(const QString& key) const;
   std::int32_t Count() const;
   void Reserve(std::size_t n);
+
+  // Between the two, observers hear of the first item added only: a subtree
+  // drawn under one new item arrives as one inserted row.
+  void BeginSubtree();
+  void EndSubtree();
 
  private:
   friend class TreeView;
@@ -120,6 +145,9 @@ class TreeView {
   // handler may change, unless the handler sets Cancel. Labels are editable
   // only while a handler is set.
   std::function<void(const TreeItem& item, QString& NewString, bool& Cancel)> AfterLabelEdit;
+  // The user has dragged `item` onto the children of `parent`, to stand at
+  // `row` among them as they are now. Items can be dragged only while a handler is set.
+  std::function<void(const TreeItem& item, const TreeItem& parent, std::int32_t row)> NodeDrop;
 
   // Changes between BeginUpdate and EndUpdate reach observers as one reset.
   void BeginUpdate();
@@ -127,6 +155,8 @@ class TreeView {
 
   std::int32_t TopLevelCount() const { return std::int32_t(topLevel_.size()); }
   TreeItem TopLevel(std::int32_t row) const;
+  // The item stored at `index` (TreeItem::Index()); null when there is none.
+  TreeItem At(std::int32_t index) const;
 
   void AddObserver(TreeViewObserver* observer);
   void RemoveObserver(TreeViewObserver* observer);
@@ -136,7 +166,9 @@ class TreeView {
   friend class TreeNodes;
 
   // Children are not stored per item: an item knows its parent, its row and how
-  // many children it has, and the lists are built in one pass when first asked for.
+  // many children it has, and the lists are built in one pass when first asked
+  // for. After that a change copies only the lists it touches into edited_.
+  static constexpr std::int32_t kRemoved = -2;  // the parent of a removed item
   struct Item {
     QString text;
     std::shared_ptr<void> tag;
@@ -148,17 +180,32 @@ class TreeView {
 
   bool valid(const TreeItem& item) const {
     return item.view_ == this && item.generation_ == generation_ && item.index_ >= 0 &&
-           std::size_t(item.index_) < items_.size();
+           std::size_t(item.index_) < items_.size() &&
+           items_[std::size_t(item.index_)].parent != kRemoved;
   }
   TreeItem handle(std::int32_t index) const {
     return TreeItem(const_cast<TreeView*>(this), index, generation_);
   }
   QString keyOf(std::int32_t index) const;
   TreeItem find(const QString& key) const;
-  TreeItem insert(std::int32_t relative, int relationship, std::int32_t number, const QString& key,
-                  const QString& text, int image, std::shared_ptr<void> tag);
+  // Where an item added next to `relative` goes: its parent and row.
+  std::pair<std::int32_t, std::int32_t> place(std::int32_t relative, int relationship) const;
+  // `shift`: how the numbers of the siblings after it change (0 or 1).
+  TreeItem insert(std::int32_t parent, std::int32_t row, int shift, std::int32_t number,
+                  const QString& key, const QString& text, int image, std::shared_ptr<void> tag);
+  bool notifying() const { return updating_ == 0 && !(subtree_ > 0 && subtreeAnnounced_); }
   std::int32_t child(std::int32_t parent, std::int32_t row) const;
   void buildChildren() const;
+  void compactLists();
+  // The editable child list of `parent` (top level for -1), once the lists are built.
+  std::vector<std::int32_t>& siblings(std::int32_t parent);
+  std::int32_t countOf(std::int32_t parent) const {
+    return parent < 0 ? std::int32_t(topLevel_.size()) : items_[std::size_t(parent)].childCount;
+  }
+  // Rows (and numbers, when numbered) from `from` on follow their new places.
+  void renumber(std::int32_t parent, std::int32_t from, int numberShift);
+  void unlink(std::int32_t index);  // out of its parent's list, siblings renumbered
+  void relink(std::int32_t index, std::int32_t parent, std::int32_t row);
   void clear();
 
   std::vector<Item> items_;
@@ -166,6 +213,14 @@ class TreeView {
   mutable std::vector<std::int32_t> childStart_;  // per item, into childList_
   mutable std::vector<std::int32_t> childList_;
   mutable bool childrenBuilt_ = false;
+  mutable std::unordered_map<std::int32_t, std::vector<std::int32_t>>
+      edited_;  // lists changed since
+  mutable std::size_t editedSize_ = 0;
+  std::int32_t removed_ = 0;
+  mutable std::vector<std::int32_t> live_;  // Nodes(i) once items have been removed
+  mutable bool liveBuilt_ = false;
+  int subtree_ = 0;
+  bool subtreeAnnounced_ = false;
   std::vector<std::int32_t> topLevel_;
   QHash<std::int32_t, QString> keys_;   // explicit keys, and bases of numbered top-level items
   QHash<QString, std::int32_t> byKey_;  // explicit keys

@@ -1,13 +1,96 @@
-// The knowledge-base file commands of the main window. They come with the editor;
-// until then the menu items and buttons are in place and do nothing.
+// The knowledge-base file commands of the main window: New, Open (with the
+// editing password), Save and Save as, on editor and consultation windows alike.
 
+#include "editor/carefulsave.h"
+#include "editor/frmeditor.h"
+#include "model/childwindow.h"
+#include "platform/dialogs.h"
 #include "shell/mdi.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
 
 namespace brivel {
 
-void MDI::mnuNewBD_Click() {}
-void MDI::mnuOpenDB_Click() {}
-void MDI::mnuSaveDB_Click() {}
-void MDI::mnuFileSaveAsDB_Click() {}
+namespace {
+
+const QString kKnowFilter = u"База знаний (*.bz)|*.bz"_s;
+
+// A base still being read would be saved as the part read so far.
+bool stillLoading(const ChildWindow* child) {
+  if (!child->Loading()) return false;
+  MsgBox(u"Невозможно сохранить базу знаний: она ещё загружается."_s, MsgButtons::OK);
+  return true;
+}
+
+}  // namespace
+
+frmEditor* MDI::NewEditor() {
+  auto* editor = new frmEditor;
+  AddChild(editor);
+  editor->CreateNewBZ();
+  return editor;
+}
+
+bool MDI::askKnowFile(bool save) {
+  CommonDialog.InitDir = DialogStartFolder();
+  CommonDialog.Filter = kKnowFilter;
+  return save ? CommonDialog.ShowSave() : CommonDialog.ShowOpen();
+}
+
+void MDI::mnuNewBD_Click() { NewEditor(); }
+
+void MDI::mnuOpenDB_Click() {
+  // The window exists before the dialog; a cancelled dialog leaves it empty.
+  QPointer<frmEditor> editor = NewEditor();
+  if (!askKnowFile(false) || !editor) return;
+  const QString path = CommonDialog.FileName;
+  editor->Know.LoadKnowToFile(path);
+  if (!editor) return;
+  editor->UndoStack().clear();
+  editor->ShowRootPassword();
+  editor->FileName = path;
+  const LinkPtr root = editor->Know.GetRootLink();
+  const QString password = root ? root->Password : QString();
+  if (password.isEmpty()) return;
+  const QString entry = InputBox(u"Введите пароль для редактирования базы знаний"_s, u"Доступ"_s,
+                                 QString(), /*masked=*/true);
+  if (!editor || entry == password) return;
+  MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
+  if (!editor) return;
+  // FileName is set and nothing changed since: the window closes without asking.
+  editor->Know.Change = false;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
+    sub->close();
+  else
+    editor->close();
+}
+
+void MDI::mnuSaveDB_Click() {
+  ChildWindow* child = ActiveChild();
+  if (!child || stillLoading(child)) return;
+  const bool fromDialog = child->FileName.isEmpty();
+  QString path = child->FileName;
+  if (fromDialog) {
+    if (!askKnowFile(true)) return;
+    path = CommonDialog.FileName;
+  } else {
+    CommonDialog.FileName = path;
+  }
+  if (!MayOverwrite(child->Know, path)) return;
+  child->Know.SaveKnowToFile(path);
+  if (fromDialog) child->FileName = path;
+}
+
+void MDI::mnuFileSaveAsDB_Click() {
+  ChildWindow* child = ActiveChild();
+  if (!child || stillLoading(child) || !askKnowFile(true)) return;
+  const QString path = CommonDialog.FileName;
+  if (!MayOverwrite(child->Know, path)) return;
+  child->Know.SaveKnowToFile(path);
+  child->FileName = path;
+}
 
 }  // namespace brivel

@@ -1,6 +1,8 @@
 #include "shell/mdi.h"
 
 #include "consult/frmplay.h"
+#include "editor/frmeditor.h"
+#include "editor/frmsubmenu.h"
 #include "model/childwindow.h"
 #include "model/knowloader.h"
 #include "platform/dialogs.h"
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -101,6 +104,9 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
   loadCancelKey->setEnabled(false);
   connect(loadCancelKey, &QShortcut::activated, this, &MDI::LoadCancel_Click);
 
+  frmSubMenu::SetActiveChild([this] { return ActiveChild(); });
+  connect(mdiArea, &QMdiArea::subWindowActivated, this, &MDI::updateEditMenu);
+
   Timer1 = new QTimer(this);
   Timer1->setInterval(100);
   connect(Timer1, &QTimer::timeout, this, &MDI::Timer1_Timer);
@@ -109,7 +115,11 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
   Timer1_Timer();
 }
 
-MDI::~MDI() = default;
+MDI::~MDI() {
+  // The area's children go after this body: nothing may ask for the active child then.
+  disconnect(mdiArea, nullptr, this, nullptr);
+  frmSubMenu::SetActiveChild(nullptr);
+}
 
 void MDI::createMenus() {
   QMenuBar* bar = menuBar();
@@ -123,6 +133,21 @@ void MDI::createMenus() {
       mnuFile->addAction(u"Сохранить Базу Как..."_s, this, &MDI::mnuFileSaveAsDB_Click);
   mnuFileSeparator2 = mnuFile->addSeparator();
   mnuFileExit = mnuFile->addAction(u"&Выход"_s, this, &MDI::mnuFileExit_Click);
+  mnuNewBD->setShortcut(QKeySequence::New);
+  mnuOpenDB->setShortcut(QKeySequence::Open);
+  mnuSaveDB->setShortcut(QKeySequence::Save);
+  mnuFileSaveAsDB->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+
+  mnuEdit = bar->addMenu(u"Правка"_s);
+  mnuUndo = mnuEdit->addAction(u"Отменить"_s, this, &MDI::mnuUndo_Click);
+  mnuUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  mnuRedo = mnuEdit->addAction(u"Повторить"_s, this, &MDI::mnuRedo_Click);
+  mnuRedo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  // The menu bar is hidden from the shortcuts of a hidden menu: the window keeps them.
+  addAction(mnuUndo);
+  addAction(mnuRedo);
+  mnuEdit->menuAction()->setVisible(false);
 
   mnuRechim = bar->addMenu(u"&Режим"_s);
   mnuUser = mnuRechim->addAction(u"Пользователя"_s, this, &MDI::mnuUser_Click);
@@ -246,6 +271,7 @@ void MDI::Timer1_Timer() {
   if (child->Class == u"Play" || child->Class == u"Editor") {
     if (statusPanel->text() != child->FileName) statusPanel->setText(child->FileName);
   }
+  updateEditMenu();
   const bool editor = child->Class == u"Editor";
   for (ToolbarPosition pos : {tbSave, tbSeparator2, tbEmpty})
     ToolbarButton(pos)->setEnabled(editor);
@@ -297,6 +323,23 @@ void MDI::Toolbar1_ButtonMenuClick(const QString& key) {
 }
 
 void MDI::mnuFileExit_Click() { close(); }
+
+void MDI::updateEditMenu() {
+  const auto* editor = dynamic_cast<const frmEditor*>(ActiveChild());
+  mnuEdit->menuAction()->setVisible(editor != nullptr);
+  mnuUndo->setEnabled(editor && editor->UndoStack().canUndo());
+  mnuRedo->setEnabled(editor && editor->UndoStack().canRedo());
+}
+
+void MDI::mnuUndo_Click() {
+  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->Undo();
+  updateEditMenu();
+}
+
+void MDI::mnuRedo_Click() {
+  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->Redo();
+  updateEditMenu();
+}
 
 void MDI::mnuUser_Click() {
   mdlMain::AccessMode = mdlMain::Mode::User;

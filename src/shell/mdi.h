@@ -23,6 +23,7 @@ class QToolButton;
 namespace brivel {
 
 class ChildWindow;
+class frmEditor;
 
 // The 1-based positions of Toolbar1's buttons.
 enum ToolbarPosition {
@@ -61,6 +62,9 @@ class MDI : public QMainWindow {
   void Toolbar1_ButtonClick(const QString& key);
   void Toolbar1_ButtonMenuClick(const QString& key);
 
+  // A new editor window, placed and shown maximized, with a new knowledge base.
+  frmEditor* NewEditor();
+
   void mnuNewBD_Click();
   void mnuOpenDB_Click();
   void mnuSaveDB_Click();
@@ -70,6 +74,8 @@ class MDI : public QMainWindow {
   void mnuExpert_Click();
   void mnuChangePassword_Click();
   void mnuHelp_Click();
+  void mnuUndo_Click();
+  void mnuRedo_Click();
 
   // The child of the MDI area's current sub-window: it stays current while the
   // main window itself is not focused. Null when there is none.
@@ -91,6 +97,9 @@ class MDI : public QMainWindow {
   QAction* mnuFileSaveAsDB = nullptr;
   QAction* mnuFileSeparator2 = nullptr;
   QAction* mnuFileExit = nullptr;
+  QMenu* mnuEdit = nullptr;  // "Правка": shown while an editor is the active child
+  QAction* mnuUndo = nullptr;
+  QAction* mnuRedo = nullptr;
   QMenu* mnuRechim = nullptr;
   QAction* mnuUser = nullptr;
   QAction* mnuExpert = nullptr;  // "Эксперта"
@@ -119,6 +128,10 @@ class MDI : public QMainWindow {
   // Sets up the shared dialog for one use; true and a path when a file was confirmed.
   bool askOpenFile(const QString& filter, QString& FileName);
   void showLoadProgress(const ChildWindow* child);
+  // The shared dialog for a knowledge base; true when a file was confirmed.
+  bool askKnowFile(bool save);
+  // "Правка" follows the active child: shown for an editor, its steps enabled.
+  void updateEditMenu();
 
   QMdiArea* mdiArea = nullptr;
   QLabel* statusPanel = nullptr;

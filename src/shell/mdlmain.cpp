@@ -1,6 +1,7 @@
 #include "shell/mdlmain.h"
 
 #include "platform/dialogs.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/qtdialogs.h"
 #include "shell/mdi.h"
 
@@ -30,6 +31,8 @@ int Run(const QStringList& arguments) {
   if (qtTranslator.load(u"qtbase_ru"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTranslator);
 
+  // Before any window: both kinds of child window use them.
+  LoadBundledFonts();
   AccessMode = Mode::User;
   MDI window;
   window.Form_Load(CommandLine(arguments));

@@ -267,3 +267,48 @@ TEST(KnowledgeTree, ChangeRules) {
 
 }  // namespace
 }  // namespace brivel
+
+namespace brivel {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+TEST(KnowledgeTreeEdits, AttachDetachAndMoveKeepIdentityAndRefuseLoops) {
+  for (const bool itemByItem : {false, true}) {
+    SCOPED_TRACE(itemByItem);
+    TestWindow w;
+    w.Know.ItemByItem = itemByItem;
+    w.Know.CreateRootLink();
+    const LinkPtr root = w.Know.GetRootLink();
+    const LinkPtr a = addNode(w.Know, root, u"A"_s);
+    const LinkPtr b = addNode(w.Know, root, u"B"_s);
+    const LinkPtr a1 = addNode(w.Know, a, u"A1"_s);
+    const QString key = a->Key();
+
+    w.SelNode = w.Links.Nodes(2);
+    w.Know.Change = false;
+    EXPECT_EQ(w.Know.Detach(a), 1);
+    EXPECT_EQ(w.Know.Detach(a), 0) << "no longer standing";
+    EXPECT_EQ(w.Know.Detach(root), 0);
+    EXPECT_TRUE(w.SelNode.isNull());
+    EXPECT_TRUE(w.Know.Change);
+    EXPECT_FALSE(w.Know.Attach(a1, 1, a)) << "into its own subtree";
+    EXPECT_FALSE(w.Know.Attach(root, 1, b)) << "still in the tree";
+    ASSERT_TRUE(w.Know.Attach(root, 1, a));
+    EXPECT_EQ(root->Childs.Item(1), a);
+    EXPECT_EQ(a->Key(), key);
+    EXPECT_EQ(a1->Node.Key(), u"root 0# 1# 1#"_s);
+
+    EXPECT_FALSE(w.Know.Move(a, a1, 1));
+    EXPECT_FALSE(w.Know.Move(root, b, 1));
+    ASSERT_TRUE(w.Know.Move(a, b, 1));
+    EXPECT_EQ(a->Parent.lock(), b);
+    EXPECT_EQ(a1->Node.Key(), u"root 0# 1# 1# 1#"_s);
+    ASSERT_TRUE(w.Know.Move(a, root, 1));
+    EXPECT_EQ(itemsOf(w.Links).size(), 4u);
+    EXPECT_EQ(b->Node.Key(), u"root 0# 2#"_s);
+  }
+}
+
+}  // namespace
+}  // namespace brivel

@@ -119,3 +119,71 @@ TEST(TreeView, DeepChainNeedsNoRecursion) {
 
 }  // namespace
 }  // namespace brivel
+
+namespace brivel {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// P{A, B{B1}, C} with numbered keys, as a redraw draws it.
+struct Numbered {
+  TreeView view;
+  TreeItem p, a, b, b1, c;
+  Numbered() {
+    p = view.Nodes.AddNumbered(TreeItem(), tvwChild, u"root"_s, 0, u"P"_s, 4);
+    a = view.Nodes.AddNumbered(p, tvwChild, QString(), 1, u"A"_s, 4);
+    b = view.Nodes.AddNumbered(p, tvwChild, QString(), 2, u"B"_s, 4);
+    b1 = view.Nodes.AddNumbered(b, tvwChild, QString(), 1, u"B1"_s, 4);
+    c = view.Nodes.AddNumbered(p, tvwChild, QString(), 3, u"C"_s, 4);
+  }
+};
+
+TEST(TreeViewEdits, InsertRemoveAndMoveKeepKeysAsARedrawSpellsThem) {
+  Numbered t;
+  ASSERT_EQ(t.c.Key(), u"root 0# 3#"_s);
+  // Inserted in the middle: later siblings move down a row and a number.
+  const TreeItem x = t.view.Nodes.InsertNumbered(t.p, 1, 2, u"X"_s, 4);
+  EXPECT_EQ(x.Key(), u"root 0# 2#"_s);
+  EXPECT_EQ(t.b.Key(), u"root 0# 3#"_s);
+  EXPECT_EQ(t.b1.Key(), u"root 0# 3# 1#"_s);
+  EXPECT_EQ(t.view.Nodes.Item(u"root 0# 4#"_s), t.c);
+  // Removed with its subtree: handles go null, keys close the gap.
+  t.view.Nodes.Remove(t.b);
+  EXPECT_TRUE(t.b.isNull());
+  EXPECT_TRUE(t.b1.isNull());
+  EXPECT_EQ(t.c.Key(), u"root 0# 3#"_s);
+  EXPECT_EQ(t.view.Nodes.Count(), 4);
+  QStringList order;
+  for (std::int32_t i = 1; i <= t.view.Nodes.Count(); ++i) order << t.view.Nodes(i).Text();
+  EXPECT_EQ(order, (QStringList{u"P"_s, u"A"_s, u"C"_s, u"X"_s})) << "removed ones skipped";
+  // Moved under a sibling and back; into its own subtree it cannot go.
+  EXPECT_TRUE(t.view.Nodes.Move(t.a, t.c, 0));
+  EXPECT_EQ(t.a.Key(), u"root 0# 2# 1#"_s);
+  EXPECT_EQ(x.Key(), u"root 0# 1#"_s);
+  EXPECT_FALSE(t.view.Nodes.Move(t.c, t.a, 0));
+  EXPECT_FALSE(t.view.Nodes.Move(t.p, t.c, 0)) << "the top-level item stays";
+  EXPECT_TRUE(t.view.Nodes.Move(t.a, t.p, 0));
+  EXPECT_EQ(t.a.Key(), u"root 0# 1#"_s);
+  EXPECT_EQ(t.c.Key(), u"root 0# 3#"_s);
+  EXPECT_EQ(t.p.ChildCount(), 3);
+  EXPECT_EQ(t.a.Parent(), t.p);
+}
+
+TEST(TreeViewEdits, ManyEditsStayRightAcrossARebuildOfTheLists) {
+  TreeView view;
+  const TreeItem top = view.Nodes.AddNumbered(TreeItem(), tvwChild, u"root"_s, 0, u"T"_s, 4);
+  std::vector<TreeItem> items;
+  for (int i = 0; i < 6000; ++i)
+    items.push_back(view.Nodes.InsertNumbered(top, 0, 1, QString::number(i), 4));
+  for (int i = 0; i < 6000; i += 2) view.Nodes.Remove(items[std::size_t(i)]);
+  ASSERT_EQ(top.ChildCount(), 3000);
+  for (std::int32_t r = 0; r < top.ChildCount(); ++r) {
+    const TreeItem child = top.Child(r);
+    ASSERT_EQ(child.Row(), r);
+    ASSERT_EQ(child.Key(), u"root 0# "_s + QString::number(r + 1) + u'#');
+    ASSERT_EQ(child.Text(), QString::number(5999 - 2 * r));
+  }
+}
+
+}  // namespace
+}  // namespace brivel

@@ -3,6 +3,7 @@
 // the main window closed halfway.
 
 #include "consult/frmplay.h"
+#include "editor/carefulsave.h"
 #include "shell/mdi.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -119,6 +120,31 @@ TEST_F(LoadProgress, ShowsTheActiveChildsLoadAndItsCancel) {
 
   // Both now consult what was read; they ask before they close.
   dialogs.expectMessage(QString(), MsgResult::No).expectMessage(QString(), MsgResult::No);
+  EXPECT_TRUE(mdi.close());
+}
+
+// The part read so far must not replace the file: no save while the base is
+// read, and after a cancel a save onto the same file asks first.
+TEST_F(LoadProgress, APartlyReadBaseIsNotSavedOverItsFile) {
+  const QString path = writeBase(tmp, u"big.bz"_s, 400);
+  const QByteArray bytes = readBytes(path);
+  ChildWindow* child = play(path);
+  ASSERT_TRUE(child && child->Loading());
+  const QString loading = u"Невозможно сохранить базу знаний: она ещё загружается."_s;
+  dialogs.expectMessage(loading, MsgResult::OK).expectMessage(loading, MsgResult::OK);
+  mdi.mnuSaveDB_Click();
+  mdi.mnuFileSaveAsDB_Click();
+  dialogs.verify();
+
+  dialogs.expectMessage(QString(), MsgResult::OK);  // the cancel's report
+  child->CancelLoad();
+  ASSERT_FALSE(child->Loading());
+  dialogs.expectMessage(PartlyLoadedPrompt(path), MsgResult::No);
+  mdi.mnuSaveDB_Click();
+  dialogs.verify();
+  EXPECT_EQ(readBytes(path), bytes);
+
+  dialogs.expectMessage(QString(), MsgResult::No);  // the session prompt
   EXPECT_TRUE(mdi.close());
 }
 

@@ -108,7 +108,8 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   EXPECT_EQ(window->windowTitle(), u"Brivel"_s);
 
   QStringList bar;
-  for (QAction* a : window->menuBar()->actions()) bar << a->text();
+  for (QAction* a : window->menuBar()->actions())
+    if (a->isVisible()) bar << a->text();  // "Правка" shows only for an active editor
   EXPECT_EQ(bar, (QStringList{u"&Файл"_s, u"&Режим"_s, u"&Справка"_s}));
   EXPECT_EQ(window->mnuHelp->menu(), nullptr);
 

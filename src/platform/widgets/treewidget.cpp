@@ -3,6 +3,8 @@
 #include "platform/treemodel.h"
 #include "platform/widgets/imagelist.h"
 
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -23,6 +25,9 @@ TreeWidget::TreeWidget(TreeView* surface, QWidget* parent)
   setUniformRowHeights(true);  // keeps a million rows cheap to lay out
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::EditKeyPressed);
+  // Drags are offered only for items the model lets go (while NodeDrop is set).
+  setDragDropMode(QAbstractItemView::InternalMove);
+  setDropIndicatorShown(true);
 
   connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
     const std::shared_ptr<void>& tag = model_->itemOf(index).Tag();
@@ -31,6 +36,7 @@ TreeWidget::TreeWidget(TreeView* surface, QWidget* parent)
   connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
     if (const void* tag = model_->itemOf(index).Tag().get()) expanded_.erase(tag);
   });
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &TreeWidget::reopen);
   // After setModel: the view's own reset has run when restoreLayout does.
   connect(model_, &QAbstractItemModel::modelReset, this, &TreeWidget::restoreLayout);
 }
@@ -85,6 +91,78 @@ void TreeWidget::mousePressEvent(QMouseEvent* event) {
   if (!alive || event->button() != Qt::LeftButton) return;
   TreeView* s = surface();
   if (s && s->NodeClick && !item.isNull()) s->NodeClick(item);
+}
+
+void TreeWidget::keyPressEvent(QKeyEvent* event) {
+  const QModelIndex before = currentIndex();
+  const bool wasSelected = before.isValid() && selectionModel()->isSelected(before);
+  QPointer<TreeWidget> alive(this);
+  QTreeView::keyPressEvent(event);
+  if (!alive) return;
+  const QModelIndex now = currentIndex();
+  if (!now.isValid() || !selectionModel()->isSelected(now)) return;
+  if (now == before && wasSelected) return;
+  const TreeItem item = model_->itemOf(now);
+  if (TreeView* s = surface(); s && s->NodeClick && !item.isNull()) s->NodeClick(item);
+}
+
+void TreeWidget::startDrag(Qt::DropActions supportedActions) {
+  dragged_ = model_->itemOf(currentIndex());
+  QTreeView::startDrag(supportedActions);
+  dragged_ = TreeItem();
+}
+
+void TreeWidget::dropEvent(QDropEvent* event) {
+  // The rows change only through the handler; Qt's own drop code is not run.
+  TreeView* s = surface();
+  const QModelIndex at = indexAt(event->position().toPoint());
+  if (event->source() != this || !s || !s->NodeDrop || dragged_.isNull() || !at.isValid()) {
+    event->ignore();
+    return;
+  }
+  const TreeItem target = model_->itemOf(at);
+  TreeItem parent = target;
+  std::int32_t row = target.ChildCount();
+  switch (dropIndicatorPosition()) {
+    case QAbstractItemView::AboveItem:
+      parent = target.Parent();
+      row = target.Row();
+      break;
+    case QAbstractItemView::BelowItem:
+      parent = target.Parent();
+      row = target.Row() + 1;
+      break;
+    case QAbstractItemView::OnItem:
+      break;
+    default:
+      event->ignore();
+      return;
+  }
+  event->setDropAction(Qt::MoveAction);
+  event->accept();
+  stopAutoScroll();
+  setState(NoState);
+  viewport()->update();
+  if (!parent.isNull()) {
+    const auto handler = s->NodeDrop;
+    handler(dragged_, parent, row);
+  }
+}
+
+void TreeWidget::reopen(const QModelIndex& parent, int first, int last) {
+  // Removed rows are never reported collapsed: their nodes are still in expanded_.
+  if (expanded_.empty()) return;
+  std::vector<TreeItem> pending;
+  for (int row = first; row <= last; ++row)
+    pending.push_back(model_->itemOf(model_->index(row, 0, parent)));
+  while (!pending.empty()) {
+    const TreeItem item = pending.back();
+    pending.pop_back();
+    const auto it = expanded_.find(item.Tag().get());
+    if (it == expanded_.end() || it->second.expired()) continue;  // its subtree stays closed
+    setExpanded(model_->indexOf(item), true);
+    for (std::int32_t r = 0; r < item.ChildCount(); ++r) pending.push_back(item.Child(r));
+  }
 }
 
 void TreeWidget::rememberTop() {

@@ -1,9 +1,10 @@
 #pragma once
 // A QTreeView that shows a TreeView surface and raises its events: NodeClick on
-// a left press on an item, MouseDown on every button press, AfterLabelEdit when
-// the user has edited a label (F2 starts editing). Items show their image from
-// the image list. Across a redraw the expanded items and the top visible item
-// are kept by their tags, which a redraw keeps while keys change.
+// a left press on an item and on a selection made from the keyboard, MouseDown
+// on every button press, AfterLabelEdit when the user has edited a label (F2
+// starts editing), NodeDrop when the user has dragged an item elsewhere. Items show their image
+// from the image list. Across a redraw the expanded items and the top visible item are kept by
+// their tags, which a redraw keeps while keys change.
 
 #include "platform/treeview.h"
 
@@ -37,10 +38,14 @@ class TreeWidget : public QTreeView {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void rememberTop();
   void restoreLayout();
+  void reopen(const QModelIndex& parent, int first, int last);
 
   TreeModel* model_;
   // Followed through the expanded and collapsed signals, never by walking the
@@ -48,6 +53,7 @@ class TreeWidget : public QTreeView {
   // a new one at its address.
   std::unordered_map<const void*, std::weak_ptr<void>> expanded_;
   std::weak_ptr<void> top_;
+  TreeItem dragged_;
   int topScroll_ = 0;
   int leftScroll_ = 0;
 };

@@ -1,0 +1,127 @@
+#include "editor/editcommands.h"
+
+#include "editor/treecopy.h"
+#include "model/emmulator.h"
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+
+namespace {
+
+QString& fieldOf(link& node, EditField field) {
+  switch (field) {
+    case EditField::Name:
+      return node.Name;
+    case EditField::Question:
+      return node.Question;
+    case EditField::Password:
+      break;
+  }
+  return node.Password;
+}
+
+}  // namespace
+
+FieldCommand::FieldCommand(EditTarget& target, LinkPtr node, EditField field, QString value,
+                           int chain)
+    : target_(target),
+      node_(std::move(node)),
+      field_(field),
+      old_(fieldOf(*node_, field)),
+      new_(std::move(value)),
+      chain_(chain) {
+  setText(field == EditField::Name       ? u"имя узла"_s
+          : field == EditField::Question ? u"вопрос"_s
+                                         : u"пароль"_s);
+}
+
+void FieldCommand::apply(const QString& value) {
+  fieldOf(*node_, field_) = value;
+  if (field_ == EditField::Name) node_->Node.SetText(value);
+  target_.Base().Change = true;
+  target_.FieldChanged(node_, field_);
+}
+
+void FieldCommand::redo() { apply(new_); }
+void FieldCommand::undo() { apply(old_); }
+
+bool FieldCommand::mergeWith(const QUndoCommand* other) {
+  const auto* next = static_cast<const FieldCommand*>(other);
+  if (next->node_ != node_ || next->chain_ != chain_) return false;
+  new_ = next->new_;
+  setObsolete(new_ == old_);
+  return true;
+}
+
+AddCommand::AddCommand(EditTarget& target, LinkPtr parent, QString name)
+    : target_(target), parent_(std::move(parent)), name_(std::move(name)) {
+  setText(u"добавление узла"_s);
+}
+
+void AddCommand::redo() {
+  if (!node_) {
+    node_ = target_.Base().CreateSubLink(parent_, name_);
+    position_ = parent_->GetChildCount();
+  } else {
+    target_.Base().Attach(parent_, position_, node_);
+  }
+  target_.TreeChanged(node_, false);
+}
+
+void AddCommand::undo() {
+  target_.Base().Detach(node_);
+  target_.TreeChanged(parent_, false);
+}
+
+PasteCommand::PasteCommand(EditTarget& target, const LinkPtr& from, LinkPtr to)
+    : target_(target), to_(std::move(to)), copies_(CopyChildren(*from, &target.Base())) {
+  setText(u"вставка узла"_s);
+}
+
+void PasteCommand::redo() {
+  first_ = to_->GetChildCount() + 1;
+  for (const LinkPtr& copy : copies_) target_.Base().Attach(to_, 0, copy);
+  target_.TreeChanged(copies_.empty() ? to_ : copies_.front(), false);
+}
+
+void PasteCommand::undo() {
+  for (auto it = copies_.rbegin(); it != copies_.rend(); ++it) target_.Base().Detach(*it);
+  target_.TreeChanged(to_, false);
+}
+
+DeleteCommand::DeleteCommand(EditTarget& target, LinkPtr node)
+    : target_(target), node_(std::move(node)), parent_(node_->Parent.lock()) {
+  setText(u"удаление узла"_s);
+}
+
+void DeleteCommand::redo() {
+  position_ = target_.Base().Detach(node_);
+  target_.TreeChanged(parent_, false);
+}
+
+void DeleteCommand::undo() {
+  if (position_ > 0) target_.Base().Attach(parent_, position_, node_);
+  target_.TreeChanged(node_, false);
+}
+
+MoveCommand::MoveCommand(EditTarget& target, LinkPtr node, LinkPtr to, std::int32_t position)
+    : target_(target), node_(std::move(node)), to_(std::move(to)), toPosition_(position) {
+  setText(u"перемещение узла"_s);
+}
+
+void MoveCommand::redo() {
+  from_ = node_->Parent.lock();
+  fromPosition_ = from_ ? from_->PositionOf(node_.get()) : 0;
+  target_.Base().Move(node_, to_, toPosition_);
+  target_.TreeChanged(node_, true);
+}
+
+void MoveCommand::undo() {
+  if (from_) target_.Base().Move(node_, from_, fromPosition_);
+  target_.TreeChanged(node_, true);
+}
+
+}  // namespace brivel

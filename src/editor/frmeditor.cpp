@@ -1,0 +1,397 @@
+#include "editor/frmeditor.h"
+
+#include "editor/carefulsave.h"
+#include "editor/frmsubmenu.h"
+#include "editor/treefind.h"
+#include "platform/dialogs.h"
+#include "platform/treemodel.h"
+#include "platform/widgets/richtextbox.h"
+#include "platform/widgets/textbox.h"
+#include "platform/widgets/treewidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFrame>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+
+namespace {
+
+constexpr int kFindBarWidth = 320;
+
+// The line end a text uses: CR LF as the files write it, unless it has others.
+QString lineEndOf(const QString& text) {
+  if (text.contains(u"\r\n"_s)) return u"\r\n"_s;
+  if (text.contains(u'\n')) return u"\n"_s;
+  if (text.contains(u'\r')) return u"\r"_s;
+  return u"\r\n"_s;
+}
+
+}  // namespace
+
+frmEditor::frmEditor(QWidget* parent) : QWidget(parent), undo_(new QUndoStack(this)) {
+  ui.setupUi(this, &Links);
+  Know.ItemByItem = true;  // every label follows its node's name here
+
+  Links.NodeClick = [this](const TreeItem& item) { Links_NodeClick(item); };
+  Links.MouseDown = [this](int b, int s, int x, int y) { Links_MouseDown(b, s, x, y); };
+  Links.NodeDrop = [this](const TreeItem& item, const TreeItem& parent, std::int32_t row) {
+    Links_NodeDrop(item, parent, row);
+  };
+  connect(ui.Text1, &QLineEdit::textEdited, this, &frmEditor::Text1_Change);
+  connect(ui.RichTextBox1, &RichTextBox::Change, this, &frmEditor::RichTextBox1_Change);
+  connect(ui.Text2, &QLineEdit::textEdited, this, &frmEditor::Text2_Change);
+  connect(ui.Timer1, &QTimer::timeout, this, &frmEditor::Timer1_Timer);
+  // A field left closes its chain of typing: the next keystroke is a new step.
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+    if (old == ui.Text1 || old == ui.Text2 || old == ui.RichTextBox1) newChain();
+  });
+
+  // Keys on the tree act on nodes; in the fields they stay the fields' own.
+  auto key = [this](QWidget* on, const QKeySequence& keys, auto slot, Qt::ShortcutContext where) {
+    auto* a = new QAction(on);
+    a->setShortcut(keys);
+    a->setShortcutContext(where);
+    connect(a, &QAction::triggered, this, slot);
+    on->addAction(a);
+  };
+  key(ui.Links, Qt::Key_Insert, &frmEditor::AddNode, Qt::WidgetShortcut);
+  key(ui.Links, Qt::Key_Delete, &frmEditor::DeleteNode, Qt::WidgetShortcut);
+  key(ui.Links, QKeySequence::Copy, &frmEditor::CopyNode, Qt::WidgetShortcut);
+  key(ui.Links, QKeySequence::Paste, &frmEditor::PasteNode, Qt::WidgetShortcut);
+  key(
+      ui.Links, Qt::ALT | Qt::Key_Up, [this] { MoveNode(-1); }, Qt::WidgetShortcut);
+  key(
+      ui.Links, Qt::ALT | Qt::Key_Down, [this] { MoveNode(+1); }, Qt::WidgetShortcut);
+  key(
+      this, Qt::Key_F2,
+      [this] {
+        ui.Text1->setFocus(Qt::ShortcutFocusReason);
+        ui.Text1->selectAll();
+      },
+      Qt::WidgetWithChildrenShortcut);
+  key(this, QKeySequence::Find, &frmEditor::ShowFind, Qt::WidgetWithChildrenShortcut);
+  key(
+      this, Qt::Key_F3, [this] { FindAgain(true); }, Qt::WidgetWithChildrenShortcut);
+  key(
+      this, Qt::SHIFT | Qt::Key_F3, [this] { FindAgain(false); }, Qt::WidgetWithChildrenShortcut);
+  key(
+      ui.FindBar, Qt::Key_Escape,
+      [this] {
+        ui.FindBar->hide();
+        ui.Links->setFocus(Qt::OtherFocusReason);
+      },
+      Qt::WidgetWithChildrenShortcut);
+  connect(ui.FindText, &QLineEdit::textEdited, this, &frmEditor::findTyped);
+  connect(ui.FindText, &QLineEdit::returnPressed, this, [this] { FindAgain(true); });
+  connect(ui.FindNext, &QToolButton::clicked, this, [this] { FindAgain(true); });
+  connect(ui.FindPrevious, &QToolButton::clicked, this, [this] { FindAgain(false); });
+  connect(ui.FindClose, &QToolButton::clicked, ui.FindBar, &QWidget::hide);
+
+  // Form_Load
+  Class = u"Editor"_s;
+  ui.Timer1->start();
+}
+
+frmEditor::~frmEditor() {
+  disconnect(focusWatch_);  // focus moves while the widgets go
+  // The commands hold nodes of this window's tree; they go before it.
+  undo_->clear();
+  Links.NodeClick = nullptr;
+  Links.MouseDown = nullptr;
+  Links.NodeDrop = nullptr;
+}
+
+LinkPtr frmEditor::SelectedLink() const { return SelNode.TagAs<link>(); }
+
+void frmEditor::CreateNewBZ() {
+  Know.Editor = this;
+  Links.Nodes.Clear();
+  Know.CreateRootLink();
+  undo_->clear();
+}
+
+bool frmEditor::SaveAs() {
+  CommonDialog.InitDir = DialogStartFolder();
+  CommonDialog.Filter = u"База знаний (*.bz)|*.bz"_s;
+  if (!CommonDialog.ShowSave() || CommonDialog.FileName.isEmpty()) return true;
+  return SaveKnowCarefully(Know, CommonDialog.FileName);
+}
+
+void frmEditor::ShowRootPassword() {
+  const LinkPtr root = Know.GetRootLink();
+  const QString password = root ? root->Password : QString();
+  if (ui.Text2->text() == password) return;
+  ui.Text2->setText(password);
+  if (const LinkPtr r = Know.GetRootLink()) r->Password = password;
+}
+
+// The panel
+
+void frmEditor::LoadLinkProperties() {
+  const LinkPtr node = SelectedLink();
+  if (!node) return;
+  ui.Text1->setText(node->Name);
+  ui.RichTextBox1->SetText(node->Question);
+  nameEdited_ = questionEdited_ = false;
+}
+
+QString frmEditor::questionText(const link& node) const {
+  QString text = ui.RichTextBox1->Text();
+  const QString end = lineEndOf(node.Question);
+  if (end != u"\n"_s) text.replace(u'\n', end);
+  return text;
+}
+
+void frmEditor::StoreLinkProperties() {
+  // Only what the author changed: a click through the tree changes nothing.
+  const LinkPtr node = SelectedLink();
+  if (!node) return;
+  newChain();
+  if (nameEdited_ && node->Name != ui.Text1->text())
+    push(new FieldCommand(*this, node, EditField::Name, ui.Text1->text(), chain_));
+  if (questionEdited_) {
+    const QString question = questionText(*node);
+    if (node->Question != question)
+      push(new FieldCommand(*this, node, EditField::Question, question, chain_));
+  }
+}
+
+void frmEditor::Links_NodeClick(const TreeItem& Node) {
+  if (!SelNode.isNull()) StoreLinkProperties();
+  SelNode = Node;
+  newChain();
+  LoadLinkProperties();
+}
+
+void frmEditor::Links_MouseDown(int Button, int, int, int) {
+  // The popup acts on the node last clicked: the right button selects nothing.
+  if (Button == 2) frmSubMenu::Instance().mnuLink->popup(QCursor::pos());
+}
+
+void frmEditor::Text1_Change() {
+  const LinkPtr node = SelectedLink();
+  if (!node) return;
+  nameEdited_ = true;
+  push(new FieldCommand(*this, node, EditField::Name, ui.Text1->text(), chain_));
+}
+
+void frmEditor::RichTextBox1_Change() {
+  const LinkPtr node = SelectedLink();
+  if (!node) return;
+  questionEdited_ = true;
+  push(new FieldCommand(*this, node, EditField::Question, questionText(*node), chain_));
+}
+
+void frmEditor::Text2_Change() {
+  const LinkPtr root = Know.GetRootLink();
+  if (!root) return;
+  push(new FieldCommand(*this, root, EditField::Password, ui.Text2->text(), chain_));
+}
+
+void frmEditor::push(QUndoCommand* command) { undo_->push(command); }
+
+void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
+  if (field == EditField::Password) {
+    if (ui.Text2->text() != node->Password) ui.Text2->setText(node->Password);
+    return;
+  }
+  if (node != SelectedLink()) return;
+  if (field == EditField::Name && ui.Text1->text() != node->Name) ui.Text1->setText(node->Name);
+  if (field == EditField::Question && questionText(*node) != node->Question)
+    ui.RichTextBox1->SetText(node->Question);
+}
+
+void frmEditor::TreeChanged(const LinkPtr& reveal, bool select) {
+  newChain();
+  TreeWidget* tree = ui.Links;
+  tree->selectionModel()->clearSelection();  // SelNode is nothing after a change
+  if (!reveal || reveal->Node.isNull()) return;
+  const QModelIndex at = tree->treeModel()->indexOf(reveal->Node);
+  if (select) {
+    tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    Links_NodeClick(reveal->Node);
+  } else {
+    tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+  }
+  tree->scrollTo(at);  // opens its parents
+}
+
+// Node commands
+
+void frmEditor::AddNode() {
+  const LinkPtr root = Know.GetRootLink();
+  if (!root) return;
+  const LinkPtr selected = SelectedLink();
+  if (!SelNode.isNull() && !selected) return;
+  // GetAllChildCount of the root, read off the view: it holds one item per node.
+  const std::int64_t count =
+      Links.Nodes.Count() > 0 ? Links.Nodes.Count() : root->GetAllChildCount();
+  const QString name = u"Узел "_s + u' ' + QString::number(count);
+  push(new AddCommand(*this, selected ? selected : root, name));
+}
+
+void frmEditor::CopyNode() {
+  if (const LinkPtr node = SelectedLink()) CopyLink = node;
+}
+
+void frmEditor::PasteNode() {
+  const LinkPtr target = SelectedLink();
+  if (!CopyLink || !target) return;
+  auto* paste = new PasteCommand(*this, CopyLink, target);
+  if (paste->Empty()) {
+    delete paste;  // a leaf copied: nothing to add
+    return;
+  }
+  push(paste);
+}
+
+void frmEditor::DeleteNode() {
+  const LinkPtr node = SelectedLink();
+  if (!node || !node->Parent.lock()) return;  // the root stays
+  push(new DeleteCommand(*this, node));
+}
+
+void frmEditor::MoveNode(int step) {
+  const LinkPtr node = SelectedLink();
+  const LinkPtr parent = node ? node->Parent.lock() : nullptr;
+  if (!parent) return;
+  const std::int32_t to = parent->PositionOf(node.get()) + step;
+  if (to < 1 || to > parent->GetChildCount()) return;
+  push(new MoveCommand(*this, node, parent, to));
+}
+
+void frmEditor::Links_NodeDrop(const TreeItem& item, const TreeItem& parent, std::int32_t row) {
+  const LinkPtr node = item.TagAs<link>();
+  const LinkPtr to = parent.TagAs<link>();
+  const LinkPtr from = node ? node->Parent.lock() : nullptr;
+  // Into its own subtree a node cannot go; the root goes nowhere.
+  if (!from || !to || to->IsWithin(node.get())) return;
+  std::int32_t position = row + 1;
+  if (from == to && from->PositionOf(node.get()) < position) --position;
+  if (from == to && from->PositionOf(node.get()) == position) return;
+  push(new MoveCommand(*this, node, to, position));
+}
+
+void frmEditor::Undo() {
+  StoreLinkProperties();
+  undo_->undo();
+}
+
+void frmEditor::Redo() { undo_->redo(); }
+
+// Find
+
+void frmEditor::ShowFind() {
+  Form_Resize();
+  ui.FindBar->show();
+  ui.FindBar->raise();
+  ui.FindText->setFocus(Qt::ShortcutFocusReason);
+  ui.FindText->selectAll();
+  const LinkPtr current = ui.Links->treeModel()->itemOf(ui.Links->currentIndex()).TagAs<link>();
+  findFrom_ = current;
+}
+
+void frmEditor::showFound(const LinkPtr& node, bool wrapped) {
+  ui.FindStatus->setText(!node ? u"Не найдено"_s : wrapped ? u"С начала"_s : QString());
+  if (!node || node->Node.isNull()) return;
+  TreeWidget* tree = ui.Links;
+  const QModelIndex at = tree->treeModel()->indexOf(node->Node);
+  tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+  tree->scrollTo(at);
+  Links_NodeClick(node->Node);
+}
+
+void frmEditor::findTyped() {
+  bool wrapped = false;
+  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
+  const LinkPtr found = FindNode(root, findFrom_.lock(), ui.FindText->text(), true, &wrapped);
+  showFound(found, wrapped);
+}
+
+bool frmEditor::FindAgain(bool forward) {
+  if (ui.FindText->text().isEmpty()) {
+    ShowFind();
+    return false;
+  }
+  bool wrapped = false;
+  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
+  LinkPtr from = ui.Links->treeModel()->itemOf(ui.Links->currentIndex()).TagAs<link>();
+  const LinkPtr found = FindNode(root, from, ui.FindText->text(), forward, &wrapped);
+  showFound(found, wrapped);
+  if (found) findFrom_ = found;
+  return bool(found);
+}
+
+// The window
+
+void frmEditor::Timer1_Timer() {
+  if (Know.GetDBCOmment().isEmpty()) return;
+  QString caption = u"База знаний - "_s + Know.GetDBName();
+  if (Know.Change) caption += u" *"_s;
+  if (windowTitle() != caption) setWindowTitle(caption);
+}
+
+void frmEditor::Form_Resize() {
+  const int innerWidth = width();
+  const int innerHeight = height();
+  // Each step on its own; one that cannot apply is skipped.
+  ui.Frame1->move(ui.Frame1->x(), innerHeight - ui.Frame1->height());
+  if (const int w = innerWidth - 2 * Links.Left; w >= 0) Links.Width = w;
+  if (const int h = innerHeight - Links.Top - 10 - ui.Frame1->height(); h >= 0) Links.Height = h;
+  ui.Links->syncGeometry();
+  const int barWidth = std::min(kFindBarWidth, std::max(0, Links.Width - 4));
+  ui.FindBar->setGeometry(Links.Left + Links.Width - barWidth - 2, Links.Top + 2, barWidth,
+                          ui.FindBar->height());
+}
+
+void frmEditor::Form_Unload(bool& Cancel) {
+  if (!Know.Change && !FileName.isEmpty()) return;
+  const MsgResult answer =
+      MsgBox(u"База знаний не сохранена. Сохранить?"_s, MsgButtons::YesNoCancel,
+             u"Предупреждение"_s, MsgIcon::None, MsgResult::Yes);
+  if (answer == MsgResult::Cancel) {
+    Cancel = true;
+  } else if (answer == MsgResult::Yes) {
+    // A chosen file that could not be written keeps the window and its tree.
+    if (!SaveAs()) Cancel = true;
+  }
+}
+
+void frmEditor::closeEvent(QCloseEvent* event) {
+  StoreLinkProperties();
+  bool Cancel = false;
+  Form_Unload(Cancel);
+  if (Cancel)
+    event->ignore();
+  else
+    event->accept();
+}
+
+void frmEditor::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}
+
+void frmEditor::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().color(QPalette::Window));
+  p.setPen(QColor(180, 180, 180));
+  const int L = Links.Left, T = Links.Top, W = Links.Width, H = Links.Height;
+  p.drawRect(L - 1, T - 1, W + 1, H + 1);
+  p.drawRect(L - 2, T - 2, W + 3, H + 3);
+}
+
+}  // namespace brivel

@@ -1,0 +1,97 @@
+#pragma once
+// The editor window: one knowledge base's tree, and below it the property panel
+// with the selected node's name and question and the base's editing password.
+// Every change of the tree goes through the window's undo stack.
+
+#include "editor/editcommands.h"
+#include "editor/frmeditorcontrols.h"
+#include "model/childwindow.h"
+#include "platform/commondialog.h"
+
+#include <QWidget>
+
+class QUndoStack;
+
+namespace brivel {
+
+class frmEditor : public QWidget, public ChildWindow, private EditTarget {
+  Q_OBJECT
+
+ public:
+  explicit frmEditor(QWidget* parent = nullptr);  // loading sets Class and starts Timer1
+  ~frmEditor() override;
+
+  LinkPtr CopyLink;  // marked by "Копировать узел"
+
+  // A new, empty knowledge base: only the root "Корневой элемент".
+  void CreateNewBZ();
+  // Asks for a file and writes the knowledge base there. False only when a
+  // chosen file could not be written (the author has been told).
+  bool SaveAs();
+  // The root's password into Text2; where that changes the field, the root
+  // gets the same value back, as the field's change handling stores it.
+  void ShowRootPassword();
+
+  // The node commands of the popup and the keyboard, on this window.
+  void AddNode();
+  void CopyNode();
+  void PasteNode();
+  void DeleteNode();
+  // The selected node `step` places up (-1) or down (+1) among its siblings.
+  void MoveNode(int step);
+  void Undo();
+  void Redo();
+  QUndoStack& UndoStack() const { return *undo_; }
+
+  // The find bar: shown with the cursor in it; the next (or previous) node
+  // whose name or question holds its text, selected and revealed. False when
+  // none does.
+  void ShowFind();
+  bool FindAgain(bool forward);
+
+  // Event handlers; public so that tests drive them.
+  void Links_NodeClick(const TreeItem& Node);
+  void Links_MouseDown(int Button, int Shift, int x, int y);
+  void Links_NodeDrop(const TreeItem& item, const TreeItem& parent, std::int32_t row);
+  void Text1_Change();
+  void RichTextBox1_Change();
+  void Text2_Change();
+  void Timer1_Timer();
+  void Form_Resize();
+  void Form_Unload(bool& Cancel);
+
+  const frmEditorControls& Controls() const { return ui; }
+  // The node whose fields the panel edits: SelNode's, or null.
+  LinkPtr SelectedLink() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void LoadLinkProperties();
+  void StoreLinkProperties();
+  // The question field's text with the line ends of the node's own question.
+  QString questionText(const link& node) const;
+  void push(QUndoCommand* command);
+  void newChain() { ++chain_; }
+  void findTyped();
+  void showFound(const LinkPtr& node, bool wrapped);
+
+  Emmulator& Base() override { return Know; }
+  void FieldChanged(const LinkPtr& node, EditField field) override;
+  void TreeChanged(const LinkPtr& reveal, bool select) override;
+
+  frmEditorControls ui;
+  brivel::CommonDialog CommonDialog;  // for SaveAs
+  QUndoStack* undo_;
+  int chain_ = 0;
+  // What the author changed in the fields since the node's values were loaded.
+  bool nameEdited_ = false;
+  bool questionEdited_ = false;
+  std::weak_ptr<link> findFrom_;  // where a search as one types starts
+  QMetaObject::Connection focusWatch_;
+};
+
+}  // namespace brivel

@@ -1,0 +1,46 @@
+#pragma once
+// The controls of the editor window as they stand at design, each named by its
+// designer name, and the find bar over the tree. The window builds them with
+// setupUi and changes them at run time.
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+namespace brivel {
+
+class RichTextBox;
+class TextBox;
+class TreeView;
+class TreeWidget;
+
+struct frmEditorControls {
+  TreeWidget* Links = nullptr;          // shows the window's TreeView surface
+  QFrame* Frame1 = nullptr;             // "Свойства узла": the property panel
+  QLabel* Label2 = nullptr;             // "Имя узла:"
+  QWidget* Picture1 = nullptr;          // holder of Text1
+  TextBox* Text1 = nullptr;             // the name field
+  QLabel* Label3 = nullptr;             // "Пароль:"
+  QWidget* Picture3 = nullptr;          // holder of Text2
+  TextBox* Text2 = nullptr;             // the password field
+  QLabel* Label1 = nullptr;             // "Вопрос:"
+  QWidget* Picture2 = nullptr;          // holder of RichTextBox1
+  RichTextBox* RichTextBox1 = nullptr;  // the question field
+  QTimer* Timer1 = nullptr;             // caption upkeep
+
+  QFrame* FindBar = nullptr;  // over the tree, hidden until asked for
+  QLineEdit* FindText = nullptr;
+  QToolButton* FindPrevious = nullptr;
+  QToolButton* FindNext = nullptr;
+  QLabel* FindStatus = nullptr;
+  QToolButton* FindClose = nullptr;
+
+  // Creates every control on `frmEditor`, the tree over the surface `Links`,
+  // and sets the form's own design properties. The timer is set up, not started.
+  void setupUi(QWidget* frmEditor, TreeView* Links);
+};
+
+}  // namespace brivel

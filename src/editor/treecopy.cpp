@@ -1,0 +1,36 @@
+#include "editor/treecopy.h"
+
+#include "model/keycounter.h"
+#include "model/walk.h"
+
+#include <memory>
+#include <utility>
+
+namespace brivel {
+
+std::vector<LinkPtr> CopyChildren(const link& from, Emmulator* know) {
+  std::vector<LinkPtr> tops;
+  tops.reserve(std::size_t(from.GetChildCount()));
+  // The copy of each node visited so far along the current path, by depth.
+  std::vector<link*> path{nullptr};
+  WalkSubtree(from, [&](const LinkPtr& node, const link&, std::int32_t, std::int32_t depth) {
+    auto copy = std::make_shared<link>();
+    copy->Name = node->Name;
+    copy->Question = node->Question;
+    copy->Emmulator = know;
+    copy->KeyNumber = mdlMain::NextKey();
+    path.resize(std::size_t(depth));
+    if (depth == 1) {
+      tops.push_back(copy);
+    } else {
+      link* parent = path.back();
+      copy->Parent = parent->shared_from_this();
+      parent->Childs.Add(copy);
+    }
+    path.push_back(copy.get());
+    return true;
+  });
+  return tops;
+}
+
+}  // namespace brivel

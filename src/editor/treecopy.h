@@ -1,0 +1,16 @@
+#pragma once
+// Copies of subtrees for the editor, without recursion.
+
+#include "model/link.h"
+
+#include <vector>
+
+namespace brivel {
+
+// Copies of the children of `from`, each with its whole subtree as it stands
+// now: names and questions, no passwords, keys given in pre-order as
+// CreateSubLink would give them, `know` as their container. Detached: nothing
+// is added anywhere.
+std::vector<LinkPtr> CopyChildren(const link& from, Emmulator* know);
+
+}  // namespace brivel

@@ -1,0 +1,247 @@
+// The editor window: its design, the property panel, the caption, the layout,
+// closing, and that clicking through a tree changes nothing.
+
+#include "editor/frmsubmenu.h"
+#include "editorkit.h"
+#include "model/emmulator.h"
+#include "platform/treemodel.h"
+#include "platform/widgets/richtextbox.h"
+#include "platform/widgets/textbox.h"
+#include "platform/widgets/treewidget.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+namespace {
+
+const QString kUnsaved = u"База знаний не сохранена. Сохранить?"_s;
+
+TEST_F(EditorTest, ControlsStandAsDesigned) {
+  open();
+  const frmEditorControls& ui = editor->Controls();
+  EXPECT_EQ(editor->windowTitle(), u"Новая база знаний"_s);
+  EXPECT_EQ(editor->Class, u"Editor"_s);
+  EXPECT_TRUE(ui.Timer1->isActive());
+  EXPECT_EQ(ui.Timer1->interval(), 100);
+  struct Row {
+    QWidget* control;
+    const char* name;
+    QRect geometry;
+    QString tip;
+  };
+  const Row rows[] = {
+      {ui.Label2, "Label2", {13, 5, 57, 17}, {}},
+      {ui.Picture1, "Picture1", {70, 5, 167, 20}, {}},
+      {ui.Text1, "Text1", {0, 0, 167, 19}, u"Название узла"_s},
+      {ui.Label3, "Label3", {13, 34, 57, 17}, {}},
+      {ui.Picture3, "Picture3", {70, 34, 167, 20}, {}},
+      {ui.Text2, "Text2", {0, 0, 167, 19}, u"Пароль для редактирования базы"_s},
+      {ui.Label1, "Label1", {248, 7, 41, 17}, {}},
+      {ui.Picture2, "Picture2", {293, 7, 353, 83}, {}},
+      {ui.RichTextBox1,
+       "RichTextBox1",
+       {1, 1, 351, 81},
+       u"Вопрос в виде форматированного текста RTF"_s},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.control->objectName(), QString::fromLatin1(r.name));
+    EXPECT_EQ(r.control->geometry(), r.geometry);
+    EXPECT_EQ(r.control->toolTip(), r.tip);
+  }
+  EXPECT_EQ(ui.Links->toolTip(), u"Дерево узлов"_s);
+  EXPECT_EQ(ui.Label2->text(), u"Имя узла:"_s);
+  EXPECT_EQ(ui.Label3->text(), u"Пароль:"_s);
+  EXPECT_EQ(ui.Label1->text(), u"Вопрос:"_s);
+  EXPECT_EQ(ui.Text2->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(ui.Picture1->palette().color(QPalette::Window), QColor(192, 192, 192));
+  EXPECT_EQ(ui.Text1->font().family(), u"MS Sans Serif"_s);
+  EXPECT_EQ(ui.RichTextBox1->font().family(), u"Tahoma"_s);
+  EXPECT_DOUBLE_EQ(ui.RichTextBox1->font().pointSizeF(), 8.25);
+  // The focus order: tree, name, question, password.
+  auto next = [](QWidget* w) {
+    do w = w->nextInFocusChain();
+    while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible());
+    return w;
+  };
+  EXPECT_EQ(next(ui.Links), ui.Text1);
+  EXPECT_EQ(next(ui.Text1), ui.RichTextBox1);
+  EXPECT_EQ(next(ui.RichTextBox1), ui.Text2);
+}
+
+TEST_F(EditorTest, PanelLoadsTheClickedNodeAndTheNameFollowsEveryKeystroke) {
+  open(sampleBase());
+  const frmEditorControls& ui = editor->Controls();
+  click(at({1}));
+  EXPECT_EQ(ui.Text1->text(), u"A"_s);
+  EXPECT_EQ(ui.RichTextBox1->toPlainText(), u"Вопрос A?\nпояснение"_s);
+
+  ui.Text1->setFocus();
+  ui.Text1->end(false);
+  QTest::keyClicks(ui.Text1, u"X"_s);
+  EXPECT_EQ(at({1})->Name, u"AX"_s);
+  EXPECT_EQ(at({1})->Node.Text(), u"AX"_s);
+  QTest::keyClicks(ui.Text1, u"Y"_s);
+  EXPECT_EQ(at({1})->Node.Text(), u"AXY"_s);
+
+  // The password field edits the root, whatever node is selected.
+  ui.Text2->setFocus();
+  QTest::keyClicks(ui.Text2, u"pw"_s);
+  EXPECT_EQ(root()->Password, u"pw"_s);
+
+  // After a structural change nothing is selected: typing goes nowhere.
+  frmSubMenu::Instance().mnuNewLink_Click();
+  EXPECT_TRUE(editor->SelNode.isNull());
+  EXPECT_TRUE(ui.Links->selectionModel()->selectedIndexes().isEmpty());
+  const QByteArray before = saved();
+  ui.Text1->setFocus();
+  QTest::keyClicks(ui.Text1, u"zz"_s);
+  EXPECT_EQ(saved(), before);
+  // The next click loads that node without storing the stray edits.
+  click(at({2}));
+  EXPECT_EQ(ui.Text1->text(), u"B"_s);
+  EXPECT_EQ(saved(), before);
+}
+
+TEST_F(EditorTest, AQuestionEditKeepsTheQuestionsOwnLineEnds) {
+  open(sampleBase());
+  click(at({1}));
+  RichTextBox* question = editor->Controls().RichTextBox1;
+  question->setFocus();
+  question->moveCursor(QTextCursor::End);
+  QTest::keyClick(question, Qt::Key_Return);
+  QTest::keyClicks(question, u"more"_s);
+  EXPECT_EQ(at({1})->Question, u"Вопрос A?\r\nпояснение\r\nmore"_s);
+}
+
+TEST_F(EditorTest, ClickingThroughEveryExampleChangesNoByte) {
+  const QString examples = QStringLiteral(BRIVEL_EXAMPLES);
+  QStringList files = QDir(examples).entryList({u"*.bz"_s});
+  ASSERT_FALSE(files.isEmpty());
+  // Line ends of every kind in questions: CR LF, a lone CR, a lone LF.
+  const QByteArray mixed = cp1251(
+      u"M||a\x13\x0f"
+      u"b\x13"
+      u"c\x0f"
+      u"d|\r\nN|M|x\x13y|\r\nO|M|\x0f|\r\n"_s);
+  std::vector<std::pair<QString, QByteArray>> bases{{u"mixed"_s, mixed}};
+  for (const QString& f : files) bases.emplace_back(f, readBytes(examples + u'/' + f));
+  for (const auto& [name, bytes] : bases) {
+    SCOPED_TRACE(name.toStdString());
+    open(bytes);
+    ASSERT_EQ(saved(), bytes) << "the base reads back as it is";
+    std::vector<LinkPtr> nodes{root()};
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+      for (const LinkPtr& c : nodes[i]->Childs) nodes.push_back(c);
+    for (const LinkPtr& n : nodes) click(n);
+    click(root());
+    EXPECT_EQ(saved(), bytes);
+    EXPECT_FALSE(editor->UndoStack().canUndo()) << "no change was recorded";
+  }
+}
+
+TEST_F(EditorTest, CaptionShowsTheBaseOnceItHasAComment) {
+  open();
+  root()->Name = u"Другое"_s;
+  editor->Timer1_Timer();
+  EXPECT_EQ(editor->windowTitle(), u"Новая база знаний"_s);
+  root()->Question = u"Комментарий"_s;
+  editor->Know.Change = false;
+  editor->Timer1_Timer();
+  EXPECT_EQ(editor->windowTitle(), u"База знаний - Другое *"_s) << "the tick itself sets Change";
+  EXPECT_TRUE(editor->Know.Change);
+}
+
+TEST_F(EditorTest, LayoutSkipsWhatCannotApplyAndComesBack) {
+  open();
+  const frmEditorControls& ui = editor->Controls();
+  editor->resize(40, 30);
+  editor->Form_Resize();
+  EXPECT_EQ(ui.Frame1->y(), 30 - 110);
+  editor->resize(900, 700);
+  editor->Form_Resize();
+  EXPECT_EQ(ui.Links->geometry(), QRect(8, 8, 900 - 16, 700 - 128));
+  EXPECT_EQ(ui.Frame1->geometry(), QRect(4, 700 - 110, 658, 110));
+}
+
+TEST_F(EditorTest, RightButtonOpensThePopupAndSelectsNothing) {
+  open(sampleBase());
+  click(at({2}));
+  const TreeItem selected = editor->SelNode;
+  editor->Links_MouseDown(2, 0, 5, 5);
+  QMenu* popup = frmSubMenu::Instance().mnuLink;
+  EXPECT_TRUE(popup->isVisible());
+  popup->hide();
+  EXPECT_EQ(editor->SelNode, selected);
+  // The same through the widget: a right press on another item.
+  TreeWidget* tree = editor->Controls().Links;
+  const QRect other = tree->visualRect(tree->treeModel()->indexOf(root()->Node));
+  QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, other.center());
+  popup->hide();
+  EXPECT_EQ(editor->SelNode, selected);
+}
+
+struct CloseCase {
+  const char* name;
+  bool named;    // FileName set
+  bool changed;  // Change after the last tick
+  MsgResult answer;
+  QString savePath;  // "" cancels the dialog; "bad" a file that cannot be written
+  bool staysOpen;
+  bool written;
+};
+
+TEST_F(EditorTest, ClosingAsksWhenUnsavedAndKeepsWhatASaveCouldNotWrite) {
+  const CloseCase cases[] = {
+      {"unchanged with a file: no prompt", true, false, MsgResult::OK, {}, false, false},
+      {"new base: asks, Cancel keeps", false, false, MsgResult::Cancel, {}, true, false},
+      {"No closes unwritten", true, true, MsgResult::No, {}, false, false},
+      {"Yes, dialog cancelled, closes", true, true, MsgResult::Yes, {}, false, false},
+      {"Yes writes and closes", false, true, MsgResult::Yes, u"out.bz"_s, false, true},
+      {"Yes, write fails, stays", false, true, MsgResult::Yes, u"bad"_s, true, false},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(sampleBase());
+    editor->Know.Change = c.changed;
+    if (c.named) editor->FileName = tmp.file(u"base.bz"_s);
+    const bool asks = c.changed || !c.named;
+    const QString target = c.savePath == u"bad"
+                               ? tmp.file(u"missing/x.bz"_s)
+                               : (c.savePath.isEmpty() ? QString() : tmp.file(c.savePath));
+    if (asks) dialogs.expectMessage(kUnsaved, c.answer);
+    if (c.answer == MsgResult::Yes) dialogs.expectSave(target);
+    if (c.savePath == u"bad") dialogs.expectMessage(QString(), MsgResult::OK);
+    EXPECT_EQ(editor->close(), !c.staysOpen);
+    if (asks) {
+      const auto& prompt = dialogs.prompts().front();
+      EXPECT_EQ(prompt.title, u"Предупреждение"_s);
+      EXPECT_EQ(prompt.buttons, MsgButtons::YesNoCancel);
+      EXPECT_EQ(prompt.defaultButton, MsgResult::Yes);
+      EXPECT_EQ(prompt.icon, MsgIcon::None);
+    }
+    EXPECT_EQ(QFile::exists(tmp.file(u"out.bz"_s)), c.written);
+    if (c.staysOpen) {
+      EXPECT_EQ(root()->GetAllChildCount(), 7) << "the tree is all there";
+    }
+    QFile::remove(tmp.file(u"out.bz"_s));
+    dialogs.verify();
+    dialogs.clearPrompts();
+    editor->Know.Change = false;
+    editor->FileName = u"x"_s;
+  }
+}
+
+}  // namespace
+}  // namespace brivel

@@ -1,0 +1,258 @@
+// The knowledge-base file commands: New, Open with the editing password, Save
+// and Save as, on editor and consultation windows, with the shared dialog.
+
+#include "consult/frmplay.h"
+#include "editor/carefulsave.h"
+#include "editor/frmeditor.h"
+#include "model/emmulator.h"
+#include "platform/widgets/textbox.h"
+#include "shell/mdi.h"
+#include "shell/mdlmain.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+namespace {
+
+const QString kFilter = u"База знаний (*.bz)|*.bz"_s;
+const QString kEditPrompt = u"Введите пароль для редактирования базы знаний"_s;
+
+class FileCommandsTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    mdlMain::AccessMode = mdlMain::Mode::Author;
+    window = std::make_unique<MDI>();
+    window->show();
+  }
+  void TearDown() override {
+    // Nothing asks any more: the windows go without prompts.
+    for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
+      if (auto* child = dynamic_cast<ChildWindow*>(sub->widget())) {
+        child->Know.Change = false;
+        if (child->FileName.isEmpty()) child->FileName = u"x"_s;
+        if (auto* play = dynamic_cast<frmPlay*>(child)) play->SaveSession = true;
+      }
+    window.reset();
+    mdlMain::AccessMode = mdlMain::Mode::User;
+  }
+
+  frmEditor* activeEditor() const { return dynamic_cast<frmEditor*>(window->ActiveChild()); }
+  int children() const { return int(window->MdiArea()->subWindowList().size()); }
+  QString base(const QString& name, const QString& password = QString()) {
+    return tmp.write(
+        name, cp1251(u"Тест||Пример|"_s + password + u"\r\nНачало|Тест|Есть температура?|\r\n"_s));
+  }
+  void expectKnowDialog() const {
+    const auto& p = dialogs.last();
+    EXPECT_EQ(p.file.initialDir, QCoreApplication::applicationDirPath());
+    EXPECT_EQ(p.file.filter, kFilter);
+  }
+
+  ScriptedDialogs dialogs;
+  std::unique_ptr<MDI> window;
+};
+
+TEST_F(FileCommandsTest, NewGivesAnEmptyEditorWithoutAFileOrADialog) {
+  window->Toolbar1_ButtonClick(u"New"_s);
+  frmEditor* editor = activeEditor();
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->parentWidget()->isMaximized());
+  EXPECT_TRUE(editor->FileName.isEmpty());
+  EXPECT_EQ(editor->Know.GetRootLink()->Name, u"Корневой элемент"_s);
+  EXPECT_EQ(editor->Know.GetRootLink()->GetChildCount(), 0);
+  window->Timer1_Timer();
+  EXPECT_TRUE(window->StatusText().isEmpty());
+  EXPECT_TRUE(window->mnuEdit->menuAction()->isVisible()) << "\"Правка\" with an editor";
+}
+
+TEST_F(FileCommandsTest, OpenWithThePasswordCases) {
+  struct Case {
+    const char* name;
+    QString password;  // in the file
+    QString typed;     // "" is Cancel too
+    bool asks, stays;
+  };
+  const Case cases[] = {
+      {"no password: no question", {}, {}, false, true},
+      {"right password", u"Secret"_s, u"Secret"_s, true, true},
+      {"wrong password", u"Secret"_s, u"nope"_s, true, false},
+      {"other letter case", u"Secret"_s, u"secret"_s, true, false},
+      {"cancelled", u"Secret"_s, {}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = base(u"b.bz"_s, c.password);
+    const QByteArray before = readBytes(path);
+    dialogs.expectOpen(path);
+    if (c.asks) dialogs.expectInput(c.typed, kEditPrompt);
+    if (!c.stays) dialogs.expectMessage(u"Неверный пароль"_s, MsgResult::OK);
+    const int was = children();
+    window->mnuOpenDB_Click();
+    if (c.asks) {
+      const auto& input = dialogs.prompts()[1];
+      EXPECT_EQ(input.title, u"Доступ"_s);
+      EXPECT_TRUE(input.masked);
+      EXPECT_TRUE(input.defaultText.isEmpty());
+    }
+    if (!c.stays) {
+      EXPECT_EQ(dialogs.last().title, u"Brivel"_s);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(children(), was + (c.stays ? 1 : 0)) << "closed without a save prompt";
+    if (c.stays) {
+      frmEditor* editor = activeEditor();
+      ASSERT_TRUE(editor);
+      EXPECT_EQ(editor->FileName, path);
+      EXPECT_EQ(editor->Controls().Text2->text(), c.password);
+      EXPECT_EQ(editor->Know.GetRootLink()->Childs.Item(1)->Name, u"Начало"_s);
+      EXPECT_FALSE(editor->UndoStack().canUndo());
+    }
+    EXPECT_EQ(readBytes(path), before);
+    dialogs.verify();
+    dialogs.clearPrompts();
+  }
+}
+
+TEST_F(FileCommandsTest, OpenCancelledLeavesAnEmptyEditor) {
+  dialogs.expectOpen(QString());
+  window->Toolbar1_ButtonClick(u"Open"_s);
+  expectKnowDialog();
+  frmEditor* editor = activeEditor();
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->FileName.isEmpty());
+  EXPECT_EQ(editor->Know.GetRootLink()->GetAllChildCount(), 1);
+}
+
+TEST_F(FileCommandsTest, OpenOfAMissingFileThenSaveWritesThereWithoutAsking) {
+  const QString path = tmp.file(u"missing.bz"_s);
+  dialogs.expectOpen(path).expectMessage(QString(), MsgResult::OK);
+  window->mnuOpenDB_Click();
+  frmEditor* editor = activeEditor();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->FileName, path);
+  window->mnuSaveDB_Click();
+  EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(FileCommandsTest, APartlyReadFileIsNotReplacedWithoutAsking) {
+  const QByteArray bytes = cp1251(u"Тест||Пример|\r\nА|Тест|x|\r\nсломано\r\nБ|Тест|y|\r\n"_s);
+  const QString path = tmp.write(u"part.bz"_s, bytes);
+  dialogs.expectOpen(path).expectMessage(QString(), MsgResult::OK);
+  window->mnuOpenDB_Click();
+  frmEditor* editor = activeEditor();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->Know.GetRootLink()->GetAllChildCount(), 2) << "what was read is shown";
+  dialogs.expectMessage(PartlyLoadedPrompt(path), MsgResult::No);
+  window->mnuSaveDB_Click();
+  EXPECT_EQ(dialogs.last().defaultButton, MsgResult::No);
+  EXPECT_EQ(readBytes(path), bytes);
+  // The close prompt's save asks as well; No there keeps the window.
+  dialogs.expectMessage(u"База знаний не сохранена. Сохранить?"_s, MsgResult::Yes)
+      .expectSave(path)
+      .expectMessage(PartlyLoadedPrompt(path), MsgResult::No);
+  EXPECT_FALSE(editor->close());
+  EXPECT_EQ(readBytes(path), bytes);
+  // Saved elsewhere the author is not asked; a yes writes the file.
+  window->CommonDialog.FileName.clear();
+  dialogs.expectSave(tmp.file(u"copy.bz"_s));
+  window->mnuFileSaveAsDB_Click();
+  EXPECT_EQ(editor->FileName, tmp.file(u"copy.bz"_s));
+  editor->FileName = path;
+  dialogs.expectMessage(PartlyLoadedPrompt(path), MsgResult::Yes);
+  window->mnuSaveDB_Click();
+  EXPECT_NE(readBytes(path), bytes);
+  window->mnuSaveDB_Click();  // the file now holds the tree: no question
+}
+
+TEST_F(FileCommandsTest, SaveAndSaveAsFollowTheTableOfCases) {
+  window->mnuNewBD_Click();
+  frmEditor* editor = activeEditor();
+  window->CommonDialog.FileName = tmp.file(u"earlier.bz"_s);
+  // Save, cancelled: nothing written, even with a name held from before.
+  dialogs.expectSave(QString());
+  window->mnuSaveDB_Click();
+  EXPECT_EQ(dialogs.last().file.fileName, tmp.file(u"earlier.bz"_s));
+  EXPECT_FALSE(QFile::exists(tmp.file(u"earlier.bz"_s)));
+  EXPECT_TRUE(editor->FileName.isEmpty());
+  // Save, confirmed: written, named; a second Save asks nothing.
+  const QString first = tmp.file(u"new.bz"_s);
+  dialogs.expectSave(first);
+  window->Toolbar1_ButtonClick(u"Save"_s);
+  expectKnowDialog();
+  EXPECT_EQ(editor->FileName, first);
+  EXPECT_TRUE(QFile::exists(first));
+  EXPECT_FALSE(editor->Know.Change);
+  QFile::remove(first);
+  window->mnuSaveDB_Click();
+  EXPECT_TRUE(QFile::exists(first));
+  window->Timer1_Timer();
+  EXPECT_EQ(window->StatusText(), first);
+  // Save as, cancelled: nothing; confirmed: a copy, and the name follows it.
+  dialogs.expectSave(QString());
+  window->mnuFileSaveAsDB_Click();
+  EXPECT_EQ(editor->FileName, first);
+  const QString second = tmp.file(u"second.bz"_s);
+  dialogs.expectSave(second);
+  window->mnuFileSaveAsDB_Click();
+  EXPECT_EQ(editor->FileName, second);
+  EXPECT_EQ(readBytes(second), readBytes(first));
+}
+
+TEST_F(FileCommandsTest, SavesWorkOnAConsultationToo) {
+  QString path = base(u"play.bz"_s);
+  window->Play(path);
+  auto* play = dynamic_cast<frmPlay*>(window->ActiveChild());
+  ASSERT_TRUE(play);
+  window->Timer1_Timer();
+  EXPECT_FALSE(window->ToolbarButton(tbSave)->isEnabled()) << "the button, not the menu";
+  EXPECT_TRUE(window->mnuSaveDB->isEnabled());
+  EXPECT_FALSE(window->mnuEdit->menuAction()->isVisible());
+  QFile::remove(path);
+  window->mnuSaveDB_Click();  // in place, no dialog
+  EXPECT_TRUE(QFile::exists(path));
+  const QString copy = tmp.file(u"copy.bz"_s);
+  dialogs.expectSave(copy);
+  window->mnuFileSaveAsDB_Click();
+  EXPECT_EQ(play->FileName, copy);
+  EXPECT_EQ(readBytes(copy), readBytes(path));
+}
+
+TEST_F(FileCommandsTest, NoActiveChildSavesNothing) {
+  window->mnuSaveDB_Click();
+  window->mnuFileSaveAsDB_Click();
+  EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(FileCommandsTest, EditMenuUndoesInTheActiveEditor) {
+  window->mnuNewBD_Click();
+  frmEditor* editor = activeEditor();
+  editor->AddNode();
+  window->Timer1_Timer();
+  EXPECT_TRUE(window->mnuUndo->isEnabled());
+  window->mnuUndo_Click();
+  EXPECT_EQ(editor->Know.GetRootLink()->GetChildCount(), 0);
+  EXPECT_FALSE(window->mnuUndo->isEnabled());
+  EXPECT_TRUE(window->mnuRedo->isEnabled());
+  window->mnuRedo_Click();
+  EXPECT_EQ(editor->Know.GetRootLink()->GetChildCount(), 1);
+  EXPECT_EQ(window->mnuUndo->shortcut(), QKeySequence(u"Ctrl+Z"_s));
+  EXPECT_EQ(window->mnuRedo->shortcuts().size(), 2);
+}
+
+}  // namespace
+}  // namespace brivel
