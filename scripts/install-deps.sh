@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libgl-dev libchm-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wine xdg-utils xvfb xdotool
+  poppler-utils
   clang clang-format libclang-rt-14-dev
   libsodium-dev
   dpkg-dev desktop-file-utils

@@ -1,13 +1,17 @@
 #include "consult/frmplay.h"
 
 #include "consult/elide.h"
+#include "consult/frmreport.h"
 #include "consult/linklabel.h"
+#include "consult/report.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/imagelist.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -86,6 +90,15 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   connect(ui.Timer2, &QTimer::timeout, this, &frmPlay::Timer2_Timer);
   connect(ui.Timer3, &QTimer::timeout, this, &frmPlay::Timer3_Timer);
 
+  mnuReport = new QAction(u"Отчёт о консультации…"_s, this);
+  mnuReport->setObjectName(u"mnuReport"_s);
+  mnuReport->setShortcut(QKeySequence::Print);
+  mnuReport->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(mnuReport, &QAction::triggered, this, &frmPlay::ShowReport);
+  addAction(mnuReport);
+  ui.Frame2->addAction(mnuReport);
+  ui.Frame2->setContextMenuPolicy(Qt::ActionsContextMenu);
+
   // Form_Load
   Class = u"Play"_s;
   for (QTimer* timer : {ui.Timer1, ui.Timer2, ui.Timer3}) timer->start();
@@ -139,6 +152,7 @@ frmPlay* frmPlay::begin(const QString& FileName, const Placer& place, AfterLoad 
   if (place) place(w);
   w->FileName = FileName;
   w->TransformButton();  // no question and no answers yet
+  w->mnuReport->setEnabled(false);
   w->ui.Timer3->stop();  // it would say that there is nothing to ask
   w->ui.Label1->setText(LoadingText());
   w->loadTimer_ = new QTimer(w);
@@ -165,6 +179,7 @@ void frmPlay::endLoad() {
   const FileResult result = loader_->Result();
   loader_.reset();
   if (result.ok) Know.PartlyLoaded.clear();
+  mnuReport->setEnabled(true);
   if (!result.ok) MsgBox(result.message, MsgButtons::OK);
   SelNode = Links.Nodes(1);
 }
@@ -561,6 +576,24 @@ void frmPlay::resizeEvent(QResizeEvent* event) {
 void frmPlay::paintEvent(QPaintEvent* event) {
   Form_Resize();
   QWidget::paintEvent(event);
+}
+
+// The report
+
+frmReport* frmPlay::ReportWindow() const { return report_; }
+
+void frmPlay::ShowReport() {
+  if (loader_) return;
+  const ConsultationReport report = MakeReport(Engine, QDateTime::currentDateTime());
+  if (report_) {
+    report_->SetReport(report);
+  } else {
+    report_ = new frmReport(report, ReportFile, this);
+    report_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  report_->show();
+  report_->raise();
+  report_->activateWindow();
 }
 
 // Sessions

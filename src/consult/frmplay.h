@@ -21,11 +21,14 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QKeyEvent;
 class QListWidgetItem;
 class QTimer;
 
 namespace brivel {
+
+class frmReport;
 
 class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   Q_OBJECT
@@ -118,6 +121,16 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   // True when the key was taken.
   bool KeyPress(QKeyEvent* event, QObject* target);
 
+  // "Отчёт о консультации…": in the question panel's context menu and on Ctrl+P.
+  QAction* mnuReport = nullptr;
+  // The report window, while it is open.
+  frmReport* ReportWindow() const;
+
+ public slots:
+  // Opens the report of the consultation as it stands now, or brings the open
+  // one up to date and to the front. Nothing while the base is being read.
+  void ShowReport();
+
  signals:
   // The start has ended: the base is read, the first node (or the session) is in place.
   void Loaded();
@@ -163,7 +176,9 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   int optionIndex(const QObject* control) const;  // 0 when no choice
 
   frmPlayControls ui;
-  brivel::CommonDialog CommonDialog;    // for SaveSess
+  brivel::CommonDialog CommonDialog;  // for SaveSess
+  brivel::CommonDialog ReportFile;    // for the report's PDF
+  QPointer<frmReport> report_;
   Presentation shown_;                  // what the last TransformButton presented
   std::vector<LinkPtr> listed_;         // the node of each path-list item, by row
   std::unique_ptr<KnowLoader> loader_;  // while the base is read

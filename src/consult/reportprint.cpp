@@ -1,0 +1,162 @@
+#include "consult/reportprint.h"
+
+#include "platform/dialogs.h"
+
+#include <QFont>
+#include <QIODevice>
+#include <QMarginsF>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <QTextOption>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+
+namespace {
+
+const QString kCannotSave = u"Невозможно сохранить отчёт в файл "_s;
+
+// Escaped for HTML, every kind of line break kept as one.
+QString html(QString text) {
+  text.replace(u"\r\n"_s, u"\n"_s);
+  text.replace(u'\r', u'\n');
+  text = text.toHtmlEscaped();
+  text.replace(u'\n', u"<br>"_s);
+  return text;
+}
+
+// Passes writes on to a device and remembers whether any was taken short: the
+// PDF engine does not look at what its writes return.
+class CheckedDevice : public QIODevice {
+ public:
+  explicit CheckedDevice(QIODevice* target) : target_(target) {
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+  bool failed() const { return failed_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    qint64 done = 0;
+    while (!failed_ && done < size) {
+      const qint64 n = target_->write(data + done, size - done);
+      if (n <= 0) failed_ = true;
+      done += std::max<qint64>(n, 0);
+    }
+    return failed_ ? -1 : size;
+  }
+
+ private:
+  QIODevice* target_;
+  bool failed_ = false;
+};
+
+FileResult refuse(const QString& reason) { return FileResult{false, reason}; }
+
+}  // namespace
+
+QString ReportHtml(const ConsultationReport& report) {
+  QString out;
+  out += u"<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>"_s.arg(
+      html(report.Title));
+  out += u"<h1 align=\"center\">Отчёт о консультации</h1>"_s;
+  out += u"<p><b>База знаний:</b> %1</p>"_s.arg(html(report.Title));
+  if (!report.Comment.isEmpty())
+    out += u"<p><b>Комментарий:</b> %1</p>"_s.arg(html(report.Comment));
+  out += u"<p><b>Дата и время:</b> %1</p>"_s.arg(
+      report.When.toString(u"dd.MM.yyyy HH:mm"_s).toHtmlEscaped());
+
+  out += u"<h2>Вопросы и ответы</h2>"_s;
+  if (report.Answers.empty()) out += u"<p>Ни на один вопрос ещё не дан ответ.</p>"_s;
+  std::size_t number = 0;
+  for (const ReportAnswer& entry : report.Answers) {
+    out += u"<p style=\"margin-top:8px; margin-bottom:0px\"><b>%1.</b> %2</p>"_s.arg(++number).arg(
+        html(entry.Question));
+    out += u"<p style=\"margin-top:2px; margin-left:24px\">Ответ: <b>%1</b></p>"_s.arg(
+        html(entry.Answer));
+  }
+
+  out += u"<h2>Заключение</h2>"_s;
+  if (report.Concluded) {
+    out += u"<p>%1</p>"_s.arg(html(report.Conclusion));
+  } else {
+    out += u"<p><b>Консультация не завершена:</b> заключение ещё не получено.</p>"_s;
+    if (!report.Pending.isEmpty())
+      out += u"<p><b>Текущий вопрос:</b> %1</p>"_s.arg(html(report.Pending));
+  }
+  out += u"</body></html>"_s;
+  return out;
+}
+
+std::unique_ptr<QTextDocument> ReportDocument(const ConsultationReport& report) {
+  auto document = std::make_unique<QTextDocument>();
+  QTextOption option = document->defaultTextOption();
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  document->setDefaultTextOption(option);
+  QFont font = document->defaultFont();
+  font.setPointSize(11);
+  document->setDefaultFont(font);
+  document->setHtml(ReportHtml(report));
+  document->setMetaInformation(QTextDocument::DocumentTitle,
+                               u"Отчёт о консультации: %1"_s.arg(report.Title));
+  return document;
+}
+
+QPageLayout ReportPageLayout() {
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 15, 15, 15),
+                     QPageLayout::Millimeter);
+}
+
+FileResult WriteReportPdf(const QTextDocument& document, QIODevice* device) {
+  if (!device || !device->isWritable()) return refuse(u"т.к файл не открыт для записи."_s);
+  CheckedDevice checked(device);
+  {
+    QPdfWriter writer(&checked);
+    writer.setPageLayout(ReportPageLayout());
+    writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
+    writer.setCreator(AppTitle());
+    document.print(&writer);
+  }  // the writer's end puts the last bytes out
+  if (checked.failed()) return refuse(u"т.к произошла ошибка записи."_s);
+  return FileResult{};
+}
+
+FileResult SaveReportPdf(const QTextDocument& document, const QString& path) {
+  FileResult result;
+  QSaveFile file(path);
+  // Unbuffered: a write that fails fails while it is made, not in a last flush
+  // that commit() would not check.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    result = refuse(u"т.к файл не может быть создан."_s);
+  } else {
+    result = WriteReportPdf(document, &file);
+    if (!result.ok)
+      file.cancelWriting();
+    else if (!file.commit())
+      result = refuse(u"т.к произошла ошибка записи."_s);
+  }
+  if (!result.ok) result.message = kCannotSave + path + u"\n"_s + result.message;
+  return result;
+}
+
+bool PrintReport(const QTextDocument& document, QWidget* parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageLayout(ReportPageLayout());
+  printer.setDocName(document.metaInformation(QTextDocument::DocumentTitle));
+  QPrintDialog dialog(&printer, parent);
+  dialog.setWindowTitle(u"Печать отчёта"_s);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  document.print(&printer);
+  if (printer.printerState() == QPrinter::Error) {
+    MsgBox(u"Не удалось напечатать отчёт о консультации."_s, MsgButtons::OK);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace brivel

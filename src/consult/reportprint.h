@@ -1,0 +1,39 @@
+#pragma once
+// The consultation report on paper: its pages as HTML for A4, and the two ways
+// out, a PDF file and the system's printer.
+
+#include "consult/report.h"
+#include "model/fileresult.h"
+
+#include <QPageLayout>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+class QTextDocument;
+class QWidget;
+
+namespace brivel {
+
+// The report as one HTML page: a title, the base, the date and time, the
+// questions with their answers, the conclusion. Texts are escaped; their line
+// breaks are kept.
+QString ReportHtml(const ConsultationReport& report);
+// ReportHtml as a document whose lines wrap, a word too long for a line
+// included, titled for the PDF's properties.
+std::unique_ptr<QTextDocument> ReportDocument(const ConsultationReport& report);
+// A4, portrait, with margins wide enough for any printer.
+QPageLayout ReportPageLayout();
+
+// The document as PDF on `device`. Fails when the device takes any write short.
+FileResult WriteReportPdf(const QTextDocument& document, QIODevice* device);
+// The document as the PDF file `path`. The file is there only once it is
+// written whole: a failed save leaves whatever stood at `path` as it was.
+FileResult SaveReportPdf(const QTextDocument& document, const QString& path);
+
+// Asks for a printer with the system's print dialog and prints the document.
+// False when the user cancelled or printing failed (the user has been told).
+bool PrintReport(const QTextDocument& document, QWidget* parent);
+
+}  // namespace brivel
