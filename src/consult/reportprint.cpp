@@ -58,6 +58,23 @@ class CheckedDevice : public QIODevice {
 
 FileResult refuse(const QString& reason) { return FileResult{false, reason}; }
 
+// Pages are laid out in device pixels held as 26.6 fixed point: a document
+// taller than 2^25 pixels wraps round and prints as blank pages. A resolution
+// of 300 dpi keeps thousands of pages within reach and text exact in a PDF.
+constexpr int kResolution = 300;
+constexpr double kMaxHeight = 25'000'000;  // pixels, short of 2^25
+
+// Whether the document's pages stay within kMaxHeight at kResolution. Told
+// before any layout, from its size: every paragraph as two lines (its margins),
+// 40 characters to a line, generously tall lines.
+bool fitsOnPaper(const QTextDocument& document) {
+  const double lines = 2.0 * document.blockCount() + document.characterCount() / 40.0;
+  const double lineHeight = 13.0 / 72.0 * kResolution * 1.3;
+  return lines * lineHeight < kMaxHeight;
+}
+
+const QString kTooLarge = u"т.к отчёт слишком велик: в нём больше нескольких тысяч страниц."_s;
+
 }  // namespace
 
 QString ReportHtml(const ConsultationReport& report) {
@@ -103,20 +120,24 @@ std::unique_ptr<QTextDocument> ReportDocument(const ConsultationReport& report) 
   document->setDefaultFont(font);
   document->setHtml(ReportHtml(report));
   document->setMetaInformation(QTextDocument::DocumentTitle,
-                               u"Отчёт о консультации: %1"_s.arg(report.Title));
+                               u"Отчёт о консультации — %1"_s.arg(report.Title));
   return document;
 }
 
 QPageLayout ReportPageLayout() {
-  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 15, 15, 15),
+  // QTextDocument::print puts 2 cm of its own inside these (and the page number
+  // in its bottom one): 2.5 cm in all.
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                      QPageLayout::Millimeter);
 }
 
 FileResult WriteReportPdf(const QTextDocument& document, QIODevice* device) {
   if (!device || !device->isWritable()) return refuse(u"т.к файл не открыт для записи."_s);
+  if (!fitsOnPaper(document)) return refuse(kTooLarge);
   CheckedDevice checked(device);
   {
     QPdfWriter writer(&checked);
+    writer.setResolution(kResolution);
     writer.setPageLayout(ReportPageLayout());
     writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
     writer.setCreator(AppTitle());
@@ -145,7 +166,12 @@ FileResult SaveReportPdf(const QTextDocument& document, const QString& path) {
 }
 
 bool PrintReport(const QTextDocument& document, QWidget* parent) {
-  QPrinter printer(QPrinter::HighResolution);
+  if (!fitsOnPaper(document)) {
+    MsgBox(u"Невозможно напечатать отчёт о консультации, "_s + kTooLarge, MsgButtons::OK);
+    return false;
+  }
+  QPrinter printer;
+  printer.setResolution(kResolution);
   printer.setPageLayout(ReportPageLayout());
   printer.setDocName(document.metaInformation(QTextDocument::DocumentTitle));
   QPrintDialog dialog(&printer, parent);

@@ -23,17 +23,19 @@ QString ReportHtml(const ConsultationReport& report);
 // ReportHtml as a document whose lines wrap, a word too long for a line
 // included, titled for the PDF's properties.
 std::unique_ptr<QTextDocument> ReportDocument(const ConsultationReport& report);
-// A4, portrait, with margins wide enough for any printer.
+// A4, portrait; with the document's own, margins of 2.5 cm, within any printer's reach.
 QPageLayout ReportPageLayout();
 
-// The document as PDF on `device`. Fails when the device takes any write short.
+// The document as PDF on `device`. Fails when the device takes any write short,
+// and, writing nothing, for a document of more pages than a PDF can lay out.
 FileResult WriteReportPdf(const QTextDocument& document, QIODevice* device);
 // The document as the PDF file `path`. The file is there only once it is
 // written whole: a failed save leaves whatever stood at `path` as it was.
 FileResult SaveReportPdf(const QTextDocument& document, const QString& path);
 
 // Asks for a printer with the system's print dialog and prints the document.
-// False when the user cancelled or printing failed (the user has been told).
+// False when the user cancelled or printing failed or the document is too
+// large to lay out (the user has been told).
 bool PrintReport(const QTextDocument& document, QWidget* parent);
 
 }  // namespace brivel

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -220,6 +221,17 @@ TEST_F(ReportPdfTest, APdfThatCannotBeWrittenLeavesNothingBehind) {
     SCOPED_TRACE("a device that fails part way");
     FailingDevice device(FailingDevice::Limits{500});
     EXPECT_FALSE(WriteReportPdf(*document, &device).ok);
+  }
+  {
+    // Laid out whole, it would wrap round the layout's coordinates into blank pages.
+    SCOPED_TRACE("more pages than a PDF can lay out");
+    QTextDocument huge;
+    huge.setPlainText(QString(20'000'000, u'я'));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_FALSE(WriteReportPdf(huge, &buffer).ok);
+    EXPECT_TRUE(bytes.isEmpty());
   }
   {
     // As on a full disk: the old file stays whole, and no half PDF lies beside it.
