@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wine xdg-utils xvfb xdotool
   clang clang-format libclang-rt-14-dev
-  libsodium-dev
+  libsodium-dev libgraphviz-dev
   dpkg-dev desktop-file-utils
 )
 
