@@ -23,24 +23,26 @@ const QColor kInk(0x28, 0x3c, 0x78), kFill(0xee, 0xf3, 0xfb);
 const QColor kPath(0xc0, 0x00, 0x00), kPathFill(0xfd, 0xe9, 0xe7);
 const QColor kSummary(0x8c, 0x8c, 0x8c), kSummaryFill(0xf4, 0xf4, 0xf4);
 
-QFont diagramFont(double pointSize) {
+// Sized in pixels, so that a scene unit is one Graphviz point on every device,
+// as Graphviz measured the text.
+QFont diagramFont(int size) {
   QFont font(u"DejaVu Sans"_s);
-  font.setPointSizeF(pointSize);
+  font.setPixelSize(size);
   return font;
 }
 
-// A node: a rounded box and its lines, the font shrunk where Qt's text is wider
-// than Graphviz measured it.
+// A node: a rounded box and its lines, shrunk where Qt's text is wider than
+// Graphviz measured it.
 class NodeItem : public QGraphicsItem {
  public:
   explicit NodeItem(const DiagramLayout::Node& node) : node_(node), font_(diagramFont(10)) {
     const QFontMetricsF metrics(font_);
+    lineHeight_ = metrics.height();
     double widest = 1;
     for (const QString& line : node_.Lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-    const double room = node_.Box.width() - 8;
-    const double tall = metrics.height() * double(node_.Lines.size());
-    const double scale = std::min({1.0, room / widest, (node_.Box.height() - 4) / tall});
-    if (scale < 1) font_.setPointSizeF(std::max(1.0, 10 * scale));
+    const double tall = lineHeight_ * double(node_.Lines.size());
+    scale_ = std::min({1.0, (node_.Box.width() - 6) / widest, (node_.Box.height() - 2) / tall});
+    width_ = widest;
     setToolTip(node_.Lines.join(u'\n'));
   }
 
@@ -53,22 +55,26 @@ class NodeItem : public QGraphicsItem {
     painter->setBrush(fill);
     painter->drawRoundedRect(node_.Box, 5, 5);
     // Unreadably small: the box alone.
-    if (option->levelOfDetailFromTransform(painter->worldTransform()) < 0.2) return;
+    if (option->levelOfDetailFromTransform(painter->worldTransform()) * scale_ < 0.25) return;
+    painter->save();
+    painter->translate(node_.Box.center());
+    painter->scale(scale_, scale_);
     painter->setFont(font_);
     painter->setPen(node_.Summary ? kSummary : Qt::black);
-    const QFontMetricsF metrics(font_);
-    const double lineHeight = metrics.height();
-    double y = node_.Box.center().y() - lineHeight * double(node_.Lines.size()) / 2;
+    double y = -lineHeight_ * double(node_.Lines.size()) / 2;
     for (const QString& line : node_.Lines) {
-      painter->drawText(QRectF(node_.Box.left(), y, node_.Box.width(), lineHeight),
-                        Qt::AlignCenter, line);
-      y += lineHeight;
+      painter->drawText(QRectF(-width_ / 2 - 2, y, width_ + 4, lineHeight_), Qt::AlignCenter, line);
+      y += lineHeight_;
     }
+    painter->restore();
   }
 
  private:
   DiagramLayout::Node node_;
   QFont font_;
+  double lineHeight_ = 0;
+  double width_ = 0;
+  double scale_ = 1;
 };
 
 QPolygonF arrowHead(QPointF from, QPointF tip) {

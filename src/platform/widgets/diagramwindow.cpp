@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QKeySequence>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -59,6 +60,7 @@ DiagramWindow::DiagramWindow(std::shared_ptr<const DiagramLayout> layout, QWidge
   view_->setDragMode(QGraphicsView::ScrollHandDrag);
   view_->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
   view_->setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+  view_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
   auto* bar = new QToolBar(this);
   auto action = [this, bar](const QString& text, QList<QKeySequence> keys, auto slot) {
@@ -107,7 +109,8 @@ void DiagramWindow::showEvent(QShowEvent* event) {
   if (rect.width() > room.width() || rect.height() > room.height()) {
     FitToWindow();
     view_->SetZoom(std::max(view_->Zoom(), 0.35));
-    view_->centerOn(rect.center().x(), rect.top());
+    view_->centerOn(rect.center());
+    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->minimum());
   }
 }
 
