@@ -377,7 +377,8 @@ void frmPlay::SetTimer2Interval(int ms) {
 
 void frmPlay::ShowDiagram() {
   if (Loading()) {
-    MsgBox(u"База знаний ещё читается: схему дерева можно будет построить, когда чтение закончится."_s);
+    MsgBox(
+        u"База знаний ещё читается: схему дерева можно будет построить, когда чтение закончится."_s);
     return;
   }
   if (Know.Links.Count() == 0) return;

@@ -11,8 +11,8 @@ namespace brivel {
 
 namespace {
 
-constexpr qsizetype kNameWidth = 40;   // characters of a name on its line
-constexpr qsizetype kLineWidth = 32;   // characters of a question line
+constexpr qsizetype kNameWidth = 40;  // characters of a name on its line
+constexpr qsizetype kLineWidth = 32;  // characters of a question line
 constexpr qsizetype kQuestionLines = 5;
 
 QString shortened(const QString& text, qsizetype width) {
@@ -94,8 +94,8 @@ DiagramGraph BuildDiagramGraph(const link& top, const std::vector<const link*>& 
       for (const LinkPtr& child : node->Childs) {
         if (shown >= limits.MaxChildren || graph.Nodes.size() >= maxNodes) break;
         ++shown;
-        graph.Nodes.push_back({child->Name, child->Question, index,
-                               DiagramEdgeLabel(*node, shown), onPath.count(child.get()) > 0, 0});
+        graph.Nodes.push_back({child->Name, child->Question, index, DiagramEdgeLabel(*node, shown),
+                               onPath.count(child.get()) > 0, 0});
         queue.push_back({child.get(), depth + 1});
       }
     }

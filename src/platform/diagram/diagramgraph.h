@@ -28,9 +28,9 @@ struct DiagramGraph {
 };
 
 struct DiagramLimits {
-  std::int32_t Depth = INT32_MAX;   // levels below the top that are drawn
-  std::int32_t MaxChildren = 200;   // children drawn per node, the rest summarised
-  std::int32_t MaxNodes = 5000;     // nodes drawn in all, the rest summarised
+  std::int32_t Depth = INT32_MAX;  // levels below the top that are drawn
+  std::int32_t MaxChildren = 200;  // children drawn per node, the rest summarised
+  std::int32_t MaxNodes = 5000;    // nodes drawn in all, the rest summarised
 };
 
 // Subtrees larger than this ask for a depth limit before they are drawn.

@@ -27,6 +27,7 @@ QThreadPool& worker() {
 struct DiagramJob::Shared {
   DiagramGraph graph;
   std::atomic<bool> cancelled{false};
+  std::atomic<bool> running{false};
   QMutex lock;  // guards owner
   DiagramJob* owner = nullptr;
 };
@@ -37,7 +38,8 @@ DiagramJob::DiagramJob(DiagramGraph graph, QObject* parent)
   shared_->owner = this;
   worker().start([shared = shared_] {
     if (shared->cancelled) return;
-    auto layout = std::make_shared<const DiagramLayout>(LayOutDiagram(shared->graph, &shared->cancelled));
+    auto layout = std::make_shared<const DiagramLayout>(
+        LayOutDiagram(shared->graph, &shared->cancelled, &shared->running));
     shared->graph = {};
     QMutexLocker locked(&shared->lock);
     if (!shared->owner || shared->cancelled) return;
@@ -60,6 +62,8 @@ DiagramJob::~DiagramJob() {
 void DiagramJob::Cancel() { shared_->cancelled = true; }
 
 bool DiagramJob::Cancelled() const { return shared_->cancelled; }
+
+bool DiagramJob::Running() const { return shared_->running; }
 
 void DiagramJob::WaitForIdle() { worker().waitForDone(); }
 

@@ -23,6 +23,8 @@ class DiagramJob : public QObject {
 
   void Cancel();
   bool Cancelled() const;
+  // Whether dot is laying this job out now.
+  bool Running() const;
 
   // Blocks until no layout is running or waiting; for tests and shutdown.
   static void WaitForIdle();

@@ -1,10 +1,9 @@
 #include "platform/diagram/graphvizlayout.h"
 
-#include <graphviz/gvc.h>
-
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <graphviz/gvc.h>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +45,8 @@ bool stopped(const std::atomic<bool>* cancelled) { return cancelled && cancelled
 
 QString DiagramNodeId(std::size_t index) { return u"n%1"_s.arg(index); }
 
-DiagramLayout LayOutDiagram(const DiagramGraph& graph, const std::atomic<bool>* cancelled) {
+DiagramLayout LayOutDiagram(const DiagramGraph& graph, const std::atomic<bool>* cancelled,
+                            std::atomic<bool>* inDot) {
   DiagramLayout out;
   out.Title = graph.Title;
   QMutexLocker locked(&graphvizLock());
@@ -114,7 +114,9 @@ DiagramLayout LayOutDiagram(const DiagramGraph& graph, const std::atomic<bool>* 
 
   bool laidOut = false;
   if (!stopped(cancelled)) {
+    if (inDot) *inDot = true;
     laidOut = gvLayout(gvc, g, "dot") == 0;
+    if (inDot) *inDot = false;
     if (!laidOut) {
       out.Error = QString::fromUtf8(messages).trimmed();
       if (out.Error.isEmpty()) out.Error = u"ошибка Graphviz"_s;

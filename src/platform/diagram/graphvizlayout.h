@@ -44,9 +44,10 @@ struct DiagramLayout {
 };
 
 // The layout of `graph`. `cancelled`, when given and set, makes it stop at the
-// next point where it can (before the layout and before the SVG).
-DiagramLayout LayOutDiagram(const DiagramGraph& graph,
-                            const std::atomic<bool>* cancelled = nullptr);
+// next point where it can (before the layout and before the SVG). `inDot`, when
+// given, is true while dot lays out.
+DiagramLayout LayOutDiagram(const DiagramGraph& graph, const std::atomic<bool>* cancelled = nullptr,
+                            std::atomic<bool>* inDot = nullptr);
 
 // Graphviz's name of node `index` (also its SVG id and <title>).
 QString DiagramNodeId(std::size_t index);

@@ -19,10 +19,10 @@ namespace brivel {
 
 namespace {
 
-constexpr double kPngScale = 2;           // pixels per point, for a sharp picture
-constexpr double kPngMaxSide = 16000;     // pixels
-constexpr double kPngMaxArea = 100e6;     // pixels
-constexpr double kPdfMaxSide = 14400;     // points: the largest page PDF allows
+constexpr double kPngScale = 2;        // pixels per point, for a sharp picture
+constexpr double kPngMaxSide = 16000;  // pixels
+constexpr double kPngMaxArea = 100e6;  // pixels
+constexpr double kPdfMaxSide = 14400;  // points: the largest page PDF allows
 
 bool png(QGraphicsScene& scene, QByteArray& bytes) {
   const QRectF source = scene.sceneRect();
@@ -80,11 +80,13 @@ FileResult ExportDiagram(const DiagramLayout& layout, QGraphicsScene& scene, con
   } else if (suffix == u"pdf"_s) {
     made = pdf(scene, layout.Title, bytes);
   } else {
-    return {false, u"Схему можно сохранить в файл SVG, PNG или PDF: укажите у имени файла "
-                   u"расширение .svg, .png или .pdf.\n%1"_s.arg(shown)};
+    return {false,
+            u"Схему можно сохранить в файл SVG, PNG или PDF: укажите у имени файла "
+            u"расширение .svg, .png или .pdf.\n%1"_s.arg(shown)};
   }
   if (!made)
-    return {false, u"Не удалось построить рисунок схемы для файла %1. Файл не записан."_s.arg(shown)};
+    return {false,
+            u"Не удалось построить рисунок схемы для файла %1. Файл не записан."_s.arg(shown)};
 
   QSaveFile file(path);
   // Unbuffered: a failed write shows here, not in a last flush commit() does not check.

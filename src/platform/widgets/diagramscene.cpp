@@ -39,7 +39,8 @@ class NodeItem : public QGraphicsItem {
     const QFontMetricsF metrics(font_);
     lineHeight_ = metrics.height();
     double widest = 1;
-    for (const QString& line : node_.Lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    for (const QString& line : node_.Lines)
+      widest = std::max(widest, metrics.horizontalAdvance(line));
     const double tall = lineHeight_ * double(node_.Lines.size());
     scale_ = std::min({1.0, (node_.Box.width() - 6) / widest, (node_.Box.height() - 2) / tall});
     width_ = widest;

@@ -70,9 +70,11 @@ DiagramWindow::DiagramWindow(std::shared_ptr<const DiagramLayout> layout, QWidge
     a->setToolTip(u"%1 (%2)"_s.arg(text, keys.front().toString(QKeySequence::NativeText)));
     connect(a, &QAction::triggered, this, slot);
   };
-  action(u"Крупнее"_s, {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), QKeySequence::ZoomIn},
+  action(u"Крупнее"_s,
+         {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), QKeySequence::ZoomIn},
          &DiagramWindow::ZoomIn);
-  action(u"Мельче"_s, {QKeySequence(Qt::Key_Minus), QKeySequence::ZoomOut}, &DiagramWindow::ZoomOut);
+  action(u"Мельче"_s, {QKeySequence(Qt::Key_Minus), QKeySequence::ZoomOut},
+         &DiagramWindow::ZoomOut);
   action(u"По размеру окна"_s, {QKeySequence(Qt::Key_0), QKeySequence(Qt::CTRL | Qt::Key_0)},
          &DiagramWindow::FitToWindow);
   bar->addSeparator();
