@@ -17,6 +17,14 @@ QMutex& graphvizLock() {
   return lock;
 }
 
+// One context for the program's life, used under the lock. Graphviz 2.42 keeps
+// a pointer to a font name of the context in a static cache: a second context,
+// after the first is freed, reads freed memory.
+GVC_t* context() {
+  static GVC_t* gvc = gvContext();
+  return gvc;
+}
+
 QByteArray* errors = nullptr;  // Graphviz's messages during the layout in progress
 
 int collectError(char* message) {
@@ -56,7 +64,7 @@ DiagramLayout LayOutDiagram(const DiagramGraph& graph, const std::atomic<bool>* 
   const agusererrf oldErrf = agseterrf(collectError);
   const agerrlevel_t oldLevel = agseterr(AGERR);
 
-  GVC_t* gvc = gvContext();
+  GVC_t* gvc = context();
   Agraph_t* g = agopen(c("diagram"), Agdirected, nullptr);
   agattr(g, AGRAPH, c("rankdir"), c("TB"));
   agattr(g, AGRAPH, c("nodesep"), c("0.25"));
@@ -157,7 +165,6 @@ DiagramLayout LayOutDiagram(const DiagramGraph& graph, const std::atomic<bool>* 
     gvFreeLayout(gvc, g);
   }
   agclose(g);
-  gvFreeContext(gvc);
   agseterr(oldLevel);
   agseterrf(oldErrf);
   errors = nullptr;

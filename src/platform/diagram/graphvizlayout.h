@@ -1,8 +1,8 @@
 #pragma once
 // A diagram graph laid out top-down by Graphviz's dot, in-process: the places
 // of its nodes and edges, and Graphviz's own SVG of it. Safe to call from any
-// thread: layouts run one at a time, each with a Graphviz context of its own,
-// because dot keeps its working state in globals.
+// thread: layouts run one at a time, because dot keeps its working state in
+// globals.
 
 #include "platform/diagram/diagramgraph.h"
 
