@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core fonts-wine xdg-utils xvfb xdotool
   poppler-utils
   clang clang-format libclang-rt-14-dev
-  libsodium-dev
+  libsodium-dev libgraphviz-dev
   dpkg-dev desktop-file-utils
 )
 

@@ -6,6 +6,7 @@
 #include "consult/report.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/imagelist.h"
+#include "platform/widgets/treediagram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,6 +73,11 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
                                                           ui.Command1, ui.Command2, ui.EndButton})
     control->installEventFilter(this);
   ui.Frame2->viewport()->installEventFilter(this);
+  auto* diagram = new QAction(this);
+  diagram->setShortcut(Qt::CTRL | Qt::Key_D);
+  diagram->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(diagram, &QAction::triggered, this, &frmPlay::ShowDiagram);
+  addAction(diagram);
   ui.Frame2->verticalScrollBar()->installEventFilter(this);
   design_ = {ui.Label1->geometry(),    ui.Frame1->geometry(), ui.Frame2->geometry(),
              ui.ListView1->geometry(), ui.Frame3->geometry(), ui.Option1.front()->geometry()};
@@ -382,6 +388,20 @@ void frmPlay::SetTimer2Interval(int ms) {
 }
 
 // Keys
+
+void frmPlay::ShowDiagram() {
+  if (Loading()) {
+    MsgBox(
+        u"База знаний ещё читается: схему дерева можно будет построить, когда чтение закончится."_s);
+    return;
+  }
+  if (Know.Links.Count() == 0) return;
+  const LinkPtr root = Know.Links.Item(1);
+  std::vector<const link*> path{root.get()};
+  for (std::int32_t i = 1; i <= std::min(Curl, Col.Count()); ++i) path.push_back(Col.Item(i).get());
+  if (NowLink) path.push_back(NowLink.get());
+  ShowTreeDiagram(this, *root, path);
+}
 
 bool frmPlay::KeyPress(QKeyEvent* event, QObject* target) {
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

@@ -112,6 +112,10 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   // What Label1 says when there is nothing to ask.
   static QString NothingToAsk();
 
+  // "Схема дерева…" (Ctrl+D): the whole tree, the answer path up to the current
+  // node highlighted.
+  void ShowDiagram();
+
   // The keys of the window, wherever the focus is inside it:
   //   1-9                 the choice of that number; "Да" (1) and "Нет" (2)
   //   Д, Y / Н, N         "Да" / "Нет"

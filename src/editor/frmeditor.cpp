@@ -7,6 +7,7 @@
 #include "platform/treemodel.h"
 #include "platform/widgets/richtextbox.h"
 #include "platform/widgets/textbox.h"
+#include "platform/widgets/treediagram.h"
 #include "platform/widgets/treewidget.h"
 
 #include <QAction>
@@ -83,6 +84,7 @@ frmEditor::frmEditor(QWidget* parent) : QWidget(parent), undo_(new QUndoStack(th
       },
       Qt::WidgetWithChildrenShortcut);
   key(this, QKeySequence::Find, &frmEditor::ShowFind, Qt::WidgetWithChildrenShortcut);
+  key(this, Qt::CTRL | Qt::Key_D, &frmEditor::ShowDiagram, Qt::WidgetWithChildrenShortcut);
   key(
       this, Qt::Key_F3, [this] { FindAgain(true); }, Qt::WidgetWithChildrenShortcut);
   key(
@@ -115,6 +117,12 @@ frmEditor::~frmEditor() {
 }
 
 LinkPtr frmEditor::SelectedLink() const { return SelNode.TagAs<link>(); }
+
+void frmEditor::ShowDiagram() {
+  LinkPtr top = SelectedLink();
+  if (!top && Know.Links.Count() > 0) top = Know.Links.Item(1);
+  if (top) ShowTreeDiagram(this, *top, {});
+}
 
 void frmEditor::CreateNewBZ() {
   Know.Editor = this;

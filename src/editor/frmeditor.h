@@ -49,6 +49,9 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void ShowFind();
   bool FindAgain(bool forward);
 
+  // "Схема дерева…" (Ctrl+D): the selected node's subtree, or the whole tree.
+  void ShowDiagram();
+
   // Event handlers; public so that tests drive them.
   void Links_NodeClick(const TreeItem& Node);
   void Links_MouseDown(int Button, int Shift, int x, int y);
