@@ -29,6 +29,7 @@ bool stillLoading(const ChildWindow* child) {
 
 frmEditor* MDI::NewEditor() {
   auto* editor = new frmEditor;
+  editor->Place = [this](QWidget* child) { AddChild(child); };
   AddChild(editor);
   editor->CreateNewBZ();
   return editor;

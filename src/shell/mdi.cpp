@@ -148,6 +148,7 @@ void MDI::createMenus() {
   addAction(mnuUndo);
   addAction(mnuRedo);
   mnuEdit->menuAction()->setVisible(false);
+  createToolsMenu();
 
   mnuRechim = bar->addMenu(u"&Режим"_s);
   mnuUser = mnuRechim->addAction(u"Пользователя"_s, this, &MDI::mnuUser_Click);
@@ -159,6 +160,18 @@ void MDI::createMenus() {
       mnuRechim->addAction(u"Сменить пароль доступа..."_s, this, &MDI::mnuChangePassword_Click);
 
   mnuHelp = bar->addAction(u"&Справка"_s, this, &MDI::mnuHelp_Click);
+}
+
+void MDI::createToolsMenu() {
+  mnuTools = menuBar()->addMenu(u"Сервис"_s);
+  mnuCheck = mnuTools->addAction(u"Проверить базу"_s, this, &MDI::mnuCheck_Click);
+  mnuConsultHere =
+      mnuTools->addAction(u"Консультировать отсюда"_s, this, &MDI::mnuConsultHere_Click);
+  // Shown for reference: the keys are the editor window's own.
+  mnuCheck->setShortcut(Qt::Key_F7);
+  mnuConsultHere->setShortcut(Qt::Key_F5);
+  for (QAction* a : {mnuCheck, mnuConsultHere}) a->setShortcutContext(Qt::WidgetShortcut);
+  mnuTools->menuAction()->setVisible(false);
 }
 
 void MDI::createToolbar() {
@@ -327,6 +340,7 @@ void MDI::mnuFileExit_Click() { close(); }
 void MDI::updateEditMenu() {
   const auto* editor = dynamic_cast<const frmEditor*>(ActiveChild());
   mnuEdit->menuAction()->setVisible(editor != nullptr);
+  mnuTools->menuAction()->setVisible(editor != nullptr);
   mnuUndo->setEnabled(editor && editor->UndoStack().canUndo());
   mnuRedo->setEnabled(editor && editor->UndoStack().canRedo());
 }
@@ -339,6 +353,14 @@ void MDI::mnuUndo_Click() {
 void MDI::mnuRedo_Click() {
   if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->Redo();
   updateEditMenu();
+}
+
+void MDI::mnuCheck_Click() {
+  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->ShowProblems();
+}
+
+void MDI::mnuConsultHere_Click() {
+  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->ConsultFromHere();
 }
 
 void MDI::mnuUser_Click() {
