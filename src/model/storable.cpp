@@ -3,7 +3,6 @@
 #include "model/walk.h"
 #include "platform/textstream.h"
 
-#include <QHashFunctions>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -55,11 +54,6 @@ Flaws fieldFlaws(QStringView s, bool coded, const std::bitset<0x10000>& table) {
   return flaws;
 }
 
-std::uint32_t hashOf(const QString& name) {
-  const std::size_t h = qHash(QStringView(name));
-  return std::uint32_t(h ^ (std::uint64_t(h) >> 32));
-}
-
 }  // namespace
 
 Unstorable FirstRecordFlaw(Flaws flaws) {
@@ -95,87 +89,6 @@ QString UnstorableText(Unstorable kind) {
       break;
   }
   return u"при чтении окажется под другим узлом с именем своего родителя."_s;
-}
-
-// ReadBack
-
-bool ReadBack::Next(const link& node, std::int32_t depth) {
-  while (std::int32_t(path_.size()) > depth) pop();
-  const bool placed = depth == 0 || !path_.back().marked;
-  std::uint32_t hash = 0;
-  if (used_ > 0) {
-    hash = hashOf(node.Name);
-    if (const std::int32_t namesake = find(node.Name, hash); namesake >= 0)
-      path_[std::size_t(namesake)].marked = true;  // the deepest; those above are marked already
-  }
-  path_.push_back({&node, hash, kNotIndexed, 0, false});
-  if (node.Childs.Count() >= 2) {
-    if (used_ == 0) path_.back().hash = hashOf(node.Name);
-    index(std::int32_t(path_.size()) - 1);
-  }
-  return placed;
-}
-
-// The deepest indexed frame whose node bears `name`, or -1.
-std::int32_t ReadBack::find(const QString& name, std::uint32_t hash) const {
-  for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-    const std::int32_t f = slots_[i];
-    if (f < 0) return -1;
-    const Frame& frame = path_[std::size_t(f)];
-    if (frame.hash == hash && frame.node->Name == name) return f;
-  }
-}
-
-// Frames enter and leave the table in stack order, so a frame that leaves
-// restores the table exactly as it was before it came.
-void ReadBack::index(std::int32_t f) {
-  if (2 * (used_ + 1) > slots_.size()) grow();
-  Frame& frame = path_[std::size_t(f)];
-  std::size_t i = frame.hash & mask();
-  for (;; i = (i + 1) & mask()) {
-    const std::int32_t g = slots_[i];
-    if (g < 0) {
-      ++used_;
-      frame.shadows = -1;
-      break;
-    }
-    const Frame& other = path_[std::size_t(g)];
-    if (other.hash == frame.hash && other.node->Name == frame.node->Name) {
-      frame.shadows = g;
-      break;
-    }
-  }
-  slots_[i] = f;
-  frame.slot = std::uint32_t(i);
-}
-
-void ReadBack::pop() {
-  const Frame& frame = path_.back();
-  if (frame.shadows != kNotIndexed) {
-    slots_[frame.slot] = frame.shadows;
-    if (frame.shadows < 0) --used_;
-  }
-  path_.pop_back();
-}
-
-// Rebuilt in the order the names came, the shallowest frame of each first.
-void ReadBack::grow() {
-  slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), -1);
-  for (std::size_t f = 0; f < path_.size(); ++f) {
-    Frame& frame = path_[f];
-    if (frame.shadows != -1) continue;  // not indexed, or hides a shallower namesake
-    std::size_t i = frame.hash & mask();
-    while (slots_[i] >= 0) i = (i + 1) & mask();
-    frame.slot = std::uint32_t(i);
-    // The slot names the deepest frame of the name; the others keep the same slot.
-    std::int32_t deepest = std::int32_t(f);
-    for (std::size_t g = f + 1; g < path_.size(); ++g)
-      if (path_[g].shadows == deepest) {
-        path_[g].slot = frame.slot;
-        deepest = std::int32_t(g);
-      }
-    slots_[i] = deepest;
-  }
 }
 
 const link& TakenFor(const link& child, const link& parent) {
