@@ -8,5 +8,6 @@ void RegisterKnowBenchmarks();
 void RegisterConsultBenchmarks();
 void RegisterStartupBenchmarks();
 void RegisterEditorBenchmarks();
+void RegisterCheckBenchmarks();
 
 }  // namespace brivel::bench

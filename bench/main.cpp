@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   RegisterKnowBenchmarks();
   RegisterConsultBenchmarks();
   RegisterEditorBenchmarks();
+  RegisterCheckBenchmarks();
   RegisterStartupBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   PrintSummary();

@@ -4,6 +4,7 @@
 #include "consult/frmreport.h"
 #include "consult/linklabel.h"
 #include "consult/report.h"
+#include "editor/treecopy.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/treediagram.h"
@@ -135,6 +136,38 @@ frmPlay* frmPlay::StartSession(const QString& SessionFileName, const Placer& pla
   return begin(knowFile, place, [record = std::move(record), status](frmPlay& w) {
     w.RestoreSession(record, status);
   });
+}
+
+frmPlay* frmPlay::StartCopy(const link& root, const link* at, const QString& caption,
+                            const Placer& place) {
+  auto* w = new frmPlay;
+  w->Caption = caption;
+  w->Know.CreateRootLink();
+  w->Know.Editor = w;
+  const LinkPtr top = w->Know.Links.Item(1);
+  top->Name = root.Name;
+  top->Question = root.Question;
+  for (const LinkPtr& child : CopyChildren(root, &w->Know)) {
+    child->Parent = top;
+    top->Childs.Add(child);
+  }
+  // The copy of `at`: the same positions down from the top.
+  std::vector<std::int32_t> positions;
+  for (const link* n = at; n; n = n->Parent.lock().get())
+    if (const LinkPtr parent = n->Parent.lock()) positions.push_back(parent->PositionOf(n));
+  if (std::find(positions.begin(), positions.end(), 0) != positions.end()) positions.clear();
+  std::vector<LinkPtr> chain;
+  for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+    chain.push_back((chain.empty() ? top : chain.back())->Childs.Item(*it));
+  w->Know.RefreshTree();
+  w->SelNode = w->Links.Nodes(1);
+  if (place) place(w);
+  if (chain.empty())
+    w->SetFirst();
+  else
+    w->Engine.Restore(chain.back(), chain);
+  w->Timer1_Timer();
+  return w;
 }
 
 frmPlay* frmPlay::begin(const QString& FileName, const Placer& place, AfterLoad then) {
@@ -495,7 +528,7 @@ bool frmPlay::event(QEvent* event) {
 // Timers and events
 
 void frmPlay::Timer1_Timer() {
-  const QString name = Know.GetDBName();
+  const QString name = Caption.isEmpty() ? Know.GetDBName() : Caption;
   if (windowTitle() != name) setWindowTitle(name);
 }
 
@@ -642,8 +675,9 @@ bool frmPlay::SaveSess() {
 }
 
 void frmPlay::Form_Unload(bool& Cancel) {
-  // While the base is read there is no consultation yet, and nothing to save.
-  if (SaveSession || loader_) return;
+  // While the base is read there is no consultation yet, and nothing to save;
+  // without a file a session could not name its base.
+  if (SaveSession || loader_ || FileName.isEmpty()) return;
   const MsgResult answer = MsgBox(u"Внимание сессия не сохранена, вы хотите сохранить сессию?"_s,
                                   MsgButtons::YesNoCancel, u"Предупреждение"_s);
   if (answer == MsgResult::Cancel) {

@@ -53,6 +53,12 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   // know; returns nullptr, placing nothing, when the file cannot be read. The
   // session is restored once the knowledge base is read.
   static frmPlay* StartSession(const QString& SessionFileName, const Placer& place);
+  // A consultation of a copy of the tree under `root` as it stands (names and
+  // questions), which later changes of that tree do not reach; no file behind
+  // it. It starts at the copy of `at` with the path down to it answered, or at
+  // the first node when `at` is null or the root. `caption` names the window.
+  static frmPlay* StartCopy(const link& root, const link* at, const QString& caption,
+                            const Placer& place);
 
   // How a start reads: `first` before the window is placed, then `slice` a turn
   // of the event loop. Tests shrink them to force the slices.
@@ -74,6 +80,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   Collection<LinkPtr>& Col = Engine.Col;
   std::int32_t& Curl = Engine.Curl;
   bool SaveSession = false;  // written to a session file
+  QString Caption;           // the window's caption when set; else the base's name
 
   // The moves.
   void SetFirst() { Engine.SetFirst(); }

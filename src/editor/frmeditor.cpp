@@ -1,7 +1,9 @@
 #include "editor/frmeditor.h"
 
+#include "consult/frmplay.h"
 #include "editor/carefulsave.h"
 #include "editor/frmsubmenu.h"
+#include "editor/problemlist.h"
 #include "editor/treefind.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
@@ -18,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
@@ -42,8 +45,10 @@ QString lineEndOf(const QString& text) {
 
 }  // namespace
 
-frmEditor::frmEditor(QWidget* parent) : QWidget(parent), undo_(new QUndoStack(this)) {
+frmEditor::frmEditor(QWidget* parent)
+    : QWidget(parent), undo_(new QUndoStack(this)), problems_(new ProblemList(this)) {
   ui.setupUi(this, &Links);
+  ui.CheckList->setModel(problems_);
   Know.ItemByItem = true;  // every label follows its node's name here
 
   Links.NodeClick = [this](const TreeItem& item) { Links_NodeClick(item); };
@@ -101,6 +106,27 @@ frmEditor::frmEditor(QWidget* parent) : QWidget(parent), undo_(new QUndoStack(th
   connect(ui.FindNext, &QToolButton::clicked, this, [this] { FindAgain(true); });
   connect(ui.FindPrevious, &QToolButton::clicked, this, [this] { FindAgain(false); });
   connect(ui.FindClose, &QToolButton::clicked, ui.FindBar, &QWidget::hide);
+
+  key(this, Qt::Key_F7, &frmEditor::ShowProblems, Qt::WidgetWithChildrenShortcut);
+  key(this, Qt::Key_F5, &frmEditor::ConsultFromHere, Qt::WidgetWithChildrenShortcut);
+  auto showRow = [this](const QModelIndex& at) { ShowProblem(at.row()); };
+  connect(ui.CheckList, &QListView::clicked, this, showRow);
+  connect(ui.CheckList, &QListView::activated, this, showRow);
+  key(
+      ui.CheckList, Qt::Key_Return, [this] { ShowProblem(ui.CheckList->currentIndex().row()); },
+      Qt::WidgetShortcut);
+  key(
+      ui.CheckPanel, Qt::Key_Escape,
+      [this] {
+        ui.CheckPanel->hide();
+        Form_Resize();
+        ui.Links->setFocus(Qt::OtherFocusReason);
+      },
+      Qt::WidgetWithChildrenShortcut);
+  connect(ui.CheckClose, &QToolButton::clicked, this, [this] {
+    ui.CheckPanel->hide();
+    Form_Resize();
+  });
 
   // Form_Load
   Class = u"Editor"_s;
@@ -343,6 +369,49 @@ bool frmEditor::FindAgain(bool forward) {
   return bool(found);
 }
 
+// Check and trial
+
+void frmEditor::ShowProblems() {
+  StoreLinkProperties();
+  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
+  problems_->Reset(root ? CheckBase(*root) : std::vector<BaseProblem>());
+  const std::size_t count = problems_->Problems().size();
+  ui.CheckTitle->setText(count == 0 ? u"Проблем не найдено."_s
+                                    : u"Проблем найдено: %1"_s.arg(count));
+  ui.CheckPanel->show();
+  Form_Resize();
+  if (count > 0) ui.CheckList->setCurrentIndex(problems_->index(0));
+  ui.CheckList->setFocus(Qt::OtherFocusReason);
+}
+
+void frmEditor::ShowProblem(int row) {
+  const std::shared_ptr<const link> node = problems_->NodeAt(row);
+  if (!node) return;
+  TreeWidget* tree = ui.Links;
+  const QModelIndex at = tree->treeModel()->indexOf(node->Node);
+  tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+  tree->scrollTo(at);
+  Links_NodeClick(node->Node);
+}
+
+QString frmEditor::ShowProblemsPrompt() { return u"Показать все проблемы базы?"_s; }
+
+bool frmEditor::ShowUnstorable(const QString& message) {
+  if (MsgBox(message + u"\n\n"_s + ShowProblemsPrompt(), MsgButtons::YesNo, QString(),
+             MsgIcon::Warning, MsgResult::Yes) == MsgResult::Yes)
+    ShowProblems();
+  return true;
+}
+
+frmPlay* frmEditor::ConsultFromHere() {
+  StoreLinkProperties();
+  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
+  if (!root) return nullptr;
+  const QString caption = u"Пробная консультация: "_s + root->Name + u" (не сохранена)"_s;
+  const frmPlay::Placer place = Place ? Place : [](QWidget* w) { w->show(); };
+  return frmPlay::StartCopy(*root, SelectedLink().get(), caption, place);
+}
+
 // The window
 
 void frmEditor::Timer1_Timer() {
@@ -358,7 +427,15 @@ void frmEditor::Form_Resize() {
   // Each step on its own; one that cannot apply is skipped.
   ui.Frame1->move(ui.Frame1->x(), innerHeight - ui.Frame1->height());
   if (const int w = innerWidth - 2 * Links.Left; w >= 0) Links.Width = w;
-  if (const int h = innerHeight - Links.Top - 10 - ui.Frame1->height(); h >= 0) Links.Height = h;
+  int treeHeight = innerHeight - Links.Top - 10 - ui.Frame1->height();
+  if (ui.CheckPanel->isVisibleTo(this)) {
+    // The list takes a third of the place, but not all of a small window's.
+    const int listHeight = std::clamp(treeHeight / 3, std::min(80, treeHeight / 2), 220);
+    treeHeight -= listHeight + 4;
+    ui.CheckPanel->setGeometry(Links.Left, Links.Top + std::max(0, treeHeight) + 4,
+                               std::max(0, Links.Width), listHeight);
+  }
+  if (treeHeight >= 0) Links.Height = treeHeight;
   ui.Links->syncGeometry();
   const int barWidth = std::min(kFindBarWidth, std::max(0, Links.Width - 4));
   ui.FindBar->setGeometry(Links.Left + Links.Width - barWidth - 2, Links.Top + 2, barWidth,

@@ -10,9 +10,14 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QUndoStack;
 
 namespace brivel {
+
+class ProblemList;
+class frmPlay;
 
 class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   Q_OBJECT
@@ -52,6 +57,21 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // "Схема дерева…" (Ctrl+D): the selected node's subtree, or the whole tree.
   void ShowDiagram();
 
+  // "Проверить базу": every problem of the base, listed below the tree.
+  void ShowProblems();
+  // Selects and reveals the node of the list's row, as a click on it does.
+  void ShowProblem(int row);
+  // A refused save offers the list with this question.
+  static QString ShowProblemsPrompt();
+  bool ShowUnstorable(const QString& message) override;
+
+  // "Консультировать отсюда": a consultation of a copy of the tree as it
+  // stands, unsaved, at the selected node. Later edits do not reach it.
+  frmPlay* ConsultFromHere();
+  // Where ConsultFromHere puts its window (the main window sets it); unset,
+  // the window shows on its own.
+  std::function<void(QWidget*)> Place;
+
   // Event handlers; public so that tests drive them.
   void Links_NodeClick(const TreeItem& Node);
   void Links_MouseDown(int Button, int Shift, int x, int y);
@@ -89,6 +109,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   frmEditorControls ui;
   brivel::CommonDialog CommonDialog;  // for SaveAs
   QUndoStack* undo_;
+  ProblemList* problems_;
   int chain_ = 0;
   // What the author changed in the fields since the node's values were loaded.
   bool nameEdited_ = false;

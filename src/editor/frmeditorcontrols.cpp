@@ -10,8 +10,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -139,6 +141,28 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   row->addWidget(FindClose);
   FindBar->resize(FindBar->sizeHint());
   FindBar->hide();
+
+  CheckPanel = make<QFrame>(u"CheckPanel"_s, frmEditor);
+  CheckPanel->setFrameShape(QFrame::StyledPanel);
+  CheckPanel->setAccessibleName(u"Проблемы базы"_s);
+  auto* column = new QVBoxLayout(CheckPanel);
+  column->setContentsMargins(4, 2, 4, 4);
+  column->setSpacing(2);
+  auto* head = new QHBoxLayout;
+  CheckTitle = make<QLabel>(u"CheckTitle"_s, CheckPanel);
+  CheckClose = make<QToolButton>(u"CheckClose"_s, CheckPanel);
+  CheckClose->setText(u"×"_s);
+  CheckClose->setToolTip(u"Закрыть список (Esc)"_s);
+  CheckClose->setAutoRaise(true);
+  head->addWidget(CheckTitle, 1);
+  head->addWidget(CheckClose);
+  column->addLayout(head);
+  CheckList = make<QListView>(u"CheckList"_s, CheckPanel);
+  CheckList->setUniformItemSizes(true);
+  CheckList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CheckList->setToolTip(u"Щелчок или Enter показывает узел в дереве"_s);
+  column->addWidget(CheckList, 1);
+  CheckPanel->hide();
 }
 
 }  // namespace brivel

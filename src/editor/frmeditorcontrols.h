@@ -6,6 +6,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QTimer;
 class QToolButton;
 class QWidget;
@@ -37,6 +38,11 @@ struct frmEditorControls {
   QToolButton* FindNext = nullptr;
   QLabel* FindStatus = nullptr;
   QToolButton* FindClose = nullptr;
+
+  QFrame* CheckPanel = nullptr;  // below the tree, hidden until the base is checked
+  QLabel* CheckTitle = nullptr;
+  QListView* CheckList = nullptr;  // a row a problem
+  QToolButton* CheckClose = nullptr;
 
   // Creates every control on `frmEditor`, the tree over the surface `Links`,
   // and sets the form's own design properties. The timer is set up, not started.

@@ -56,7 +56,16 @@ frmSubMenu::frmSubMenu() {
   // Shown for reference; the keys themselves are the main window's and the tree's.
   mnuUndo->setShortcut(QKeySequence::Undo);
   mnuRedo->setShortcut(Qt::CTRL | Qt::Key_Y);
-  for (QAction* a : {mnuUndo, mnuRedo}) a->setShortcutContext(Qt::WidgetShortcut);
+  mnuSeparator5 = mnuLink->addSeparator();
+  mnuCheck = mnuLink->addAction(u"Проверить базу"_s, this, &frmSubMenu::mnuCheck_Click);
+  mnuConsultHere =
+      mnuLink->addAction(u"Консультировать отсюда"_s, this, &frmSubMenu::mnuConsultHere_Click);
+  mnuDiagram = mnuLink->addAction(u"Схема дерева…"_s, this, &frmSubMenu::mnuDiagram_Click);
+  mnuCheck->setShortcut(Qt::Key_F7);
+  mnuConsultHere->setShortcut(Qt::Key_F5);
+  mnuDiagram->setShortcut(Qt::CTRL | Qt::Key_D);
+  for (QAction* a : {mnuUndo, mnuRedo, mnuCheck, mnuConsultHere, mnuDiagram})
+    a->setShortcutContext(Qt::WidgetShortcut);
   connect(mnuLink, &QMenu::aboutToShow, this, [this] {
     const frmEditor* editor = activeEditor();
     mnuUndo->setEnabled(editor && editor->UndoStack().canUndo());
@@ -91,6 +100,18 @@ void frmSubMenu::mnuUndo_Click() {
 
 void frmSubMenu::mnuRedo_Click() {
   if (frmEditor* e = activeEditor()) e->Redo();
+}
+
+void frmSubMenu::mnuCheck_Click() {
+  if (frmEditor* e = activeEditor()) e->ShowProblems();
+}
+
+void frmSubMenu::mnuConsultHere_Click() {
+  if (frmEditor* e = activeEditor()) e->ConsultFromHere();
+}
+
+void frmSubMenu::mnuDiagram_Click() {
+  if (frmEditor* e = activeEditor()) e->ShowDiagram();
 }
 
 void frmSubMenu::IerarchiCopy(const LinkPtr& FromLink, const LinkPtr& toLink) {

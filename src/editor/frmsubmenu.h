@@ -37,6 +37,10 @@ class frmSubMenu : public QWidget {
   QAction* mnuSeparator4 = nullptr;
   QAction* mnuUndo = nullptr;  // "Отменить"
   QAction* mnuRedo = nullptr;  // "Повторить"
+  QAction* mnuSeparator5 = nullptr;
+  QAction* mnuCheck = nullptr;        // "Проверить базу"
+  QAction* mnuConsultHere = nullptr;  // "Консультировать отсюда"
+  QAction* mnuDiagram = nullptr;      // "Схема дерева…"
 
   void mnuNewLink_Click();
   void mnuCopy_Click();
@@ -44,6 +48,9 @@ class frmSubMenu : public QWidget {
   void mnuDeleteLink_Click();
   void mnuUndo_Click();
   void mnuRedo_Click();
+  void mnuCheck_Click();
+  void mnuConsultHere_Click();
+  void mnuDiagram_Click();
 
   // Copies of FromLink's children, each with its subtree as it stood when the
   // paste began, appended under toLink. No recursion; also when toLink lies

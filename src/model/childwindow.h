@@ -19,6 +19,12 @@ class ChildWindow {
   virtual const KnowLoader* Loading() const { return nullptr; }
   // Stops that load; the window goes on with what was read.
   virtual void CancelLoad() {}
+  // Tells the author that the base cannot be stored as it stands (`message`
+  // names the first node to blame). False leaves the telling to the caller.
+  virtual bool ShowUnstorable(const QString& message) {
+    Q_UNUSED(message);
+    return false;
+  }
 
   QString Class;     // "Editor" or "Play"
   QString FileName;  // the knowledge-base file; empty when there is none

@@ -186,7 +186,8 @@ void Emmulator::Detached(const LinkPtr& top) {
 
 bool Emmulator::SaveKnowToFile(const QString& FileName) {
   const FileResult result = SaveKnowFile(*this, FileName);
-  if (!result.ok) MsgBox(result.message, MsgButtons::OK);
+  if (!result.ok && !(result.unstorable && Editor && Editor->ShowUnstorable(result.message)))
+    MsgBox(result.message, MsgButtons::OK);
   if (result.ok && !PartlyLoaded.isEmpty() && QFileInfo(FileName) == QFileInfo(PartlyLoaded))
     PartlyLoaded.clear();
   return result.ok;

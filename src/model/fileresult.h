@@ -8,6 +8,9 @@ namespace brivel {
 struct FileResult {
   bool ok = true;
   QString message;  // what the user is told when !ok
+  // The base itself cannot be stored as it stands (a save, not the file, failed);
+  // the message names the first node to blame.
+  bool unstorable = false;
 };
 
 }  // namespace brivel

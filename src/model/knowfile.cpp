@@ -6,12 +6,12 @@
 
 #include "model/emmulator.h"
 #include "model/link.h"
+#include "model/storable.h"
 #include "model/walk.h"
 #include "platform/textstream.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHashFunctions>
 
 #include <algorithm>
 #include <vector>
@@ -24,13 +24,6 @@ namespace {
 
 const QString kNoRoot = u"Невозможно сохранить базу знаний. т.к не найден корневой узел"_s;
 const QString kCannotSave = u"Невозможно сохранить базу знаний"_s;
-
-// Control characters that would split or disturb a record, and what stands for
-// them in questions and passwords. The one table of the format's escapes.
-struct Escape {
-  char16_t plain, coded;
-};
-constexpr Escape kEscapes[] = {{10, 15}, {8, 16}, {11, 17}, {12, 18}, {13, 19}};
 
 // kEscapes over every character below 20, both ways; the rest maps to itself.
 constexpr char16_t kMapped = 20;
@@ -65,12 +58,9 @@ QString mapFrom(QString out, qsizetype from, const char16_t (&table)[kMapped]) {
   return out;
 }
 
-// What keeps a record from reading back as it was written, by precedence.
-enum Flaw : unsigned { kNoFlaw = 0, kCodedChar = 1, kBar = 2, kNameBreak = 4 };
-
 // Copies a field (escaped as Code does when `coded`) in one pass, noting its
 // flaws; returns the end of what it wrote. Escaping never changes the length.
-char16_t* putField(char16_t* out, QStringView s, bool coded, unsigned& flaws) {
+char16_t* putField(char16_t* out, QStringView s, bool coded, Flaws& flaws) {
   const char16_t* p = s.utf16();
   const qsizetype n = s.size();
   qsizetype i = 0;
@@ -78,17 +68,17 @@ char16_t* putField(char16_t* out, QStringView s, bool coded, unsigned& flaws) {
   out = std::copy(p, p + i, out);  // p may be null when i is 0
   for (; i < n; ++i) {
     char16_t c = p[i];
-    if (c == u'|') {
-      flaws |= kBar;
-    } else if (!coded && (c == u'\n' || c == u'\r')) {
-      flaws |= kNameBreak;
-    } else if (coded && c < kMapped) {
-      c = kTables.toFile[c];
-      if (kTables.fromFile[c] != p[i]) flaws |= kCodedChar;  // 15-19 would come back as 10, 8, …
+    if (c < kMapped || c == u'|') {
+      flaws |= CharFlaws(c, coded);
+      if (coded && c < kMapped) c = kTables.toFile[c];
     }
     *out++ = c;
   }
   return out;
+}
+
+QString refused(const link& node, Unstorable kind) {
+  return kCannotSave + u": узел \""_s + node.NamePath() + u"\" "_s + UnstorableText(kind);
 }
 
 // Appends the node's record; returns why it cannot be stored faithfully, or empty.
@@ -97,7 +87,7 @@ QString appendRecord(QString& out, const link& node, QStringView parentName) {
   out.resize(start + node.Name.size() + parentName.size() + node.Question.size() +
              node.Password.size() + 5);
   char16_t* w = reinterpret_cast<char16_t*>(out.data()) + start;
-  unsigned flaws = kNoFlaw;
+  Flaws flaws = 0;
   w = putField(w, node.Name, false, flaws);
   *w++ = u'|';
   w = putField(w, parentName, false, flaws);
@@ -107,140 +97,8 @@ QString appendRecord(QString& out, const link& node, QStringView parentName) {
   w = putField(w, node.Password, true, flaws);
   *w++ = u'\r';
   *w++ = u'\n';
-  if (flaws == kNoFlaw) return QString();
-  const char16_t* why = (flaws & kNameBreak) ? u"содержит перевод строки в имени."
-                        : (flaws & kBar) ? u"содержит символ \"|\"."
-                                         : u"содержит служебные символы с кодами 15–19.";
-  return kCannotSave + u": узел \""_s + node.NamePath() + u"\" "_s + QString::fromUtf16(why);
-}
-
-QString unencodable(const link& node) {
-  return kCannotSave + u": узел \""_s + node.NamePath() +
-         u"\" содержит символы, которых нет в кодировке Windows-1251."_s;
-}
-
-// Follows the reader's parent lookup while records are written. The reader takes
-// the last node of the parent's name read so far; records go out in pre-order,
-// so after the parent came only nodes of its own subtree, and the reader finds
-// the parent unless one of those bears its name. So each node on the path from
-// the top is marked when a node of its name is written below it, and a marked
-// node may get no further child. Only nodes with two children or more can get
-// a child after such a namesake: only they are looked up by name, in a table
-// of the path alone, which stays small (and empty along a chain).
-class ReadBack {
- public:
-  // The next node in pre-order, `depth` below the top (0 for the top itself).
-  // False when the reader would put it under another node than its parent.
-  bool Next(const link& node, std::int32_t depth) {
-    while (std::int32_t(path_.size()) > depth) pop();
-    if (depth > 0 && path_.back().marked) return false;
-    std::uint32_t hash = 0;
-    if (used_ > 0) {
-      hash = hashOf(node.Name);
-      if (const std::int32_t namesake = find(node.Name, hash); namesake >= 0)
-        path_[std::size_t(namesake)].marked = true;  // the deepest; those above are marked already
-    }
-    path_.push_back({&node, hash, kNotIndexed, 0, false});
-    if (node.Childs.Count() >= 2) {
-      if (used_ == 0) path_.back().hash = hashOf(node.Name);
-      index(std::int32_t(path_.size()) - 1);
-    }
-    return true;
-  }
-
- private:
-  static constexpr std::int32_t kNotIndexed = -2;
-  struct Frame {
-    const link* node;
-    std::uint32_t hash;
-    std::int32_t shadows;  // the frame of the same name it hides in the table; -1 none
-    std::uint32_t slot;
-    bool marked;
-  };
-
-  static std::uint32_t hashOf(const QString& name) {
-    const std::size_t h = qHash(QStringView(name));
-    return std::uint32_t(h ^ (std::uint64_t(h) >> 32));
-  }
-  std::size_t mask() const { return slots_.size() - 1; }
-
-  // The deepest indexed frame whose node bears `name`, or -1.
-  std::int32_t find(const QString& name, std::uint32_t hash) const {
-    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
-      const std::int32_t f = slots_[i];
-      if (f < 0) return -1;
-      const Frame& frame = path_[std::size_t(f)];
-      if (frame.hash == hash && frame.node->Name == name) return f;
-    }
-  }
-
-  // Frames enter and leave the table in stack order, so a frame that leaves
-  // restores the table exactly as it was before it came.
-  void index(std::int32_t f) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
-    Frame& frame = path_[std::size_t(f)];
-    std::size_t i = frame.hash & mask();
-    for (;; i = (i + 1) & mask()) {
-      const std::int32_t g = slots_[i];
-      if (g < 0) {
-        ++used_;
-        frame.shadows = -1;
-        break;
-      }
-      const Frame& other = path_[std::size_t(g)];
-      if (other.hash == frame.hash && other.node->Name == frame.node->Name) {
-        frame.shadows = g;
-        break;
-      }
-    }
-    slots_[i] = f;
-    frame.slot = std::uint32_t(i);
-  }
-
-  void pop() {
-    const Frame& frame = path_.back();
-    if (frame.shadows != kNotIndexed) {
-      slots_[frame.slot] = frame.shadows;
-      if (frame.shadows < 0) --used_;
-    }
-    path_.pop_back();
-  }
-
-  // Rebuilt in the order the names came, the shallowest frame of each first.
-  void grow() {
-    slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), -1);
-    for (std::size_t f = 0; f < path_.size(); ++f) {
-      Frame& frame = path_[f];
-      if (frame.shadows != -1) continue;  // not indexed, or hides a shallower namesake
-      std::size_t i = frame.hash & mask();
-      while (slots_[i] >= 0) i = (i + 1) & mask();
-      frame.slot = std::uint32_t(i);
-      // The slot names the deepest frame of the name; the others keep the same slot.
-      std::int32_t deepest = std::int32_t(f);
-      for (std::size_t g = f + 1; g < path_.size(); ++g)
-        if (path_[g].shadows == deepest) {
-          path_[g].slot = frame.slot;
-          deepest = std::int32_t(g);
-        }
-      slots_[i] = deepest;
-    }
-  }
-
-  std::vector<Frame> path_;
-  std::vector<std::int32_t> slots_;
-  std::size_t used_ = 0;
-};
-
-// The node the reader takes for `child`'s record: the last node of its
-// parent's name written before it, in the parent's subtree. Only for the message.
-const link& takenFor(const link& child, const link& parent) {
-  const link* taken = &parent;
-  WalkSubtree(parent, [&](const LinkPtr& n, const link&, std::int32_t, std::int32_t) {
-    if (n.get() == &child) return false;
-    if (n->Name == parent.Name) taken = n.get();
-    return true;
-  });
-  return *taken;
+  if (flaws == 0) return QString();
+  return refused(node, FirstRecordFlaw(flaws));
 }
 
 QString readsElsewhere(const link& node, const link& parent, const link& taken) {
@@ -279,9 +137,9 @@ bool link::WriteLinkToTextStream(TextWriter& ts, QString* problem) {
         QString one;
         const LinkPtr p = n->Parent.lock();
         appendRecord(one, *n, p ? QStringView(p->Name) : QStringView());
-        if (!TextWriter::Encodable(one)) return fail(unencodable(*n));
+        if (!Encodable(one)) return fail(refused(*n, Unstorable::Unencodable));
       }
-      return fail(unencodable(*inChunk.front()));
+      return fail(refused(*inChunk.front(), Unstorable::Unencodable));
     }
     chunk.clear();
     inChunk.clear();
@@ -301,7 +159,7 @@ bool link::WriteLinkToTextStream(TextWriter& ts, QString* problem) {
   if (!WalkSubtree(*this,
                    [&](const LinkPtr& child, const link& of, std::int32_t, std::int32_t depth) {
                      if (!readBack.Next(*child, depth))
-                       return fail(readsElsewhere(*child, of, takenFor(*child, of)));
+                       return fail(readsElsewhere(*child, of, TakenFor(*child, of)));
                      return visit(*child, of.Name);
                    }))
     return false;
@@ -313,7 +171,7 @@ namespace {
 // Writes the whole tree and closes the stream; `writeError` tells a failed write.
 FileResult writeKnow(Emmulator& know, TextWriter& writer, const QString& writeError) {
   QString problem;
-  if (!know.GetRootLink()->WriteLinkToTextStream(writer, &problem)) return {false, problem};
+  if (!know.GetRootLink()->WriteLinkToTextStream(writer, &problem)) return {false, problem, true};
   if (!writer.Close()) return {false, writeError};
   know.Change = false;
   return {};

@@ -29,6 +29,7 @@ bool stillLoading(const ChildWindow* child) {
 
 frmEditor* MDI::NewEditor() {
   auto* editor = new frmEditor;
+  editor->Place = [this](QWidget* child) { AddChild(child); };
   AddChild(editor);
   editor->CreateNewBZ();
   return editor;
@@ -80,8 +81,8 @@ void MDI::mnuSaveDB_Click() {
     CommonDialog.FileName = path;
   }
   if (!MayOverwrite(child->Know, path)) return;
-  child->Know.SaveKnowToFile(path);
-  if (fromDialog) child->FileName = path;
+  // A window refers to a file only once the file holds its base.
+  if (child->Know.SaveKnowToFile(path) && fromDialog) child->FileName = path;
 }
 
 void MDI::mnuFileSaveAsDB_Click() {
@@ -89,8 +90,7 @@ void MDI::mnuFileSaveAsDB_Click() {
   if (!child || stillLoading(child) || !askKnowFile(true)) return;
   const QString path = CommonDialog.FileName;
   if (!MayOverwrite(child->Know, path)) return;
-  child->Know.SaveKnowToFile(path);
-  child->FileName = path;
+  if (child->Know.SaveKnowToFile(path)) child->FileName = path;
 }
 
 }  // namespace brivel

@@ -148,6 +148,7 @@ void MDI::createMenus() {
   addAction(mnuUndo);
   addAction(mnuRedo);
   mnuEdit->menuAction()->setVisible(false);
+  createToolsMenu();
 
   mnuRechim = bar->addMenu(u"&Режим"_s);
   mnuUser = mnuRechim->addAction(u"Пользователя"_s, this, &MDI::mnuUser_Click);
@@ -159,6 +160,25 @@ void MDI::createMenus() {
       mnuRechim->addAction(u"Сменить пароль доступа..."_s, this, &MDI::mnuChangePassword_Click);
 
   mnuHelp = bar->addAction(u"&Справка"_s, this, &MDI::mnuHelp_Click);
+}
+
+void MDI::createToolsMenu() {
+  mnuTools = menuBar()->addMenu(u"Сервис"_s);
+  mnuCheck = mnuTools->addAction(u"Проверить базу"_s, this, &MDI::mnuCheck_Click);
+  mnuConsultHere =
+      mnuTools->addAction(u"Консультировать отсюда"_s, this, &MDI::mnuConsultHere_Click);
+  // Shown for reference: the keys are the editor window's own.
+  mnuToolsSeparator = mnuTools->addSeparator();
+  mnuReport = mnuTools->addAction(u"Отчёт о консультации…"_s, this, &MDI::mnuReport_Click);
+  mnuDiagram = mnuTools->addAction(u"Схема дерева…"_s, this, &MDI::mnuDiagram_Click);
+  // Shown for reference: the keys are the child windows' own.
+  mnuCheck->setShortcut(Qt::Key_F7);
+  mnuConsultHere->setShortcut(Qt::Key_F5);
+  mnuReport->setShortcut(QKeySequence::Print);
+  mnuDiagram->setShortcut(Qt::CTRL | Qt::Key_D);
+  for (QAction* a : {mnuCheck, mnuConsultHere, mnuReport, mnuDiagram})
+    a->setShortcutContext(Qt::WidgetShortcut);
+  mnuTools->menuAction()->setVisible(false);
 }
 
 void MDI::createToolbar() {
@@ -327,6 +347,14 @@ void MDI::mnuFileExit_Click() { close(); }
 void MDI::updateEditMenu() {
   const auto* editor = dynamic_cast<const frmEditor*>(ActiveChild());
   mnuEdit->menuAction()->setVisible(editor != nullptr);
+  const auto* play = dynamic_cast<const frmPlay*>(ActiveChild());
+  // "Сервис" serves both kinds of window, each with its own tools.
+  mnuTools->menuAction()->setVisible(editor || play);
+  mnuCheck->setVisible(editor != nullptr);
+  mnuConsultHere->setVisible(editor != nullptr);
+  mnuToolsSeparator->setVisible(editor != nullptr);
+  mnuReport->setVisible(play != nullptr);
+  mnuReport->setEnabled(play && play->mnuReport->isEnabled());
   mnuUndo->setEnabled(editor && editor->UndoStack().canUndo());
   mnuRedo->setEnabled(editor && editor->UndoStack().canRedo());
 }
@@ -339,6 +367,25 @@ void MDI::mnuUndo_Click() {
 void MDI::mnuRedo_Click() {
   if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->Redo();
   updateEditMenu();
+}
+
+void MDI::mnuCheck_Click() {
+  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->ShowProblems();
+}
+
+void MDI::mnuConsultHere_Click() {
+  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->ConsultFromHere();
+}
+
+void MDI::mnuReport_Click() {
+  if (auto* play = dynamic_cast<frmPlay*>(ActiveChild())) play->ShowReport();
+}
+
+void MDI::mnuDiagram_Click() {
+  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild()))
+    editor->ShowDiagram();
+  else if (auto* play = dynamic_cast<frmPlay*>(ActiveChild()))
+    play->ShowDiagram();
 }
 
 void MDI::mnuUser_Click() {

@@ -76,6 +76,10 @@ class MDI : public QMainWindow {
   void mnuHelp_Click();
   void mnuUndo_Click();
   void mnuRedo_Click();
+  void mnuCheck_Click();
+  void mnuConsultHere_Click();
+  void mnuReport_Click();
+  void mnuDiagram_Click();
 
   // The child of the MDI area's current sub-window: it stays current while the
   // main window itself is not focused. Null when there is none.
@@ -100,6 +104,12 @@ class MDI : public QMainWindow {
   QMenu* mnuEdit = nullptr;  // "Правка": shown while an editor is the active child
   QAction* mnuUndo = nullptr;
   QAction* mnuRedo = nullptr;
+  QMenu* mnuTools = nullptr;  // "Сервис": shown while an editor or a consultation is active
+  QAction* mnuCheck = nullptr;
+  QAction* mnuConsultHere = nullptr;
+  QAction* mnuToolsSeparator = nullptr;
+  QAction* mnuReport = nullptr;
+  QAction* mnuDiagram = nullptr;
   QMenu* mnuRechim = nullptr;
   QAction* mnuUser = nullptr;
   QAction* mnuExpert = nullptr;  // "Эксперта"
@@ -121,6 +131,8 @@ class MDI : public QMainWindow {
 
  private:
   void createMenus();
+  // "Сервис", the tools on the active editor's base.
+  void createToolsMenu();
   void createToolbar();
   // Checks an entry against the access password and tells the user when it is
   // not accepted; true when it is the access password.

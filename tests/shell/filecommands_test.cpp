@@ -254,5 +254,47 @@ TEST_F(FileCommandsTest, EditMenuUndoesInTheActiveEditor) {
   EXPECT_EQ(window->mnuRedo->shortcuts().size(), 2);
 }
 
+// A save that fails leaves the window with the file it had.
+TEST_F(FileCommandsTest, AFailedSaveKeepsTheWindowsFileName) {
+  QString path = base(u"play.bz"_s);
+  window->Play(path);
+  ChildWindow* play = window->ActiveChild();
+  ASSERT_TRUE(play);
+  const QString nowhere = tmp.file(u"missing/copy.bz"_s);
+  dialogs.expectSave(nowhere).expectMessage(QString(), MsgResult::OK);
+  window->mnuFileSaveAsDB_Click();
+  EXPECT_EQ(play->FileName, path);
+
+  window->mnuNewBD_Click();
+  dialogs.expectSave(nowhere).expectMessage(QString(), MsgResult::OK);
+  window->mnuSaveDB_Click();
+  EXPECT_TRUE(activeEditor()->FileName.isEmpty());
+}
+
+// "Сервис" holds each kind of window's own tools and reaches the active one.
+TEST_F(FileCommandsTest, ToolsMenuFollowsTheActiveChild) {
+  window->mnuNewBD_Click();
+  window->Timer1_Timer();
+  EXPECT_TRUE(window->mnuTools->menuAction()->isVisible());
+  EXPECT_TRUE(window->mnuCheck->isVisible());
+  EXPECT_TRUE(window->mnuConsultHere->isVisible());
+  EXPECT_TRUE(window->mnuDiagram->isVisible());
+  EXPECT_FALSE(window->mnuReport->isVisible());
+
+  QString path = base(u"play.bz"_s);
+  window->Play(path);
+  auto* play = dynamic_cast<frmPlay*>(window->ActiveChild());
+  ASSERT_TRUE(play);
+  window->Timer1_Timer();
+  EXPECT_TRUE(window->mnuTools->menuAction()->isVisible());
+  EXPECT_FALSE(window->mnuCheck->isVisible());
+  EXPECT_FALSE(window->mnuConsultHere->isVisible());
+  EXPECT_TRUE(window->mnuReport->isVisible());
+  EXPECT_TRUE(window->mnuReport->isEnabled());
+  EXPECT_FALSE(play->ReportWindow());
+  window->mnuReport->trigger();
+  EXPECT_TRUE(play->ReportWindow());
+}
+
 }  // namespace
 }  // namespace brivel

@@ -1,0 +1,124 @@
+#include "model/basecheck.h"
+
+#include "model/storable.h"
+#include "model/walk.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+
+namespace {
+
+constexpr BaseProblemKind kindOf(Unstorable flaw) {
+  switch (flaw) {
+    case Unstorable::NameBreak:
+      return BaseProblemKind::NameBreak;
+    case Unstorable::Bar:
+      return BaseProblemKind::Bar;
+    case Unstorable::CodedChar:
+      return BaseProblemKind::CodedChar;
+    case Unstorable::Unencodable:
+      return BaseProblemKind::Unencodable;
+    case Unstorable::ReadsElsewhere:
+      break;
+  }
+  return BaseProblemKind::ReadsElsewhere;
+}
+
+bool blank(const QString& text) {
+  for (const QChar c : text)
+    if (!c.isSpace()) return false;
+  return true;
+}
+
+class Checker {
+ public:
+  explicit Checker(std::vector<BaseProblem>& out) : out_(out) {}
+
+  void Visit(const link& node, const link* parent, std::int32_t position, std::int32_t depth) {
+    const std::size_t before = out_.size();
+    if (parent) {
+      const std::int32_t children = node.Childs.Count();
+      if (children == 1) add(BaseProblemKind::OneChild);
+      if (children > 0 && blank(node.Question)) add(BaseProblemKind::EmptyQuestion);
+      if (children == 0 && blank(node.Question)) add(BaseProblemKind::EmptyConclusion);
+      if (sameNameAsEarlier(node, *parent, depth, position)) add(BaseProblemKind::SameName);
+      if (node.Name.contains(u'\\')) add(BaseProblemKind::Backslash);
+    }
+    if (const Flaws flaws = FieldFlaws(node))
+      for (Unstorable flaw :
+           {Unstorable::NameBreak, Unstorable::Bar, Unstorable::CodedChar, Unstorable::Unencodable})
+        if (flaws & FlawBit(flaw)) add(kindOf(flaw));
+    if (!readBack_.Next(node, depth)) add(BaseProblemKind::ReadsElsewhere);
+    if (out_.size() > before) {
+      const std::weak_ptr<const link> at = node.weak_from_this();
+      for (std::size_t i = before; i < out_.size(); ++i) out_[i].Node = at;
+    }
+  }
+
+ private:
+  void add(BaseProblemKind kind) { out_.push_back({{}, kind}); }
+
+  // Siblings come between the subtrees of those before them: each depth keeps
+  // the names of its current parent's children seen so far.
+  bool sameNameAsEarlier(const link& node, const link& parent, std::int32_t depth,
+                         std::int32_t position) {
+    if (parent.Childs.Count() < 2) return false;
+    if (names_.size() <= std::size_t(depth)) names_.resize(std::size_t(depth) + 1);
+    QSet<QStringView>& names = names_[std::size_t(depth)];
+    if (position == 1) names.clear();
+    const qsizetype size = names.size();
+    names.insert(QStringView(node.Name));
+    return names.size() == size;
+  }
+
+  std::vector<BaseProblem>& out_;
+  ReadBack readBack_;
+  std::vector<QSet<QStringView>> names_;
+};
+
+}  // namespace
+
+bool Unsaveable(BaseProblemKind kind) { return kind >= BaseProblemKind::NameBreak; }
+
+QString BaseProblemText(BaseProblemKind kind) {
+  switch (kind) {
+    case BaseProblemKind::OneChild:
+      return u"у узла один потомок: ответ «Нет» невозможен"_s;
+    case BaseProblemKind::EmptyQuestion:
+      return u"пустой текст вопроса"_s;
+    case BaseProblemKind::EmptyConclusion:
+      return u"пустой текст заключения"_s;
+    case BaseProblemKind::SameName:
+      return u"имя совпадает с именем другого узла того же уровня"_s;
+    case BaseProblemKind::Backslash:
+      return u"имя содержит символ «\\»: путь ответов разделит его"_s;
+    case BaseProblemKind::NameBreak:
+      return u"имя содержит перевод строки: база не сохранится"_s;
+    case BaseProblemKind::Bar:
+      return u"содержит символ «|»: база не сохранится"_s;
+    case BaseProblemKind::CodedChar:
+      return u"текст содержит служебные символы с кодами 15–19: база не сохранится"_s;
+    case BaseProblemKind::Unencodable:
+      return u"содержит символы, которых нет в кодировке Windows-1251: база не сохранится"_s;
+    case BaseProblemKind::ReadsElsewhere:
+      break;
+  }
+  return u"при чтении окажется под другим узлом с именем своего родителя: база не сохранится"_s;
+}
+
+std::vector<BaseProblem> CheckBase(const link& root) {
+  std::vector<BaseProblem> out;
+  Checker checker(out);
+  checker.Visit(root, nullptr, 1, 0);
+  WalkSubtree(root, [&](const LinkPtr& node, const link& parent, std::int32_t position,
+                        std::int32_t depth) {
+    checker.Visit(*node, &parent, position, depth);
+    return true;
+  });
+  return out;
+}
+
+}  // namespace brivel

@@ -1,0 +1,44 @@
+#pragma once
+// The check of a whole knowledge base: every node an author should look at
+// again, and every node the writer would refuse (by model/storable.h's rules).
+
+#include "model/link.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace brivel {
+
+enum class BaseProblemKind : std::uint8_t {
+  OneChild,         // "Нет" can never be answered there
+  EmptyQuestion,    // a question node without a question
+  EmptyConclusion,  // a leaf without its text
+  SameName,         // an earlier sibling bears the same name
+  Backslash,        // "\" in the name: an answer path would split it
+  // What the writer refuses, as Unstorable says.
+  NameBreak,
+  Bar,
+  CodedChar,
+  Unencodable,
+  ReadsElsewhere,
+};
+
+struct BaseProblem {
+  std::weak_ptr<const link> Node;
+  BaseProblemKind Kind;
+};
+
+// Whether the writer refuses a node with this problem.
+bool Unsaveable(BaseProblemKind kind);
+// The problem in the author's words.
+QString BaseProblemText(BaseProblemKind kind);
+
+// Every problem of the tree under `root` (the root included), node by node in
+// pre-order, a node's problems in the order of BaseProblemKind. The root is
+// no question: only the writer's rules apply to it. Without recursion.
+std::vector<BaseProblem> CheckBase(const link& root);
+
+}  // namespace brivel

@@ -1,0 +1,157 @@
+// The editor's tools: the list of a base's problems, the offer of a refused
+// save, and a trial consultation from the selected node.
+
+#include "consult/frmplay.h"
+#include "editor/frmsubmenu.h"
+#include "editor/problemlist.h"
+#include "editorkit.h"
+#include "model/emmulator.h"
+#include "platform/widgets/textbox.h"
+#include "platform/widgets/treewidget.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+namespace {
+
+QStringList rows(const frmEditor& editor) {
+  QStringList out;
+  const QAbstractItemModel* m = editor.Controls().CheckList->model();
+  for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
+  return out;
+}
+
+TEST_F(EditorTest, CheckListsProblemsByPathAndARowRevealsItsNode) {
+  open(sampleBase());  // B has one child
+  at({3})->Name = u"C|"_s;
+  editor->ShowProblems();
+  const frmEditorControls& ui = editor->Controls();
+  EXPECT_TRUE(ui.CheckPanel->isVisible());
+  EXPECT_EQ(rows(*editor), (QStringList{u"R\\B: "_s + BaseProblemText(BaseProblemKind::OneChild),
+                                        u"R\\C|: "_s + BaseProblemText(BaseProblemKind::Bar)}));
+  EXPECT_EQ(ui.CheckTitle->text(), u"Проблем найдено: 2"_s);
+  // The tree leaves the list its place.
+  EXPECT_LE(ui.Links->geometry().bottom(), ui.CheckPanel->geometry().top());
+
+  ui.CheckList->setCurrentIndex(ui.CheckList->model()->index(1, 0));
+  QTest::keyClick(ui.CheckList, Qt::Key_Return);
+  EXPECT_EQ(editor->SelNode, at({3})->Node);
+  EXPECT_EQ(ui.Text1->text(), u"C|"_s);
+  editor->ShowProblem(0);
+  EXPECT_EQ(editor->SelNode, at({2})->Node);
+  EXPECT_EQ(ui.Links->currentIndex().data().toString(), u"B"_s);
+
+  // Deleted since: the row says so and selects nothing.
+  editor->DeleteNode();
+  EXPECT_EQ(rows(*editor).front(), u"(узел удалён)"_s);
+  editor->ShowProblem(0);
+  EXPECT_TRUE(editor->SelNode.isNull());
+
+  QTest::keyClick(ui.CheckList, Qt::Key_Escape);
+  EXPECT_FALSE(ui.CheckPanel->isVisible());
+  frmSubMenu::Instance().mnuCheck->trigger();
+  EXPECT_TRUE(ui.CheckPanel->isVisible());
+  EXPECT_EQ(rows(*editor).size(), 1);
+}
+
+TEST(ProblemRows, ADeepPathShowsItsEnd) {
+  Emmulator know;
+  know.CreateRootLink();
+  LinkPtr n = know.Links.Item(1);
+  for (int i = 0; i < ProblemList::kShownNames + 5; ++i) n = know.CreateSubLink(n, u"n"_s);
+  const QString text = ProblemList::RowText(*n, BaseProblemKind::EmptyConclusion);
+  const QString path = text.left(text.indexOf(u": "_s));
+  EXPECT_TRUE(path.startsWith(u"…\\n\\n"_s)) << text.toStdString();
+  EXPECT_EQ(path.count(u'\\'), ProblemList::kShownNames);
+}
+
+TEST_F(EditorTest, ARefusedSaveOffersTheList) {
+  open(sampleBase());
+  at({1, 1})->Name = u"A|1"_s;
+  const QString path = tmp.path() + u"/out.bz"_s;
+  const QString refusal =
+      u"Невозможно сохранить базу знаний: узел \"R\\A\\A|1\" содержит символ \"|\"."_s;
+  for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+    SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
+    dialogs.expectSave(path).expectMessage(refusal + u"\n\n"_s + frmEditor::ShowProblemsPrompt(),
+                                           answer);
+    EXPECT_FALSE(editor->SaveAs());
+    EXPECT_EQ(dialogs.last().buttons, MsgButtons::YesNo);
+    EXPECT_EQ(editor->Controls().CheckPanel->isVisible(), answer == MsgResult::Yes);
+  }
+  EXPECT_TRUE(rows(*editor).contains(u"R\\A\\A|1: "_s + BaseProblemText(BaseProblemKind::Bar)));
+  EXPECT_TRUE(editor->Know.Change);
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+struct Trial {
+  std::unique_ptr<frmPlay> window;
+  int placed = 0;
+};
+
+TEST_F(EditorTest, TrialStartsAtTheSelectedNodeOnACopy) {
+  open(sampleBase());
+  Trial trial;
+  editor->Place = [&](QWidget* w) {
+    ++trial.placed;
+    w->show();
+  };
+  click(at({1, 2}));
+  trial.window.reset(editor->ConsultFromHere());
+  ASSERT_TRUE(trial.window);
+  frmPlay& play = *trial.window;
+  EXPECT_EQ(trial.placed, 1);
+  ASSERT_TRUE(play.NowLink);
+  EXPECT_EQ(play.NowLink->Name, u"A2"_s);
+  EXPECT_NE(play.NowLink, at({1, 2}));  // a copy
+  ASSERT_EQ(play.Col.Count(), 2);
+  EXPECT_EQ(play.Col.Item(1)->Name, u"A"_s);
+  EXPECT_EQ(play.Col.Item(2), play.NowLink);
+  EXPECT_EQ(play.Curl, 2);
+  EXPECT_TRUE(play.FileName.isEmpty());
+  const QString caption = u"Пробная консультация: R (не сохранена)"_s;
+  play.Timer1_Timer();
+  EXPECT_EQ(play.windowTitle(), caption);
+
+  // Later edits stay in the editor.
+  click(at({1}));
+  editor->DeleteNode();
+  at({1})->Name = u"renamed"_s;
+  EXPECT_EQ(play.Col.Item(1)->Name, u"A"_s);
+  ASSERT_EQ(play.Know.Links.Item(1)->GetChildCount(), 3);
+  EXPECT_EQ(play.Know.Links.Item(1)->Childs.Item(1)->Name, u"A"_s);
+  play.Back();
+  EXPECT_EQ(play.NowLink->Name, u"A"_s);
+  play.Timer1_Timer();
+  EXPECT_EQ(play.windowTitle(), caption);
+
+  // No file to name: closing asks nothing (an unexpected prompt fails the test).
+  EXPECT_TRUE(play.close());
+  EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(EditorTest, TrialFromTheRootOrNothingStartsAtTheTop) {
+  open(sampleBase());
+  const bool change = editor->Know.Change;
+  std::vector<std::unique_ptr<frmPlay>> windows;
+  for (bool onRoot : {false, true}) {
+    if (onRoot) click(root());
+    windows.emplace_back(editor->ConsultFromHere());
+    const frmPlay& play = *windows.back();
+    ASSERT_TRUE(play.NowLink);
+    EXPECT_EQ(play.NowLink->Name, u"A"_s);
+    EXPECT_EQ(play.Col.Count(), 1);
+    EXPECT_EQ(play.Curl, 1);
+  }
+  EXPECT_EQ(editor->Know.Change, change) << "a trial changes nothing in the editor";
+}
+
+}  // namespace
+}  // namespace brivel
