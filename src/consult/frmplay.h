@@ -169,11 +169,11 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   std::unique_ptr<KnowLoader> loader_;  // while the base is read
   QTimer* loadTimer_ = nullptr;         // one slice a tick
   AfterLoad afterLoad_;
-  PlayLayout design_;                   // the places of the layout steps, before fitting
-  PanelPlaces placed_;                  // where the panel's controls stand now
-  int optionWidth_ = 0;                 // the widest caption of the choices shown
-  int optionIndent_ = 0;                // an option button's width beside its caption
-  QString questionText_;                // questionHeight's last text, width and result
+  PlayLayout design_;     // the places of the layout steps, before fitting
+  PanelPlaces placed_;    // where the panel's controls stand now
+  int optionWidth_ = 0;   // the widest caption of the choices shown
+  int optionIndent_ = 0;  // an option button's width beside its caption
+  QString questionText_;  // questionHeight's last text, width and result
   int questionWidth_ = -1;
   int questionHeight_ = 0;
   bool layingOut_ = false;

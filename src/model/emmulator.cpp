@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -27,7 +28,7 @@ Emmulator::~Emmulator() {
 }
 
 LinkPtr Emmulator::CreateLink(const QString& Name) {
-  auto node = std::make_shared<link>();
+  auto node = NewLink();
   node->Name = Name;
   return node;
 }
@@ -46,7 +47,7 @@ LinkPtr Emmulator::GetRootLink() {
 
 LinkPtr Emmulator::CreateSubLink(const LinkPtr& Parent, const QString& Name) {
   if (!Parent) return nullptr;
-  auto node = std::make_shared<link>();
+  auto node = NewLink();
   node->Name = Name;
   node->Parent = Parent;
   (void)GetRootLink();  // the root itself is found through the parents
@@ -72,6 +73,7 @@ void Emmulator::RefreshTree() {
     redrawDue_ = true;
     return;
   }
+  const std::int64_t hint = std::exchange(NodesHint, 0);
   if (!Editor) return;
   TreeView& view = Editor->Links;
   view.BeginUpdate();
@@ -79,7 +81,7 @@ void Emmulator::RefreshTree() {
   Editor->SelNode = TreeItem();
   if (const LinkPtr root = GetRootLink()) {
     // One exact allocation: a growing item store would double its peak.
-    view.Nodes.Reserve(std::size_t(root->GetAllChildCount()));
+    view.Nodes.Reserve(std::size_t(hint > 0 ? hint : root->GetAllChildCount()));
     root->LocateLinkInTreeView(view, u"root"_s, 0);
   }
   view.EndUpdate();

@@ -5,6 +5,7 @@
 
 #include "model/knowfile.h"
 #include "model/nameindex.h"
+#include "model/textarena.h"
 #include "platform/textstream.h"
 
 #include <QFile>
@@ -78,6 +79,10 @@ KnowLoader::KnowLoader(link& root, TextReader& ts) : ts_(&ts), root_(&root) { cl
 
 KnowLoader::~KnowLoader() = default;
 
+QString KnowLoader::coded(QStringView field) {
+  return EnCodeKeeps(field) ? text_->Add(field) : link::EnCode(field);
+}
+
 void KnowLoader::begin(const LinkPtr& root) {
   root_ = root.get();
   if (!root_) finish(false);
@@ -85,14 +90,17 @@ void KnowLoader::begin(const LinkPtr& root) {
 
 bool KnowLoader::readFirst() {
   firstRead_ = true;
+  text_ = std::make_unique<TextArena>();
   const Record first = split(ts_->ReadLineView());
   if (!ts_->ok()) return false;
-  root_->Name = first.field[0].toString();
+  root_->Name = text_->Add(first.field[0]);
   if (first.count < 3) return false;
-  root_->Question = link::EnCode(first.field[2]);
-  root_->Password = first.count >= 4 ? link::EnCode(first.field[3]) : QString();
+  root_->Question = coded(first.field[2]);
+  root_->Password = first.count >= 4 ? coded(first.field[3]) : QString();
   container_ = root_->Emmulator;
   if (!container_) return false;
+  rootWasLeaf_ = root_->Childs.isEmpty() && container_->Links.Count() == 1 &&
+                 container_->Links.Item(1).get() == root_;
   batch_.emplace(*container_);
   index_ = std::make_unique<NameIndex>(root_->Root());
   records_ = 1;
@@ -130,9 +138,9 @@ bool KnowLoader::Step(const Budget& budget) {
     const LinkPtr node = container_->CreateSubLink(parent, QString());
     ++created_;
     ++records_;
-    node->Name = r.field[0].toString();
-    node->Question = link::EnCode(r.field[2]);
-    if (r.count >= 4) node->Password = link::EnCode(r.field[3]);
+    node->Name = text_->Add(r.field[0]);
+    node->Question = coded(r.field[2]);
+    if (r.count >= 4) node->Password = coded(r.field[3]);
     index_->Appended(parent, node);
   }
   if (ts_->ok()) container_->RefreshTree();
@@ -144,6 +152,9 @@ void KnowLoader::finish(bool ok) {
   done_ = true;
   if (!ok && result_.ok) result_ = {false, kOpenError};
   index_.reset();
+  text_.reset();
+  // The tree holds the records read, and nothing else when the root was a leaf.
+  if (container_ && batch_ && rootWasLeaf_) container_->NodesHint = records_;
   batch_.reset();  // the view shows every node read, also when reading stopped
   if (ownReader_) ownReader_->Close();
   file_.reset();
