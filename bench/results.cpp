@@ -1,5 +1,7 @@
 #include "results.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -77,6 +79,8 @@ bool RunPairs(const std::string& key, int pairs, const std::function<double()>& 
     const double b = product();
     if (a <= 0 || b < 0) return false;
     ratios.push_back(b / a);
+    if (qEnvironmentVariableIsSet("BRIVEL_BENCH_PAIRS"))
+      std::fprintf(stderr, "%s: %.4g %.4g\n", key.c_str(), a, b);
   }
   Pairs()[key] = ratios;
   return true;

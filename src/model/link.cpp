@@ -87,7 +87,7 @@ CompactVector<LinkPtr> LinkCollection::TakeAll() {
   return children;
 }
 
-LinkPtr NewLink() { return std::make_shared<link>(); }
+LinkPtr NewLink() { return std::allocate_shared<link>(PoolAllocator<link>()); }
 
 link::~link() {
   // A deep chain of shared_ptr would otherwise be destroyed recursively.

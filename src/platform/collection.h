@@ -6,12 +6,13 @@
 // error: it asserts in debug builds and is a harmless no-op (or an empty item)
 // in release builds.
 
+#include "platform/slabpool.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <utility>
 #include <vector>
@@ -19,8 +20,8 @@
 namespace brivel {
 
 // A vector in 16 bytes (a pointer and two 32-bit counts), for collections kept
-// by the million: most hold a few items, many none. The std::vector members
-// Collection uses, nothing more.
+// by the million: most hold a few items, many none, and small arrays come from
+// the slab pool. The std::vector members Collection uses, nothing more.
 template <typename T>
 class CompactVector {
  public:
@@ -88,19 +89,18 @@ class CompactVector {
  private:
   void reallocate(std::size_t n) {
     Q_ASSERT(n <= UINT32_MAX);
-    T* fresh = static_cast<T*>(std::malloc(n * sizeof(T)));
-    if (!fresh) throw std::bad_alloc();
+    T* fresh = static_cast<T*>(PoolAllocate(n * sizeof(T)));
     for (std::uint32_t i = 0; i < size_; ++i) {
       new (fresh + i) T(std::move(data_[i]));
       data_[i].~T();
     }
-    std::free(data_);
+    PoolFree(data_, std::size_t(capacity_) * sizeof(T));
     data_ = fresh;
     capacity_ = std::uint32_t(n);
   }
   void release() {
     clear();
-    std::free(data_);
+    PoolFree(data_, std::size_t(capacity_) * sizeof(T));
     data_ = nullptr;
     capacity_ = 0;
   }
