@@ -151,13 +151,14 @@ bool KnowLoader::Step(const Budget& budget) {
 void KnowLoader::finish(bool ok) {
   done_ = true;
   if (!ok && result_.ok) result_ = {false, kOpenError};
+  // What the reading needed goes before the view is drawn.
   index_.reset();
   text_.reset();
+  if (ownReader_) ownReader_->Close();
+  file_.reset();
   // The tree holds the records read, and nothing else when the root was a leaf.
   if (container_ && batch_ && rootWasLeaf_) container_->NodesHint = records_;
   batch_.reset();  // the view shows every node read, also when reading stopped
-  if (ownReader_) ownReader_->Close();
-  file_.reset();
 }
 
 void KnowLoader::Cancel() {

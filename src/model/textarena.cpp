@@ -6,6 +6,16 @@ namespace brivel {
 
 QString TextArena::Add(QStringView text) {
   const qsizetype n = text.size();
+  if (n == 0 || n > kShort) return store(text);
+  QString& recent = recent_[(std::size_t(n) * 31 + text.front().unicode() +
+                             std::size_t(text.back().unicode()) * 7) %
+                            recent_.size()];
+  if (recent != text) recent = store(text);
+  return recent;
+}
+
+QString TextArena::store(QStringView text) {
+  const qsizetype n = text.size();
   if (n == 0 || n >= kOwnBelow) return text.toString();
   // Every text keeps its terminating null, as a QString's own data does.
   if (!block_.d_ptr() || used_ + n + 1 > kBlock) {

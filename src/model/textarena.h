@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 namespace brivel {
 
 class TextArena {
@@ -15,12 +17,19 @@ class TextArena {
   TextArena(const TextArena&) = delete;
   TextArena& operator=(const TextArena&) = delete;
 
-  // A QString equal to `text` (empty and long ones are made as QString makes them).
+  // A QString equal to `text` (empty and long ones are made as QString makes
+  // them). A short text met a moment ago is shared, not stored again: "Да"
+  // and "Нет" stand in a base by the thousand.
   QString Add(QStringView text);
 
  private:
   static constexpr qsizetype kBlock = 32 * 1024;  // characters
   static constexpr qsizetype kOwnBelow = kBlock / 8;
+  static constexpr qsizetype kShort = 8;
+
+  QString store(QStringView text);
+
+  std::array<QString, 64> recent_;  // short texts, by a hash of their ends
 
   QString::DataPointer block_;
   qsizetype used_ = 0;
