@@ -3,6 +3,7 @@
 #include "benchwindow.h"
 #include "failingdialogs.h"
 #include "floors.h"
+#include "results.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,17 +40,20 @@ void ResetPeak() {
 
 }  // namespace
 
-std::int64_t MeasurePeak(const char* kind, const QString& path) {
+ChildFigures MeasureChild(const char* kind, const QString& path) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(),
               {u"--peak"_s, QString::fromLatin1(kind), path});
   if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
       child.exitCode() != 0)
-    return -1;
-  bool ok = false;
-  const qint64 bytes = child.readAllStandardOutput().trimmed().toLongLong(&ok);
-  return ok ? bytes : -1;
+    return {};
+  const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+  bool ok = out.size() == 2;
+  ChildFigures f;
+  f.bytes = ok ? out[0].toDouble(&ok) : -1;
+  f.seconds = ok ? out[1].toDouble(&ok) : -1;
+  return ok ? f : ChildFigures{};
 }
 
 int PeakChild(const char* kind, const char* path) {
@@ -64,14 +68,16 @@ int PeakChild(const char* kind, const char* path) {
   auto* window = floor ? nullptr : new BenchWindow;
   ResetPeak();
   const std::int64_t baseline = PeakResident();
+  const double t0 = Now();
   if (floor) {
     if (!LoadFloor(file, fields)) return 1;
   } else {
     window->Know.LoadKnowToFile(file);
   }
+  const double seconds = Now() - t0;
   const std::int64_t peak = PeakResident();
   if (baseline < 0 || peak < 0) return 1;
-  std::printf("%lld\n", static_cast<long long>(peak - baseline));
+  std::printf("%lld %.6f\n", static_cast<long long>(peak - baseline), seconds);
   std::fflush(stdout);
   // The tree stays: its teardown is not what is measured.
   _exit(0);

@@ -73,17 +73,21 @@ void AddFigure(const std::string& label, const std::string& key) {
 
 bool RunPairs(const std::string& key, int pairs, const std::function<double()>& floor,
               const std::function<double()>& product) {
-  std::vector<double> ratios;
+  Pairs().erase(key);
   for (int i = 0; i < pairs; ++i) {
     const double a = floor();
     const double b = product();
     if (a <= 0 || b < 0) return false;
-    ratios.push_back(b / a);
-    if (qEnvironmentVariableIsSet("BRIVEL_BENCH_PAIRS"))
-      std::fprintf(stderr, "%s: %.4g %.4g\n", key.c_str(), a, b);
+    AddPair(key, a, b);
   }
-  Pairs()[key] = ratios;
   return true;
+}
+
+void AddPair(const std::string& key, double floor, double product) {
+  Pairs()[key].push_back(product / floor);
+  // BRIVEL_BENCH_PAIRS=1 shows every pair.
+  if (qEnvironmentVariableIsSet("BRIVEL_BENCH_PAIRS"))
+    std::fprintf(stderr, "%s: %.4g %.4g\n", key.c_str(), floor, product);
 }
 
 double PairedRatio(const std::string& key) {

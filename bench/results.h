@@ -31,6 +31,8 @@ void AddSurvivor(const std::string& label, const std::string& key);
 // (seconds, bytes), negative when it failed; false then.
 bool RunPairs(const std::string& key, int pairs, const std::function<double()>& floor,
               const std::function<double()>& product);
+// Keeps one pair's ratio, product / floor, under `key`.
+void AddPair(const std::string& key, double floor, double product);
 // The median of the pair ratios under `key`, or a negative number.
 double PairedRatio(const std::string& key);
 // A target line of the summary: the median pair ratio under `key` against

@@ -130,6 +130,7 @@ bool KnowLoader::Step(const Budget& budget) {
       finish(false);
       return false;
     }
+    index_->Prefetch(r.field[0]);
     const LinkPtr parent = index_->Find(r.field[1]);
     if (!parent) {
       finish(false);

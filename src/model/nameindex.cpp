@@ -175,12 +175,25 @@ void NameIndex::note(link* node, std::int32_t depth) {
 }
 
 LinkPtr NameIndex::Find(QStringView name) const {
+  // The last node in pre-order is the last of its name: in a file in pre-order
+  // it is the parent of every first child.
+  if (!order_ && !path_.empty() && path_.back()->Name == name)
+    return path_.back()->shared_from_this();
   if (!last_.node || last_.node->Name != name) {
     const Slot* s = slot(name, hashOf(name));
     if (!s->node) return nullptr;
     last_ = *s;
   }
   return last_.node->shared_from_this();
+}
+
+void NameIndex::Prefetch(QStringView name) const {
+  const std::size_t mask = slots_.size() - 1;
+#if defined(__GNUC__)
+  __builtin_prefetch(&slots_[hashOf(name) & mask]);
+#else
+  Q_UNUSED(mask);
+#endif
 }
 
 void NameIndex::Appended(const LinkPtr& parent, const LinkPtr& child) {

@@ -23,6 +23,8 @@ class NameIndex {
   NameIndex& operator=(const NameIndex&) = delete;
 
   LinkPtr Find(QStringView name) const;
+  // A node of this name is about to be appended: its slot is fetched meanwhile.
+  void Prefetch(QStringView name) const;
   // `child` has just been appended as the last child of `parent` (a node of the tree).
   void Appended(const LinkPtr& parent, const LinkPtr& child);
 
