@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace brivel {
@@ -21,6 +23,7 @@ const QString kCannotOpen = u"Невозможно открыть базу зн�
 
 // Between two looks at the clock: a record costs about a microsecond.
 constexpr std::int64_t kClockEvery = 64;
+constexpr std::int64_t kSizeAfter = 4096;
 
 // The fields of one record, as views into the line.
 struct Record {
@@ -130,7 +133,7 @@ bool KnowLoader::Step(const Budget& budget) {
       finish(false);
       return false;
     }
-    index_->Prefetch(r.field[0]);
+    const std::uint32_t hash = index_->Prefetch(r.field[0]);
     const LinkPtr parent = index_->Find(r.field[1]);
     if (!parent) {
       finish(false);
@@ -142,7 +145,13 @@ bool KnowLoader::Step(const Budget& budget) {
     node->Name = text_->Add(r.field[0]);
     node->Question = coded(r.field[2]);
     if (r.count >= 4) node->Password = coded(r.field[3]);
-    index_->Appended(parent, node);
+    index_->Appended(parent, node, hash);
+    // Once the records have shown their length, the index takes about the size
+    // the file calls for instead of doubling its way there; short of it, as
+    // names repeat and early records tend to be the shorter.
+    if (records_ == kSizeAfter && total_ > 0)
+      index_->Reserve(std::size_t(total_ / std::max<std::int64_t>(1, BytesDone() / records_)) / 4 *
+                      3);
   }
   if (ts_->ok()) container_->RefreshTree();
   finish(ts_->ok());
