@@ -227,6 +227,33 @@ void PeakBench(benchmark::State& state, Input in) {
   state.counters["time_ratio"] = PairedRatio(timeKey);
 }
 
+// BRIVEL_BENCH_HUGE=1: load, consult one answer and save 10,000,000 nodes,
+// against ten times the same on 1,000,000; each in a fresh process.
+void HugeBench(benchmark::State& state) {
+  const QString huge = Inputs::Get().Scratch(u"huge.bz"_s);
+  if (!QFile::exists(huge) && !WriteBushy(huge, 10 * kBig)) {
+    state.SkipWithError("cannot write the input");
+    return;
+  }
+  ChildFigures small, big;
+  for (auto _ : state) {
+    const double t0 = Now();
+    small = MeasureChild(kPeakCycle, Inputs::Get().bushy);
+    big = MeasureChild(kPeakCycle, huge);
+    state.SetIterationTime(Now() - t0);
+  }
+  QFile::remove(huge);
+  if (small.seconds <= 0 || big.seconds <= 0) {
+    state.SkipWithError("the measuring process failed");
+    return;
+  }
+  AddPair("pairs/huge/time", 10 * small.seconds, big.seconds);
+  AddPair("pairs/huge/peak", 4.0 * 1024 * 1024 * 1024, big.bytes);
+  state.counters["s_1M"] = small.seconds;
+  state.counters["s_10M"] = big.seconds;
+  state.counters["peak_GiB"] = big.bytes / (1024.0 * 1024.0 * 1024.0);
+}
+
 }  // namespace
 
 void RegisterKnowBenchmarks() {
@@ -264,6 +291,14 @@ void RegisterKnowBenchmarks() {
   AddPairedTarget("peak memory, the 1,000,000-deep chain, vs the floor", "pairs/peak/chain", 0.75);
   AddPairedTarget("peak memory, one node with 1,000,000 children, vs the floor", "pairs/peak/star",
                   1.0);
+  if (qEnvironmentVariableIsSet("BRIVEL_BENCH_HUGE")) {
+    timed(benchmark::RegisterBenchmark("Huge/10M", HugeBench), 1);
+    AddPairedTarget("load, one answer, save: 10,000,000 nodes vs ten times 1,000,000",
+                    "pairs/huge/time", 1.1);
+    AddPairedTarget("the same: peak memory vs 4 GiB", "pairs/huge/peak", 1.0);
+  } else {
+    AddSurvivor("load, one answer, save: 10,000,000 nodes (BRIVEL_BENCH_HUGE=1)", "huge");
+  }
   AddTarget("chain 1,000,000 deep, per node (load), vs the bushy tree", "pernode/chain",
             "pernode/bushy", 2.0);
   AddSurvivor("one node with 1,000,000 children: load", "load/star");

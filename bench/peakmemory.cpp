@@ -1,6 +1,7 @@
 #include "peakmemory.h"
 
 #include "benchwindow.h"
+#include "consult/consultation.h"
 #include "failingdialogs.h"
 #include "floors.h"
 #include "results.h"
@@ -61,7 +62,8 @@ int PeakChild(const char* kind, const char* path) {
   InstallDialogs(&dialogs);
   const QString file = QString::fromLocal8Bit(path);
   const bool floor = std::strcmp(kind, kPeakFloor) == 0;
-  if (!floor && std::strcmp(kind, kPeakLoad) != 0) return 2;
+  const bool cycle = std::strcmp(kind, kPeakCycle) == 0;
+  if (!floor && !cycle && std::strcmp(kind, kPeakLoad) != 0) return 2;
 
   // Everything but the work itself is made before the baseline.
   Fields fields;
@@ -73,6 +75,13 @@ int PeakChild(const char* kind, const char* path) {
     if (!LoadFloor(file, fields)) return 1;
   } else {
     window->Know.LoadKnowToFile(file);
+    if (cycle) {
+      Consultation engine(window->Know);
+      engine.SetFirst();
+      if (!engine.NowLink || !engine.Yes()) return 1;
+      if (!window->Know.SaveKnowToFile(file + u".saved"_s)) return 1;
+      QFile::remove(file + u".saved"_s);
+    }
   }
   const double seconds = Now() - t0;
   const std::int64_t peak = PeakResident();

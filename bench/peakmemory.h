@@ -13,6 +13,8 @@ namespace brivel::bench {
 // The kinds of work a child process can measure.
 inline constexpr const char* kPeakFloor = "floor";  // the load floor
 inline constexpr const char* kPeakLoad = "load";    // a window-bound load, projected
+// Load, one answer of a consultation, a save beside the file.
+inline constexpr const char* kPeakCycle = "cycle";
 
 struct ChildFigures {
   double bytes = -1;

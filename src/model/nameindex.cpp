@@ -155,7 +155,7 @@ void NameIndex::Reserve(std::size_t names) {
 }
 
 void NameIndex::grow(std::size_t size) {
-  std::vector<Slot> old(size);
+  Slots old(size);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {

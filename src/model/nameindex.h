@@ -4,6 +4,7 @@
 // last children anywhere in the tree.
 
 #include "model/link.h"
+#include "platform/slabpool.h"
 
 #include <QStringView>
 
@@ -48,7 +49,8 @@ class NameIndex {
   void note(link* node, std::int32_t depth) { note(node, depth, hashOf(node->Name)); }
   void grow(std::size_t size);
 
-  std::vector<Slot> slots_;
+  using Slots = std::vector<Slot, TableAllocator<Slot>>;
+  Slots slots_;
   std::size_t used_ = 0;
   // The last answer: siblings in a file name the same parent one after another.
   mutable Slot last_;

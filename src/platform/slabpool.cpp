@@ -159,4 +159,33 @@ void PoolFree(void* block, std::size_t size) noexcept {
   pools()[rounded(size) / kGrain - 1].Free(block);
 }
 
+namespace {
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+constexpr std::size_t kLargeTable = 4 * kLargePage;
+}  // namespace
+
+void* TableAllocate(std::size_t size) {
+#ifdef Q_OS_LINUX
+  if (size >= kLargeTable) {
+    // Advised before the first touch: the pages are then large from the start.
+    void* m = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(m, size, MADV_HUGEPAGE);
+    return m;
+  }
+#endif
+  return ::operator new(size);
+}
+
+void TableFree(void* table, std::size_t size) noexcept {
+  if (!table) return;
+#ifdef Q_OS_LINUX
+  if (size >= kLargeTable) {
+    ::munmap(table, size);
+    return;
+  }
+#endif
+  ::operator delete(table);
+}
+
 }  // namespace brivel

@@ -35,4 +35,28 @@ struct PoolAllocator {
   }
 };
 
+// Big tables probed at random (a name index): from large pages where the
+// system has them, so that a probe costs no page-table walk. Small ones come
+// from operator new.
+void* TableAllocate(std::size_t size);
+void TableFree(void* table, std::size_t size) noexcept;
+
+template <typename T>
+struct TableAllocator {
+  using value_type = T;
+  TableAllocator() = default;
+  template <typename U>
+  TableAllocator(const TableAllocator<U>&) noexcept {}  // NOLINT
+  T* allocate(std::size_t n) { return static_cast<T*>(TableAllocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { TableFree(p, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const TableAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const TableAllocator<U>&) const noexcept {
+    return false;
+  }
+};
+
 }  // namespace brivel
