@@ -56,9 +56,18 @@ void WalkDown(frmPlay& w, int steps) {
   }
 }
 
+// Until the start has ended: a large base is read on the event loop, a slice a turn.
+void AwaitLoaded(frmPlay& w) {
+  if (!w.Loading()) return;
+  QEventLoop loop;
+  QObject::connect(&w, &frmPlay::Loaded, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 void AnswerBench(benchmark::State& state, const char* which) {
   const QString path = std::string(which) == "bushy" ? Inputs::Get().bushy : Inputs::Get().small;
   PlayPtr w(frmPlay::Start(path, Place));
+  AwaitLoaded(*w);
   Present(*w);
   WalkDown(*w, 6);
   if (!w->NowLink || w->NowLink->GetChildCount() == 0) {
@@ -84,14 +93,6 @@ void AnswerBench(benchmark::State& state, const char* which) {
   Record(key, best.Best());
   state.counters["best_us"] = best.Best() * 1e6;
   ReportRatio(state, key, "answer/small"s, 2.0);
-}
-
-// Until the start has ended: a large base is read on the event loop, a slice a turn.
-void AwaitLoaded(frmPlay& w) {
-  if (!w.Loading()) return;
-  QEventLoop loop;
-  QObject::connect(&w, &frmPlay::Loaded, &loop, &QEventLoop::quit);
-  loop.exec();
 }
 
 enum class StartKind { Chain, Session, ChainInOneGo };
