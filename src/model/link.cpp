@@ -89,10 +89,16 @@ CompactVector<LinkPtr> LinkCollection::TakeAll() {
 
 LinkPtr NewLink() { return std::allocate_shared<link>(PoolAllocator<link>()); }
 
+CompactVector<LinkPtr> LinkCollection::Orphan() {
+  CompactVector<LinkPtr> children = Base::TakeAll();
+  for (const LinkPtr& child : children) child->Parent.reset();
+  return children;
+}
+
 link::~link() {
   // A deep chain of shared_ptr would otherwise be destroyed recursively.
   std::vector<LinkPtr> pending;
-  CompactVector<LinkPtr> children = Childs.TakeAll();
+  CompactVector<LinkPtr> children = Childs.Orphan();
   for (;;) {
     pending.insert(pending.end(), std::make_move_iterator(children.begin()),
                    std::make_move_iterator(children.end()));
@@ -104,7 +110,7 @@ link::~link() {
       if (node.use_count() > 1) node.reset();  // held elsewhere: it keeps its subtree
     }
     if (!node) break;
-    children = node->Childs.TakeAll();
+    children = node->Childs.Orphan();  // `node` goes next
   }
 }
 

@@ -36,6 +36,11 @@ class LinkCollection
   void Truncate(std::int32_t n);
   void Clear();
   CompactVector<std::shared_ptr<link>> TakeAll();
+
+ private:
+  friend class link;
+  // TakeAll for a parent that is going: the children's references simply end.
+  CompactVector<std::shared_ptr<link>> Orphan();
 };
 
 // The back reference to a parent, used like the weak pointer it stands for.
