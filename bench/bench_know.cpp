@@ -238,17 +238,19 @@ void HugeBench(benchmark::State& state) {
   ChildFigures small, big;
   for (auto _ : state) {
     const double t0 = Now();
-    small = MeasureChild(kPeakCycle, Inputs::Get().bushy);
-    big = MeasureChild(kPeakCycle, huge);
+    for (int i = 0; i < int(state.range(0)); ++i) {
+      small = MeasureChild(kPeakCycle, Inputs::Get().bushy);
+      big = MeasureChild(kPeakCycle, huge);
+      if (small.seconds <= 0 || big.seconds <= 0) {
+        state.SkipWithError("the measuring process failed");
+        break;
+      }
+      AddPair("pairs/huge/time", 10 * small.seconds, big.seconds);
+      AddPair("pairs/huge/peak", 4.0 * 1024 * 1024 * 1024, big.bytes);
+    }
     state.SetIterationTime(Now() - t0);
   }
   QFile::remove(huge);
-  if (small.seconds <= 0 || big.seconds <= 0) {
-    state.SkipWithError("the measuring process failed");
-    return;
-  }
-  AddPair("pairs/huge/time", 10 * small.seconds, big.seconds);
-  AddPair("pairs/huge/peak", 4.0 * 1024 * 1024 * 1024, big.bytes);
   state.counters["s_1M"] = small.seconds;
   state.counters["s_10M"] = big.seconds;
   state.counters["peak_GiB"] = big.bytes / (1024.0 * 1024.0 * 1024.0);
@@ -292,7 +294,7 @@ void RegisterKnowBenchmarks() {
   AddPairedTarget("peak memory, one node with 1,000,000 children, vs the floor", "pairs/peak/star",
                   1.0);
   if (qEnvironmentVariableIsSet("BRIVEL_BENCH_HUGE")) {
-    timed(benchmark::RegisterBenchmark("Huge/10M", HugeBench), 1);
+    timed(benchmark::RegisterBenchmark("Huge/10M", HugeBench)->Arg(3), 1);
     AddPairedTarget("load, one answer, save: 10,000,000 nodes vs ten times 1,000,000",
                     "pairs/huge/time", 1.1);
     AddPairedTarget("the same: peak memory vs 4 GiB", "pairs/huge/peak", 1.0);
