@@ -56,9 +56,18 @@ void WalkDown(frmPlay& w, int steps) {
   }
 }
 
+// Until the start has ended: a large base is read on the event loop, a slice a turn.
+void AwaitLoaded(frmPlay& w) {
+  if (!w.Loading()) return;
+  QEventLoop loop;
+  QObject::connect(&w, &frmPlay::Loaded, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 void AnswerBench(benchmark::State& state, const char* which) {
   const QString path = std::string(which) == "bushy" ? Inputs::Get().bushy : Inputs::Get().small;
   PlayPtr w(frmPlay::Start(path, Place));
+  AwaitLoaded(*w);
   Present(*w);
   WalkDown(*w, 6);
   if (!w->NowLink || w->NowLink->GetChildCount() == 0) {
@@ -84,14 +93,6 @@ void AnswerBench(benchmark::State& state, const char* which) {
   Record(key, best.Best());
   state.counters["best_us"] = best.Best() * 1e6;
   ReportRatio(state, key, "answer/small"s, 2.0);
-}
-
-// Until the start has ended: a large base is read on the event loop, a slice a turn.
-void AwaitLoaded(frmPlay& w) {
-  if (!w.Loading()) return;
-  QEventLoop loop;
-  QObject::connect(&w, &frmPlay::Loaded, &loop, &QEventLoop::quit);
-  loop.exec();
 }
 
 enum class StartKind { Chain, Session, ChainInOneGo };
@@ -125,6 +126,31 @@ void PlayStartBench(benchmark::State& state, StartKind kind) {
   if (kind == StartKind::Chain) ReportRatio(state, key, "play/chain-one-go"s, 1.1);
 }
 
+// One consultation start, in seconds, or negative when it did not reach its node.
+double TimeStart(bool session) {
+  const Inputs& in = Inputs::Get();
+  const double t0 = Now();
+  PlayPtr w(session ? frmPlay::StartSession(in.session, Place) : frmPlay::Start(in.chain, Place));
+  if (w) AwaitLoaded(*w);
+  if (w) Present(*w);
+  const double t = Now() - t0;
+  const std::int32_t want = session ? std::int32_t(kSessionEntries) : 1;
+  return w && w->Col.Count() == want && w->NowLink && w->NowLink->Name == ChainStepName(want) ? t
+                                                                                              : -1;
+}
+
+void PairedSessionBench(benchmark::State& state) {
+  for (auto _ : state) {
+    const double t0 = Now();
+    if (!RunPairs(
+            "pairs/play/session", int(state.range(0)), [] { return TimeStart(false); },
+            [] { return TimeStart(true); }))
+      state.SkipWithError("the consultation did not reach the expected node");
+    state.SetIterationTime(Now() - t0);
+  }
+  state.counters["ratio"] = PairedRatio("pairs/play/session");
+}
+
 }  // namespace
 
 void RegisterConsultBenchmarks() {
@@ -151,8 +177,13 @@ void RegisterConsultBenchmarks() {
   AddTarget("one answer, 1,000,000 nodes vs 1,000 nodes", "answer/bushy", "answer/small", 2.0);
   AddTarget("start on 1,000,000 nodes read in slices vs read in one go", "play/chain",
             "play/chain-one-go", 1.1);
-  AddTarget("restore a 10,000-entry session vs load of the base alone", "play/session",
-            "play/chain", 1.2);
+  benchmark::RegisterBenchmark("Paired/play/session", PairedSessionBench)
+      ->Arg(7)
+      ->UseManualTime()
+      ->Unit(kMillisecond)
+      ->Iterations(1);
+  AddPairedTarget("restore a 10,000-entry session vs a plain start of the same base",
+                  "pairs/play/session", 1.05);
 }
 
 }  // namespace brivel::bench

@@ -2,6 +2,8 @@
 // each started as a process of this executable that quits once its window is exposed.
 
 #include "bench_register.h"
+#include "consult/frmplay.h"
+#include "generate.h"
 #include "results.h"
 #include "shell/mdlmain.h"
 #include "startup.h"
@@ -15,8 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::string_literals;
@@ -26,6 +30,12 @@ namespace {
 
 bool quitWhenShown = false;
 
+// Ends the child at once: closing the program would ask about the session.
+void Leave() {
+  std::fflush(stdout);
+  _exit(0);
+}
+
 class QuitWhenExposed : public QObject {
  public:
   using QObject::QObject;
@@ -34,9 +44,34 @@ class QuitWhenExposed : public QObject {
       auto* window = qobject_cast<QWindow*>(watched);
       if (window && window->isExposed()) {
         done_ = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &Leave, Qt::QueuedConnection);
       }
+    }
+    return false;
+  }
+
+ private:
+  bool done_ = false;
+};
+
+// Set for a start-up that ends once the consultation's base is read.
+bool quitWhenLoaded = false;
+
+// Watches every object for the consultation window and quits once it has read its base.
+class QuitWhenLoaded : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (done_ || event->type() != QEvent::Show) return false;
+    if (auto* play = qobject_cast<frmPlay*>(watched)) {
+      done_ = true;
+      auto leave = [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &Leave, Qt::QueuedConnection);
+      };
+      if (!play->Loading())
+        leave();
+      else
+        connect(play, &frmPlay::Loaded, this, leave);
     }
     return false;
   }
@@ -47,21 +82,22 @@ class QuitWhenExposed : public QObject {
 
 // Runs inside the constructor of whatever application object the child makes.
 void InstallQuitFilter() {
-  if (!quitWhenShown) return;
   QCoreApplication* app = QCoreApplication::instance();
-  app->installEventFilter(new QuitWhenExposed(app));
+  if (quitWhenShown) app->installEventFilter(new QuitWhenExposed(app));
+  if (quitWhenLoaded) app->installEventFilter(new QuitWhenLoaded(app));
 }
 
 // One start-up in a child process, in seconds; negative when it did not end.
-double StartOnce(const char* which) {
+double StartOnce(const char* which, const QString& file = QString()) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedChannels);
   const double t0 = Now();
-  child.start(QCoreApplication::applicationFilePath(),
-              {u"--startup"_s, QString::fromLatin1(which)});
+  QStringList args{u"--startup"_s, QString::fromLatin1(which)};
+  if (!file.isEmpty()) args << file;
+  child.start(QCoreApplication::applicationFilePath(), args);
   if (!child.waitForFinished(30000)) {
     child.kill();
     child.waitForFinished();
@@ -86,17 +122,47 @@ void StartupBench(benchmark::State& state, const char* which) {
   ReportRatio(state, key, "startup/bare"s, 1.5);
 }
 
+QString Example() { return QStringLiteral(BRIVEL_EXAMPLE); }
+
+void PairedStartupBench(benchmark::State& state) {
+  for (auto _ : state) {
+    const double t0 = Now();
+    if (!RunPairs(
+            "pairs/startup/example", int(state.range(0)), [] { return StartOnce("bare"); },
+            [] { return StartOnce("brivel", Example()); }))
+      state.SkipWithError("a child did not quit after its first window");
+    state.SetIterationTime(Now() - t0);
+  }
+  state.counters["ratio"] = PairedRatio("pairs/startup/example");
+}
+
+// The program started on the 1,000,000-node base: to its first window, and to the end of the load.
+void BigStartupBench(benchmark::State& state, const char* which) {
+  BestOf best(state);
+  for (auto _ : state) {
+    const double seconds = StartOnce(which, Inputs::Get().bushy);
+    if (seconds < 0) {
+      state.SkipWithError("the child did not end its start-up");
+      return;
+    }
+    best.Add(seconds);
+  }
+  Record("startup/"s + which + "/1M", best.Best());
+}
+
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(InstallQuitFilter)
 
-int StartupChild(const char* which, char* program) {
-  quitWhenShown = true;
-  char* argv[] = {program, nullptr};
-  int argc = 1;
-  if (std::strcmp(which, "brivel") == 0) return mdlMain::Main(argc, argv);
+int StartupChild(int argc, char** argv) {
+  const char* which = argv[2];
+  quitWhenLoaded = std::strcmp(which, "brivel-loaded") == 0;
+  quitWhenShown = !quitWhenLoaded;
+  char* args[] = {argv[0], argc > 3 ? argv[3] : nullptr, nullptr};
+  int n = argc > 3 ? 2 : 1;
+  if (std::strcmp(which, "brivel") == 0 || quitWhenLoaded) return mdlMain::Main(n, args);
   if (std::strcmp(which, "bare") != 0) return 2;
-  QApplication app(argc, argv);
+  QApplication app(n, args);
   QMainWindow window;
   window.setWindowTitle(u"Brivel"_s);
   window.show();
@@ -109,8 +175,22 @@ void RegisterStartupBenchmarks() {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(15);
+  benchmark::RegisterBenchmark("Paired/startup/example", PairedStartupBench)
+      ->Arg(15)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  for (const char* which : {"brivel", "brivel-loaded"})
+    benchmark::RegisterBenchmark(("Startup/1M/"s + which).c_str(), BigStartupBench, which)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
   AddTarget("start-up to the first shown window, vs a bare Qt window", "startup/brivel",
             "startup/bare", 1.5);
+  AddPairedTarget("start-up with the shipped example, vs a bare Qt window", "pairs/startup/example",
+                  1.3);
+  AddFigure("start-up on 1,000,000 nodes: to the first window", "startup/brivel/1M");
+  AddFigure("start-up on 1,000,000 nodes: to the end of the load", "startup/brivel-loaded/1M");
 }
 
 }  // namespace brivel::bench

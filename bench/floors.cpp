@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <unistd.h>
+
 namespace brivel::bench {
 
 bool LoadFloor(const QString& path, Fields& out) {
@@ -61,6 +63,8 @@ bool SaveFloor(const Fields& in, const QString& path) {
   }
   const QByteArray bytes = encoder.encode(text);
   ok = ok && file.write(bytes) == bytes.size();
+  // As a safe save does before it keeps the file (free on a RAM disk).
+  ok = ok && file.flush() && ::fdatasync(file.handle()) == 0;
   file.close();
   return ok && !encoder.hasError() && file.error() == QFileDevice::NoError;
 }

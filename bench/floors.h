@@ -20,8 +20,8 @@ struct Fields {
 // False when the file cannot be read.
 bool LoadFloor(const QString& path, Fields& out);
 
-// Joins the fields with "|" and CR LF, encodes them in Windows-1251 and writes
-// the bytes to the file. False when the file cannot be written.
+// Joins the fields with "|" and CR LF, encodes them in Windows-1251, writes
+// the bytes to the file and syncs them, as a safe save does. False when the file cannot be written.
 bool SaveFloor(const Fields& in, const QString& path);
 
 }  // namespace brivel::bench

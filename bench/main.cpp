@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   using namespace brivel::bench;
   qInstallMessageHandler(Messages);
   if (argc >= 4 && std::strcmp(argv[1], "--peak") == 0) return PeakChild(argv[2], argv[3]);
-  if (argc >= 3 && std::strcmp(argv[1], "--startup") == 0) return StartupChild(argv[2], argv[0]);
+  if (argc >= 3 && std::strcmp(argv[1], "--startup") == 0) return StartupChild(argc, argv);
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // A private runtime directory, inherited by the measuring processes: without

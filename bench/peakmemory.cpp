@@ -1,8 +1,10 @@
 #include "peakmemory.h"
 
 #include "benchwindow.h"
+#include "consult/consultation.h"
 #include "failingdialogs.h"
 #include "floors.h"
+#include "results.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,17 +41,20 @@ void ResetPeak() {
 
 }  // namespace
 
-std::int64_t MeasurePeak(const char* kind, const QString& path) {
+ChildFigures MeasureChild(const char* kind, const QString& path) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QCoreApplication::applicationFilePath(),
               {u"--peak"_s, QString::fromLatin1(kind), path});
   if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
       child.exitCode() != 0)
-    return -1;
-  bool ok = false;
-  const qint64 bytes = child.readAllStandardOutput().trimmed().toLongLong(&ok);
-  return ok ? bytes : -1;
+    return {};
+  const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+  bool ok = out.size() == 2;
+  ChildFigures f;
+  f.bytes = ok ? out[0].toDouble(&ok) : -1;
+  f.seconds = ok ? out[1].toDouble(&ok) : -1;
+  return ok ? f : ChildFigures{};
 }
 
 int PeakChild(const char* kind, const char* path) {
@@ -57,21 +62,31 @@ int PeakChild(const char* kind, const char* path) {
   InstallDialogs(&dialogs);
   const QString file = QString::fromLocal8Bit(path);
   const bool floor = std::strcmp(kind, kPeakFloor) == 0;
-  if (!floor && std::strcmp(kind, kPeakLoad) != 0) return 2;
+  const bool cycle = std::strcmp(kind, kPeakCycle) == 0;
+  if (!floor && !cycle && std::strcmp(kind, kPeakLoad) != 0) return 2;
 
   // Everything but the work itself is made before the baseline.
   Fields fields;
   auto* window = floor ? nullptr : new BenchWindow;
   ResetPeak();
   const std::int64_t baseline = PeakResident();
+  const double t0 = Now();
   if (floor) {
     if (!LoadFloor(file, fields)) return 1;
   } else {
     window->Know.LoadKnowToFile(file);
+    if (cycle) {
+      Consultation engine(window->Know);
+      engine.SetFirst();
+      if (!engine.NowLink || !engine.Yes()) return 1;
+      if (!window->Know.SaveKnowToFile(file + u".saved"_s)) return 1;
+      QFile::remove(file + u".saved"_s);
+    }
   }
+  const double seconds = Now() - t0;
   const std::int64_t peak = PeakResident();
   if (baseline < 0 || peak < 0) return 1;
-  std::printf("%lld\n", static_cast<long long>(peak - baseline));
+  std::printf("%lld %.6f\n", static_cast<long long>(peak - baseline), seconds);
   std::fflush(stdout);
   // The tree stays: its teardown is not what is measured.
   _exit(0);

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 
 namespace brivel::bench {
@@ -23,6 +24,22 @@ void AddTarget(const std::string& label, const std::string& num, const std::stri
                double limit);
 // A line of the summary for a measure that must only finish without a crash.
 void AddSurvivor(const std::string& label, const std::string& key);
+
+// Runs `floor` and `product` alternately, `pairs` times each (A B A B …), and
+// keeps the ratio of each pair under `key`, so that a noisy stretch of the
+// machine moves one pair, not the verdict. Each run returns its figure
+// (seconds, bytes), negative when it failed; false then.
+bool RunPairs(const std::string& key, int pairs, const std::function<double()>& floor,
+              const std::function<double()>& product);
+// Keeps one pair's ratio, product / floor, under `key`.
+void AddPair(const std::string& key, double floor, double product);
+// The median of the pair ratios under `key`, or a negative number.
+double PairedRatio(const std::string& key);
+// A target line of the summary: the median pair ratio under `key` against
+// `limit`, with the least and the greatest pair ratio.
+void AddPairedTarget(const std::string& label, const std::string& key, double limit);
+// A line of the summary that shows a recorded figure (seconds, as ms) and judges nothing.
+void AddFigure(const std::string& label, const std::string& key);
 
 // Prints the table of targets; returns the number that were missed.
 int PrintSummary();

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +31,7 @@ Emmulator::~Emmulator() {
 }
 
 LinkPtr Emmulator::CreateLink(const QString& Name) {
-  auto node = std::make_shared<link>();
+  auto node = NewLink();
   node->Name = Name;
   return node;
 }
@@ -49,7 +50,7 @@ LinkPtr Emmulator::GetRootLink() {
 
 LinkPtr Emmulator::CreateSubLink(const LinkPtr& Parent, const QString& Name) {
   if (!Parent) return nullptr;
-  auto node = std::make_shared<link>();
+  auto node = NewLink();
   node->Name = Name;
   node->Parent = Parent;
   (void)GetRootLink();  // the root itself is found through the parents
@@ -75,6 +76,7 @@ void Emmulator::RefreshTree() {
     redrawDue_ = true;
     return;
   }
+  const std::int64_t hint = std::exchange(NodesHint, 0);
   if (!Editor) return;
   TreeView& view = Editor->Links;
   view.BeginUpdate();
@@ -82,7 +84,7 @@ void Emmulator::RefreshTree() {
   Editor->SelNode = TreeItem();
   if (const LinkPtr root = GetRootLink()) {
     // One exact allocation: a growing item store would double its peak.
-    view.Nodes.Reserve(std::size_t(root->GetAllChildCount()));
+    view.Nodes.Reserve(std::size_t(hint > 0 ? hint : root->GetAllChildCount()));
     root->LocateLinkInTreeView(view, u"root"_s, 0);
   }
   view.EndUpdate();

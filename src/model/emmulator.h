@@ -39,6 +39,9 @@ class Emmulator {
   // Redraws the whole tree into the bound window's Links; resets its SelNode.
   // While a Batch lives, only marks a redraw as due.
   void RefreshTree();
+  // The number of nodes in the tree, when the caller knows it (a load does): it
+  // spares the next redraw a walk to count them. Used once.
+  std::int64_t NodesHint = 0;
 
   // One redraw for a whole command: while any Batch on the container lives,
   // RefreshTree only marks a redraw due; the outermost Batch redraws once at its

@@ -114,6 +114,8 @@ QString link::Code(const QString& s) {
   return from < 0 ? s : mapFrom(s, from, kTables.toFile);
 }
 
+bool EnCodeKeeps(QStringView s) { return firstChanged(s, kTables.fromFile) < 0; }
+
 QString link::EnCode(QStringView s) {
   const qsizetype from = firstChanged(s, kTables.fromFile);
   return from < 0 ? s.toString() : mapFrom(s.toString(), from, kTables.fromFile);

@@ -6,6 +6,7 @@
 #include "model/fileresult.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 
@@ -14,6 +15,9 @@ class QIODevice;
 namespace brivel {
 
 class Emmulator;
+
+// Whether link::EnCode leaves `s` as it is.
+bool EnCodeKeeps(QStringView s);
 
 // Writes the whole knowledge base to an open device. Clears Change on success
 // and leaves it True on failure, when what reached the device is unfit to keep.

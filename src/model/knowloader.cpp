@@ -5,9 +5,12 @@
 
 #include "model/knowfile.h"
 #include "model/nameindex.h"
+#include "model/textarena.h"
 #include "platform/textstream.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +23,7 @@ const QString kCannotOpen = u"Невозможно открыть базу зн�
 
 // Between two looks at the clock: a record costs about a microsecond.
 constexpr std::int64_t kClockEvery = 64;
+constexpr std::int64_t kSizeAfter = 4096;
 
 // The fields of one record, as views into the line.
 struct Record {
@@ -78,6 +82,10 @@ KnowLoader::KnowLoader(link& root, TextReader& ts) : ts_(&ts), root_(&root) { cl
 
 KnowLoader::~KnowLoader() = default;
 
+QString KnowLoader::coded(QStringView field) {
+  return EnCodeKeeps(field) ? text_->Add(field) : link::EnCode(field);
+}
+
 void KnowLoader::begin(const LinkPtr& root) {
   root_ = root.get();
   if (!root_) finish(false);
@@ -85,14 +93,17 @@ void KnowLoader::begin(const LinkPtr& root) {
 
 bool KnowLoader::readFirst() {
   firstRead_ = true;
+  text_ = std::make_unique<TextArena>();
   const Record first = split(ts_->ReadLineView());
   if (!ts_->ok()) return false;
-  root_->Name = first.field[0].toString();
+  root_->Name = text_->Add(first.field[0]);
   if (first.count < 3) return false;
-  root_->Question = link::EnCode(first.field[2]);
-  root_->Password = first.count >= 4 ? link::EnCode(first.field[3]) : QString();
+  root_->Question = coded(first.field[2]);
+  root_->Password = first.count >= 4 ? coded(first.field[3]) : QString();
   container_ = root_->Emmulator;
   if (!container_) return false;
+  rootWasLeaf_ = root_->Childs.isEmpty() && container_->Links.Count() == 1 &&
+                 container_->Links.Item(1).get() == root_;
   batch_.emplace(*container_);
   index_ = std::make_unique<NameIndex>(root_->Root());
   records_ = 1;
@@ -122,6 +133,7 @@ bool KnowLoader::Step(const Budget& budget) {
       finish(false);
       return false;
     }
+    const std::uint32_t hash = index_->Prefetch(r.field[0]);
     const LinkPtr parent = index_->Find(r.field[1]);
     if (!parent) {
       finish(false);
@@ -130,10 +142,16 @@ bool KnowLoader::Step(const Budget& budget) {
     const LinkPtr node = container_->CreateSubLink(parent, QString());
     ++created_;
     ++records_;
-    node->Name = r.field[0].toString();
-    node->Question = link::EnCode(r.field[2]);
-    if (r.count >= 4) node->Password = link::EnCode(r.field[3]);
-    index_->Appended(parent, node);
+    node->Name = text_->Add(r.field[0]);
+    node->Question = coded(r.field[2]);
+    if (r.count >= 4) node->Password = coded(r.field[3]);
+    index_->Appended(parent, node, hash);
+    // Once the records have shown their length, the index takes about the size
+    // the file calls for instead of doubling its way there; short of it, as
+    // names repeat and early records tend to be the shorter.
+    if (records_ == kSizeAfter && total_ > 0)
+      index_->Reserve(std::size_t(total_ / std::max<std::int64_t>(1, BytesDone() / records_)) / 4 *
+                      3);
   }
   if (ts_->ok()) container_->RefreshTree();
   finish(ts_->ok());
@@ -143,10 +161,14 @@ bool KnowLoader::Step(const Budget& budget) {
 void KnowLoader::finish(bool ok) {
   done_ = true;
   if (!ok && result_.ok) result_ = {false, kOpenError};
+  // What the reading needed goes before the view is drawn.
   index_.reset();
-  batch_.reset();  // the view shows every node read, also when reading stopped
+  text_.reset();
   if (ownReader_) ownReader_->Close();
   file_.reset();
+  // The tree holds the records read, and nothing else when the root was a leaf.
+  if (container_ && batch_ && rootWasLeaf_) container_->NodesHint = records_;
+  batch_.reset();  // the view shows every node read, also when reading stopped
 }
 
 void KnowLoader::Cancel() {

@@ -22,6 +22,7 @@ class QIODevice;
 namespace brivel {
 
 class NameIndex;
+class TextArena;
 class TextReader;
 
 class KnowLoader {
@@ -79,6 +80,7 @@ class KnowLoader {
   void begin(const LinkPtr& root);
   bool readFirst();
   void finish(bool ok);
+  QString coded(QStringView field);  // link::EnCode, its text kept in text_
 
   std::unique_ptr<QIODevice> file_;
   std::unique_ptr<TextReader> ownReader_;
@@ -87,6 +89,8 @@ class KnowLoader {
   brivel::Emmulator* container_ = nullptr;
   std::optional<Emmulator::Batch> batch_;  // one redraw when reading ends, however it ends
   std::unique_ptr<NameIndex> index_;
+  std::unique_ptr<TextArena> text_;
+  bool rootWasLeaf_ = false;
   bool firstRead_ = false;
   bool done_ = false;
   bool cancelled_ = false;

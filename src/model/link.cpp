@@ -4,6 +4,9 @@
 #include "model/keycounter.h"
 #include "model/walk.h"
 
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace brivel {
@@ -17,17 +20,97 @@ bool LinkKeyOf::matches(const std::shared_ptr<link>& item, const QString& key) {
   return ok && n == item->KeyNumber && k.mid(4) == QString::number(n);
 }
 
+namespace {
+
+// The weak references of nodes taken out of their parent, by reference.
+struct LooseParents {
+  std::mutex lock;
+  std::unordered_map<const ParentLink*, std::weak_ptr<link>> parents;
+};
+LooseParents& looseParents() {
+  static LooseParents* table = new LooseParents;  // outlives every static node
+  return *table;
+}
+
+}  // namespace
+
+void ParentLink::set(link* parent) {
+  if (loose()) {
+    LooseParents& t = looseParents();
+    const std::lock_guard<std::mutex> guard(t.lock);
+    t.parents.erase(this);
+  }
+  bits_ = reinterpret_cast<std::uintptr_t>(parent);
+}
+
+void ParentLink::Loosen() {
+  link* parent = held();
+  if (!parent) return;
+  std::weak_ptr<link> weak = parent->weak_from_this();
+  if (weak.expired()) {  // the parent is going (or never was shared)
+    bits_ = 0;
+    return;
+  }
+  LooseParents& t = looseParents();
+  const std::lock_guard<std::mutex> guard(t.lock);
+  t.parents[this] = std::move(weak);
+  bits_ = kLoose;
+}
+
+LinkPtr ParentLink::lock() const {
+  if (!loose()) return bits_ ? held()->weak_from_this().lock() : nullptr;
+  LooseParents& t = looseParents();
+  const std::lock_guard<std::mutex> guard(t.lock);
+  const auto it = t.parents.find(this);
+  return it == t.parents.end() ? nullptr : it->second.lock();
+}
+
+void LinkCollection::Remove(std::int32_t i) {
+  if (const LinkPtr child = i >= 1 && i <= Count() ? Item(i) : nullptr) child->Parent.Loosen();
+  Base::Remove(i);
+}
+
+void LinkCollection::Remove(const QString& key) {
+  if (const LinkPtr child = Contains(key) ? Item(key) : nullptr) child->Parent.Loosen();
+  Base::Remove(key);
+}
+
+void LinkCollection::Truncate(std::int32_t n) {
+  while (Count() > std::max(n, 0)) Remove(Count());
+}
+
+void LinkCollection::Clear() { TakeAll(); }
+
+CompactVector<LinkPtr> LinkCollection::TakeAll() {
+  CompactVector<LinkPtr> children = Base::TakeAll();
+  for (const LinkPtr& child : children) child->Parent.Loosen();
+  return children;
+}
+
+LinkPtr NewLink() { return std::allocate_shared<link>(PoolAllocator<link>()); }
+
+CompactVector<LinkPtr> LinkCollection::Orphan() {
+  CompactVector<LinkPtr> children = Base::TakeAll();
+  for (const LinkPtr& child : children) child->Parent.reset();
+  return children;
+}
+
 link::~link() {
   // A deep chain of shared_ptr would otherwise be destroyed recursively.
-  std::vector<LinkPtr> pending = Childs.TakeAll();
-  while (!pending.empty()) {
-    LinkPtr node = std::move(pending.back());
-    pending.pop_back();
-    if (node.use_count() == 1) {
-      std::vector<LinkPtr> children = node->Childs.TakeAll();
-      pending.insert(pending.end(), std::make_move_iterator(children.begin()),
-                     std::make_move_iterator(children.end()));
+  std::vector<LinkPtr> pending;
+  CompactVector<LinkPtr> children = Childs.Orphan();
+  for (;;) {
+    pending.insert(pending.end(), std::make_move_iterator(children.begin()),
+                   std::make_move_iterator(children.end()));
+    children.clear();
+    LinkPtr node;
+    while (!pending.empty() && !node) {
+      node = std::move(pending.back());
+      pending.pop_back();
+      if (node.use_count() > 1) node.reset();  // held elsewhere: it keeps its subtree
     }
+    if (!node) break;
+    children = node->Childs.Orphan();  // `node` goes next
   }
 }
 
@@ -37,10 +120,16 @@ QString link::Key() const {
 
 QString link::NamePath() const {
   std::vector<const link*> chain;
+  std::vector<LinkPtr> keep;  // parents of nodes taken out, alive while named
   qsizetype size = -1;
-  for (const link* n = this; n; n = n->Parent.lock().get()) {
+  for (const link* n = this; n;) {
     chain.push_back(n);
     size += n->Name.size() + 1;
+    n = n->Parent.held();
+    if (!n && chain.back()->Parent.loose()) {
+      keep.push_back(chain.back()->Parent.lock());
+      n = keep.back().get();
+    }
   }
   QString path;
   path.reserve(size);
@@ -86,7 +175,15 @@ std::int64_t link::GetAllChildCount() const {
 LinkPtr link::Root() const {
   const link* top = this;
   LinkPtr up;
-  while ((up = top->Parent.lock())) top = up.get();
+  for (;;) {
+    if (const link* p = top->Parent.held()) {
+      top = p;
+    } else if (top->Parent.loose() && (up = top->Parent.lock())) {
+      top = up.get();
+    } else {
+      break;
+    }
+  }
   return const_cast<link*>(top)->shared_from_this();
 }
 

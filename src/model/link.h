@@ -21,9 +21,65 @@ class link;
 struct LinkKeyOf {
   static bool matches(const std::shared_ptr<link>& item, const QString& key);
 };
-using LinkCollection =
-    Collection<std::shared_ptr<link>, ItemKeys<std::shared_ptr<link>, LinkKeyOf>>;
 
+// A node's children. A child taken out of them keeps naming its parent, but no
+// longer counts on it: its reference turns weak (see ParentLink).
+class LinkCollection
+    : public Collection<std::shared_ptr<link>, ItemKeys<std::shared_ptr<link>, LinkKeyOf>,
+                        CompactVector<std::shared_ptr<link>>> {
+  using Base = Collection<std::shared_ptr<link>, ItemKeys<std::shared_ptr<link>, LinkKeyOf>,
+                          CompactVector<std::shared_ptr<link>>>;
+
+ public:
+  void Remove(std::int32_t i);
+  void Remove(const QString& key);
+  void Truncate(std::int32_t n);
+  void Clear();
+  CompactVector<std::shared_ptr<link>> TakeAll();
+
+ private:
+  friend class link;
+  // TakeAll for a parent that is going: the children's references simply end.
+  CompactVector<std::shared_ptr<link>> Orphan();
+};
+
+// The back reference to a parent, used like the weak pointer it stands for.
+// While the node stands among its parent's children the parent outlives the
+// reference, so it is a plain pointer; once the node is taken out, the
+// reference is kept weakly in a table on the side (few nodes are ever taken out).
+class ParentLink {
+ public:
+  ParentLink() = default;
+  ParentLink(const std::shared_ptr<link>& parent) { set(parent.get()); }  // NOLINT
+  ~ParentLink() { set(nullptr); }
+  ParentLink(const ParentLink&) = delete;
+  ParentLink& operator=(const ParentLink&) = delete;
+  ParentLink& operator=(const std::shared_ptr<link>& parent) {
+    set(parent.get());
+    return *this;
+  }
+  ParentLink& operator=(std::nullptr_t) {
+    set(nullptr);
+    return *this;
+  }
+
+  std::shared_ptr<link> lock() const;
+  bool expired() const { return !lock(); }
+  void reset() { set(nullptr); }
+
+  // For LinkCollection: the parent lets the node go.
+  void Loosen();
+
+ private:
+  friend class link;
+  // The parent while the reference is plain, else nullptr.
+  link* held() const { return loose() ? nullptr : reinterpret_cast<link*>(bits_); }
+  bool loose() const { return bits_ == kLoose; }
+  void set(link* parent);
+
+  static constexpr std::uintptr_t kLoose = 1;  // no node lies at an odd address
+  std::uintptr_t bits_ = 0;                    // the parent, or kLoose
+};
 class link : public std::enable_shared_from_this<link> {
  public:
   link() = default;
@@ -34,7 +90,7 @@ class link : public std::enable_shared_from_this<link> {
   QString Name;
   QString Question;
   QString Password;
-  std::weak_ptr<link> Parent;
+  ParentLink Parent;
   brivel::Emmulator* Emmulator = nullptr;  // cleared when the container goes
   std::int64_t KeyNumber = 0;              // 0: no key (the root)
   TreeItem Node;
@@ -82,5 +138,8 @@ class link : public std::enable_shared_from_this<link> {
 };
 
 using LinkPtr = std::shared_ptr<link>;
+
+// A new node, from the pool that keeps nodes close together and cheap to make.
+LinkPtr NewLink();
 
 }  // namespace brivel

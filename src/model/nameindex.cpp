@@ -148,8 +148,14 @@ const NameIndex::Slot* NameIndex::slot(QStringView name, std::uint32_t hash) con
   }
 }
 
-void NameIndex::grow() {
-  std::vector<Slot> old(slots_.size() * 2);
+void NameIndex::Reserve(std::size_t names) {
+  std::size_t size = slots_.size();
+  while (size < 2 * names) size *= 2;
+  if (size > slots_.size()) grow(size);
+}
+
+void NameIndex::grow(std::size_t size) {
+  Slots old(size);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
@@ -160,12 +166,11 @@ void NameIndex::grow() {
   }
 }
 
-void NameIndex::note(link* node, std::int32_t depth) {
-  const std::uint32_t hash = hashOf(node->Name);
+void NameIndex::note(link* node, std::int32_t depth, std::uint32_t hash) {
   Slot* s = const_cast<Slot*>(slot(node->Name, hash));
   if (!s->node) {
     if (2 * (used_ + 1) > slots_.size()) {
-      grow();
+      grow(slots_.size() * 2);
       s = const_cast<Slot*>(slot(node->Name, hash));
     }
     ++used_;
@@ -175,6 +180,10 @@ void NameIndex::note(link* node, std::int32_t depth) {
 }
 
 LinkPtr NameIndex::Find(QStringView name) const {
+  // The last node in pre-order is the last of its name: in a file in pre-order
+  // it is the parent of every first child.
+  if (!order_ && !path_.empty() && path_.back()->Name == name)
+    return path_.back()->shared_from_this();
   if (!last_.node || last_.node->Name != name) {
     const Slot* s = slot(name, hashOf(name));
     if (!s->node) return nullptr;
@@ -183,7 +192,19 @@ LinkPtr NameIndex::Find(QStringView name) const {
   return last_.node->shared_from_this();
 }
 
+std::uint32_t NameIndex::Prefetch(QStringView name) const {
+  const std::uint32_t hash = hashOf(name);
+#if defined(__GNUC__)
+  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+#endif
+  return hash;
+}
+
 void NameIndex::Appended(const LinkPtr& parent, const LinkPtr& child) {
+  Appended(parent, child, hashOf(child->Name));
+}
+
+void NameIndex::Appended(const LinkPtr& parent, const LinkPtr& child, std::uint32_t hash) {
   if (!order_) {
     const Slot* s = last_.node == parent.get() ? &last_ : slot(parent->Name, hashOf(parent->Name));
     if (s->node == parent.get()) {
@@ -192,7 +213,7 @@ void NameIndex::Appended(const LinkPtr& parent, const LinkPtr& child) {
         // On the path to the last node: the child becomes the last node in pre-order.
         path_.resize(d + 1);
         path_.push_back(child.get());
-        note(child.get(), std::int32_t(d + 1));
+        note(child.get(), std::int32_t(d + 1), hash);
         return;
       }
     }
@@ -205,8 +226,8 @@ void NameIndex::Appended(const LinkPtr& parent, const LinkPtr& child) {
   } else {
     order_->appended(parent.get(), child.get());
   }
-  const Slot* s = slot(child->Name, hashOf(child->Name));
-  if (!s->node || order_->before(s->node, child.get())) note(child.get(), 0);
+  const Slot* s = slot(child->Name, hash);
+  if (!s->node || order_->before(s->node, child.get())) note(child.get(), 0, hash);
 }
 
 }  // namespace brivel

@@ -4,6 +4,7 @@
 // last children anywhere in the tree.
 
 #include "model/link.h"
+#include "platform/slabpool.h"
 
 #include <QStringView>
 
@@ -23,8 +24,15 @@ class NameIndex {
   NameIndex& operator=(const NameIndex&) = delete;
 
   LinkPtr Find(QStringView name) const;
+  // A node of this name is about to be appended: its slot is fetched meanwhile.
+  // Returns the name's hash, for Appended.
+  std::uint32_t Prefetch(QStringView name) const;
+  // Room for `names` names without growing.
+  void Reserve(std::size_t names);
   // `child` has just been appended as the last child of `parent` (a node of the tree).
   void Appended(const LinkPtr& parent, const LinkPtr& child);
+  // The same, with the hash of child's name that Prefetch gave.
+  void Appended(const LinkPtr& parent, const LinkPtr& child, std::uint32_t hash);
 
  private:
   class Order;
@@ -37,10 +45,12 @@ class NameIndex {
   };
   static std::uint32_t hashOf(QStringView name);
   const Slot* slot(QStringView name, std::uint32_t hash) const;
-  void note(link* node, std::int32_t depth);
-  void grow();
+  void note(link* node, std::int32_t depth, std::uint32_t hash);
+  void note(link* node, std::int32_t depth) { note(node, depth, hashOf(node->Name)); }
+  void grow(std::size_t size);
 
-  std::vector<Slot> slots_;
+  using Slots = std::vector<Slot, TableAllocator<Slot>>;
+  Slots slots_;
   std::size_t used_ = 0;
   // The last answer: siblings in a file name the same parent one after another.
   mutable Slot last_;

@@ -14,11 +14,14 @@ namespace brivel {
 // then returns false.
 template <typename Visit>
 bool WalkSubtree(const link& top, Visit&& visit) {
+  // Only nodes with children still to visit keep a frame: a node's frame goes
+  // when its last child is taken, so a chain a million deep needs one.
   struct Frame {
     const link* node;
     std::int32_t next;
+    std::int32_t depth;  // of the node's children
   };
-  std::vector<Frame> stack{{&top, 0}};
+  std::vector<Frame> stack{{&top, 0, 1}};
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.next >= f.node->Childs.Count()) {
@@ -28,8 +31,10 @@ bool WalkSubtree(const link& top, Visit&& visit) {
     const LinkPtr& child = *(f.node->Childs.begin() + f.next);
     const link& parent = *f.node;
     const std::int32_t position = ++f.next;
-    if (!visit(child, parent, position, std::int32_t(stack.size()))) return false;
-    stack.push_back({child.get(), 0});
+    const std::int32_t depth = f.depth;
+    if (!visit(child, parent, position, depth)) return false;
+    if (position >= parent.Childs.Count()) stack.pop_back();
+    stack.push_back({child.get(), 0, depth + 1});
   }
   return true;
 }

@@ -6,15 +6,109 @@
 // error: it asserts in debug builds and is a harmless no-op (or an empty item)
 // in release builds.
 
+#include "platform/slabpool.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
 namespace brivel {
+
+// A vector in 16 bytes (a pointer and two 32-bit counts), for collections kept
+// by the million: most hold a few items, many none, and small arrays come from
+// the slab pool. The std::vector members Collection uses, nothing more.
+template <typename T>
+class CompactVector {
+ public:
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  CompactVector() = default;
+  CompactVector(CompactVector&& o) noexcept
+      : data_(std::exchange(o.data_, nullptr)),
+        size_(std::exchange(o.size_, 0)),
+        capacity_(std::exchange(o.capacity_, 0)) {}
+  CompactVector& operator=(CompactVector&& o) noexcept {
+    if (this != &o) {
+      release();
+      data_ = std::exchange(o.data_, nullptr);
+      size_ = std::exchange(o.size_, 0);
+      capacity_ = std::exchange(o.capacity_, 0);
+    }
+    return *this;
+  }
+  CompactVector(const CompactVector& o) { *this = o; }
+  CompactVector& operator=(const CompactVector& o) {
+    if (this != &o) {
+      clear();
+      reserve(o.size_);
+      for (const T& item : o) push_back(item);
+    }
+    return *this;
+  }
+  ~CompactVector() { release(); }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+
+  void reserve(std::size_t n) {
+    if (n > capacity_) reallocate(n);
+  }
+  void push_back(T item) {
+    if (size_ == capacity_) reallocate(capacity_ == 0 ? 1 : 2 * std::size_t(capacity_));
+    new (data_ + size_) T(std::move(item));
+    ++size_;
+  }
+  T* insert(const T* at, T item) {
+    const std::size_t pos = std::size_t(at - data_);
+    push_back(std::move(item));
+    std::rotate(data_ + pos, data_ + size_ - 1, data_ + size_);
+    return data_ + pos;
+  }
+  T* erase(const T* at) {
+    const std::size_t pos = std::size_t(at - data_);
+    std::move(data_ + pos + 1, data_ + size_, data_ + pos);
+    data_[--size_].~T();
+    return data_ + pos;
+  }
+  void clear() {
+    while (size_ > 0) data_[--size_].~T();
+  }
+
+ private:
+  void reallocate(std::size_t n) {
+    Q_ASSERT(n <= UINT32_MAX);
+    T* fresh = static_cast<T*>(PoolAllocate(n * sizeof(T)));
+    for (std::uint32_t i = 0; i < size_; ++i) {
+      new (fresh + i) T(std::move(data_[i]));
+      data_[i].~T();
+    }
+    PoolFree(data_, std::size_t(capacity_) * sizeof(T));
+    data_ = fresh;
+    capacity_ = std::uint32_t(n);
+  }
+  void release() {
+    clear();
+    PoolFree(data_, std::size_t(capacity_) * sizeof(T));
+    data_ = nullptr;
+    capacity_ = 0;
+  }
+
+  T* data_ = nullptr;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
+};
 
 // Keys stored beside the items, for collections whose items do not know them.
 template <typename T>
@@ -46,7 +140,7 @@ struct ItemKeys {
   void clear() {}
 };
 
-template <typename T, typename Keys = StoredKeys<T>>
+template <typename T, typename Keys = StoredKeys<T>, typename Storage = std::vector<T>>
 class Collection {
  public:
   void Add(T item, const QString& key = QString()) {
@@ -111,7 +205,7 @@ class Collection {
   void Reserve(std::size_t n) { items_.reserve(n); }
 
   // Moves every item out, leaving the collection empty (used by teardown).
-  std::vector<T> TakeAll() {
+  Storage TakeAll() {
     keys_.clear();
     return std::exchange(items_, {});
   }
@@ -127,8 +221,8 @@ class Collection {
     return -1;
   }
 
-  std::vector<T> items_;
-  Keys keys_;
+  Storage items_;
+  [[no_unique_address]] Keys keys_;
 };
 
 }  // namespace brivel

@@ -126,6 +126,10 @@ void TextReader::Close() {
   if (owned_) owned_->close();
   device_ = nullptr;
   eof_ = true;
+  // The text not read goes, and with it the buffer; what was read stays counted.
+  taken_ = BytesRead();
+  buffer_ = QString();
+  pos_ = 0;
 }
 
 TextWriter::TextWriter(QIODevice* device) : device_(device), encoder_(kCodePage) {}

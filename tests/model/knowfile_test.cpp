@@ -112,6 +112,31 @@ TEST(KnowFileRoundTrip, TextsComeBackExactly) {
   }
 }
 
+// Texts read share their storage: changing one in place, growing or
+// shrinking it, leaves its neighbours and the next save as they should be.
+TEST(KnowFileRoundTrip, ChangingOneReadTextLeavesTheOthers) {
+  Emmulator know;
+  know.CreateRootLink();
+  ASSERT_TRUE(loadBytes(know, kExample));
+  const LinkPtr root = know.GetRootLink();
+  const LinkPtr start = root->Childs.Item(1);
+  const LinkPtr yes = start->Childs.Item(1), no = start->Childs.Item(2);
+  yes->Name[0] = u'Д';
+  yes->Name += u" и ещё"_s;
+  no->Question.truncate(3);
+  no->Question.append(u"!"_s);
+  start->Name.clear();
+  QString copy = root->Question;
+  copy[0] = u'X';
+  EXPECT_EQ(outline(root), (std::vector<QString>{
+                               u"0 Тест | Пример | "_s,
+                               u"1  | Есть температура? | "_s,
+                               u"2 Да и ещё | Это грипп | "_s,
+                               u"2 Нет | Это! | "_s,
+                           }));
+  EXPECT_EQ(root->Question.utf16()[root->Question.size()], u'\0');
+}
+
 TEST(KnowFileRoundTrip, RepeatedNamesReadBackUnchanged) {
   // Many answers named "Да" and "Нет", none below a node of its own name.
   Emmulator saved;
