@@ -52,6 +52,22 @@ inline QString examplePath(const QString& name) {
   return QStringLiteral(BRIVEL_EXAMPLES "/") + name;
 }
 
+// Plays "y", "n", "c<i>", "b", "f", separated by blanks, on the engine.
+inline void PlayMoves(Consultation& engine, const QString& moves) {
+  for (const QString& move : moves.split(u' ', Qt::SkipEmptyParts)) {
+    if (move == u"y")
+      engine.Yes();
+    else if (move == u"n")
+      engine.No();
+    else if (move == u"b")
+      engine.Back();
+    else if (move == u"f")
+      engine.Forward();
+    else
+      engine.Choose(move.mid(1).toInt());
+  }
+}
+
 inline QStringList pathNames(const frmPlay& w) {
   QStringList names;
   for (const LinkPtr& entry : w.Col) names << entry->Name;

@@ -58,21 +58,7 @@ struct Fever {
     engine.SetFirst();
   }
 
-  // "y", "n", "c<i>", "b", "f", separated by blanks.
-  void play(const QString& moves) {
-    for (const QString& move : moves.split(u' ', Qt::SkipEmptyParts)) {
-      if (move == u"y")
-        engine.Yes();
-      else if (move == u"n")
-        engine.No();
-      else if (move == u"b")
-        engine.Back();
-      else if (move == u"f")
-        engine.Forward();
-      else
-        engine.Choose(move.mid(1).toInt());
-    }
-  }
+  void play(const QString& moves) { PlayMoves(engine, moves); }
 
   Emmulator know;
   Consultation engine{know};
