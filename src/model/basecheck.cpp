@@ -11,20 +11,13 @@ namespace brivel {
 
 namespace {
 
+// The writer's refusals follow the check's own kinds in the same order.
+constexpr int kFirstUnsaveable = int(BaseProblemKind::NameBreak);
+static_assert(int(BaseProblemKind::ReadsElsewhere) - kFirstUnsaveable ==
+              int(Unstorable::ReadsElsewhere));
+
 constexpr BaseProblemKind kindOf(Unstorable flaw) {
-  switch (flaw) {
-    case Unstorable::NameBreak:
-      return BaseProblemKind::NameBreak;
-    case Unstorable::Bar:
-      return BaseProblemKind::Bar;
-    case Unstorable::CodedChar:
-      return BaseProblemKind::CodedChar;
-    case Unstorable::Unencodable:
-      return BaseProblemKind::Unencodable;
-    case Unstorable::ReadsElsewhere:
-      break;
-  }
-  return BaseProblemKind::ReadsElsewhere;
+  return BaseProblemKind(kFirstUnsaveable + int(flaw));
 }
 
 bool blank(const QString& text) {
@@ -81,7 +74,7 @@ class Checker {
 
 }  // namespace
 
-bool Unsaveable(BaseProblemKind kind) { return kind >= BaseProblemKind::NameBreak; }
+bool Unsaveable(BaseProblemKind kind) { return int(kind) >= kFirstUnsaveable; }
 
 QString BaseProblemText(BaseProblemKind kind) {
   switch (kind) {
@@ -95,18 +88,13 @@ QString BaseProblemText(BaseProblemKind kind) {
       return u"имя совпадает с именем другого узла того же уровня"_s;
     case BaseProblemKind::Backslash:
       return u"имя содержит символ «\\»: путь ответов разделит его"_s;
-    case BaseProblemKind::NameBreak:
-      return u"имя содержит перевод строки: база не сохранится"_s;
-    case BaseProblemKind::Bar:
-      return u"содержит символ «|»: база не сохранится"_s;
-    case BaseProblemKind::CodedChar:
-      return u"текст содержит служебные символы с кодами 15–19: база не сохранится"_s;
-    case BaseProblemKind::Unencodable:
-      return u"содержит символы, которых нет в кодировке Windows-1251: база не сохранится"_s;
-    case BaseProblemKind::ReadsElsewhere:
+    default:
       break;
   }
-  return u"при чтении окажется под другим узлом с именем своего родителя: база не сохранится"_s;
+  // The writer's own words for what it refuses, as a row of the list.
+  QString why = UnstorableText(Unstorable(int(kind) - kFirstUnsaveable));
+  if (why.endsWith(u'.')) why.chop(1);
+  return why + u": база не сохранится"_s;
 }
 
 std::vector<BaseProblem> CheckBase(const link& root) {

@@ -100,7 +100,9 @@ TEST_F(PlayLoad, SlicedStartShowsTheWindowAtOnceAndEndsAsOneGo) {
     EXPECT_FALSE(w->Controls().Timer3->isActive()) << "its tick would say there is nothing to ask";
     ASSERT_TRUE(awaitLoaded(*w));
     expectSame(startedOf(*w), oneGo);
-    if (restore) EXPECT_EQ(pathNames(*w), (QStringList{u"Начало"_s, u"Высокая"_s, u"Два"_s}));
+    if (restore) {
+      EXPECT_EQ(pathNames(*w), (QStringList{u"Начало"_s, u"Высокая"_s, u"Два"_s}));
+    }
   }
   EXPECT_TRUE(dialogs.prompts().empty());
 }

@@ -8,8 +8,8 @@
 #include "platform/widgets/richtextbox.h"
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treewidget.h"
+#include "support/modelchecker.h"
 
-#include <QAbstractItemModelTester>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,24 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 namespace {
-
-// Every complaint of Qt's model tester fails the test.
-class ModelChecker {
- public:
-  explicit ModelChecker(QAbstractItemModel* model)
-      : tester_(model, QAbstractItemModelTester::FailureReportingMode::Warning) {
-    previous_ = qInstallMessageHandler(&ModelChecker::handler);
-  }
-  ~ModelChecker() { qInstallMessageHandler(previous_); }
-
- private:
-  static void handler(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type >= QtWarningMsg && message.contains(u"FAIL"_s))
-      ADD_FAILURE() << "model tester: " << message.toStdString();
-  }
-  QAbstractItemModelTester tester_;
-  QtMessageHandler previous_ = nullptr;
-};
 
 QStringList childNames(const LinkPtr& node) {
   QStringList names;

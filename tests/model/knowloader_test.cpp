@@ -22,7 +22,7 @@ namespace {
 struct Input {
   const char* what;
   QByteArray bytes;  // empty with `path` set: that path instead of a written file
-  QString path;
+  QString path = {};
 };
 
 // Reads to the end in steps of `budget`; the number of steps taken.
@@ -43,7 +43,7 @@ struct Outcome {
   std::int64_t appended = -1;
 };
 
-Outcome loadWith(const QString& path, bool changeBefore,
+Outcome loadWith(bool changeBefore,
                  const std::function<FileResult(Emmulator&, std::int64_t*)>& load) {
   TestWindow w;
   w.Know.CreateRootLink();
@@ -85,20 +85,18 @@ TEST_F(KnowLoaderTest, SlicesLoadAsOneGo) {
     SCOPED_TRACE(in.what);
     const QString path = in.path.isEmpty() ? tmp.write(u"in.bz"_s, in.bytes) : in.path;
     for (const bool changeBefore : {false, true}) {
-      const Outcome whole =
-          loadWith(path, changeBefore, [&](Emmulator& know, std::int64_t* appended) {
-            return LoadKnowFile(know, path, appended);
-          });
+      const Outcome whole = loadWith(changeBefore, [&](Emmulator& know, std::int64_t* appended) {
+        return LoadKnowFile(know, path, appended);
+      });
       for (const auto& [name, budget] : budgets) {
         SCOPED_TRACE(name);
-        const Outcome sliced =
-            loadWith(path, changeBefore, [&](Emmulator& know, std::int64_t* appended) {
-              KnowLoader loader(know, path);
-              runToEnd(loader, budget);
-              *appended = loader.Appended();
-              EXPECT_FALSE(loader.Step(budget)) << "a finished load reads nothing more";
-              return loader.Result();
-            });
+        const Outcome sliced = loadWith(changeBefore, [&](Emmulator& know, std::int64_t* appended) {
+          KnowLoader loader(know, path);
+          runToEnd(loader, budget);
+          *appended = loader.Appended();
+          EXPECT_FALSE(loader.Step(budget)) << "a finished load reads nothing more";
+          return loader.Result();
+        });
         EXPECT_EQ(sliced.tree, whole.tree);
         EXPECT_EQ(sliced.items, whole.items);
         EXPECT_EQ(sliced.result.ok, whole.result.ok);
@@ -129,7 +127,9 @@ TEST_F(KnowLoaderTest, ProgressCountsRecordsAndBytes) {
     EXPECT_GT(loader.BytesDone(), lastBytes);
     lastBytes = loader.BytesDone();
     // The view is drawn once, at the end, not per slice.
-    if (more) EXPECT_EQ(w.Links.Nodes.Count(), 1);
+    if (more) {
+      EXPECT_EQ(w.Links.Nodes.Count(), 1);
+    }
   }
   EXPECT_EQ(steps, 501) << "the step that reads the last record ends the load";
   EXPECT_TRUE(loader.Done());

@@ -1,6 +1,7 @@
 #include "platform/treemodel.h"
 
-#include <QAbstractItemModelTester>
+#include "support/modelchecker.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -9,23 +10,6 @@ namespace brivel {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-// Turns every complaint of the model tester into a test failure.
-class ModelChecker {
- public:
-  explicit ModelChecker(QAbstractItemModel* model)
-      : tester_(model, QAbstractItemModelTester::FailureReportingMode::Warning) {
-    previous_ = qInstallMessageHandler(&ModelChecker::handler);
-  }
-  ~ModelChecker() { qInstallMessageHandler(previous_); }
-
- private:
-  static void handler(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type >= QtWarningMsg) ADD_FAILURE() << "model tester: " << message.toStdString();
-  }
-  QAbstractItemModelTester tester_;
-  QtMessageHandler previous_ = nullptr;
-};
 
 QStringList shown(const TreeModel& model, const QModelIndex& parent = {}) {
   QStringList texts;

@@ -5,6 +5,7 @@
 #include "editor/frmeditor.h"
 #include "model/childwindow.h"
 #include "platform/widgets/treewidget.h"
+#include "runguarded.h"
 #include "shell/accesspassword.h"
 #include "shell/mdi.h"
 #include "shell/mdlmain.h"
@@ -125,14 +126,7 @@ TEST_F(EndToEndTest, BuildFromTheKeyboardSaveAndConsult) {
     done = true;
     window->close();
   });
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [] {
-    ADD_FAILURE() << "the program did not end";
-    QCoreApplication::exit(2);
-  });
-  guard.start(20000);
-  EXPECT_EQ(mdlMain::Run({}), 0);
+  EXPECT_EQ(RunGuarded({}), 0);
   EXPECT_TRUE(done);
 }
 

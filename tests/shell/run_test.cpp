@@ -2,6 +2,7 @@
 // the main window loaded with it, the event loop, Qt's Russian texts.
 
 #include "model/childwindow.h"
+#include "runguarded.h"
 #include "shell/accesspassword.h"
 #include "shell/mdi.h"
 #include "shell/mdlmain.h"
@@ -72,14 +73,7 @@ class RunTest : public TempDirTest {
       window->close();
     });
     // Should the window refuse to close, the loop still ends.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-      ADD_FAILURE() << "the program did not end";
-      QCoreApplication::exit(2);
-    });
-    guard.start(20000);
-    EXPECT_EQ(mdlMain::Run(arguments), 0);
+    EXPECT_EQ(RunGuarded(arguments), 0);
     EXPECT_TRUE(looked);
   }
 
