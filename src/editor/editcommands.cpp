@@ -11,7 +11,7 @@ namespace brivel {
 
 namespace {
 
-QString& fieldOf(link& node, EditField field) {
+QString fieldOf(const link& node, EditField field) {
   switch (field) {
     case EditField::Name:
       return node.Name;
@@ -21,6 +21,20 @@ QString& fieldOf(link& node, EditField field) {
       break;
   }
   return node.Password;
+}
+
+void setField(link& node, EditField field, const QString& value) {
+  switch (field) {
+    case EditField::Name:
+      node.Name = value;
+      return;
+    case EditField::Question:
+      node.Question = value;
+      return;
+    case EditField::Password:
+      node.Password = value;
+      return;
+  }
 }
 
 }  // namespace
@@ -39,7 +53,7 @@ FieldCommand::FieldCommand(EditTarget& target, LinkPtr node, EditField field, QS
 }
 
 void FieldCommand::apply(const QString& value) {
-  fieldOf(*node_, field_) = value;
+  setField(*node_, field_, value);
   if (field_ == EditField::Name) node_->Node.SetText(value);
   target_.Base().Change = true;
   target_.FieldChanged(node_, field_);

@@ -81,6 +81,9 @@ void Emmulator::RefreshTree() {
   TreeView& view = Editor->Links;
   view.BeginUpdate();
   view.Nodes.Clear();
+  // An item shows its node's name; only a label that differs is stored apart.
+  view.SetTextOfTag(
+      [](const void* tag) -> const QString& { return static_cast<const link*>(tag)->Name; });
   Editor->SelNode = TreeItem();
   if (const LinkPtr root = GetRootLink()) {
     // One exact allocation: a growing item store would double its peak.

@@ -94,7 +94,7 @@ QString appendRecord(QString& out, const link& node, QStringView parentName) {
   *w++ = u'|';
   w = putField(w, node.Question, true, flaws);
   *w++ = u'|';
-  w = putField(w, node.Password, true, flaws);
+  w = putField(w, node.Password.text(), true, flaws);
   *w++ = u'\r';
   *w++ = u'\n';
   if (flaws == 0) return QString();

@@ -146,12 +146,11 @@ bool KnowLoader::Step(const Budget& budget) {
     node->Question = coded(r.field[2]);
     if (r.count >= 4) node->Password = coded(r.field[3]);
     index_->Appended(parent, node, hash);
-    // Once the records have shown their length, the index takes about the size
-    // the file calls for instead of doubling its way there; short of it, as
-    // names repeat and early records tend to be the shorter.
+    // Once the records have shown their length, the index takes the size the
+    // file calls for instead of doubling its way there (early records tend to
+    // be the shorter, so the guess errs on the roomy side).
     if (records_ == kSizeAfter && total_ > 0)
-      index_->Reserve(std::size_t(total_ / std::max<std::int64_t>(1, BytesDone() / records_)) / 4 *
-                      3);
+      index_->Reserve(std::size_t(total_ / std::max<std::int64_t>(1, BytesDone() / records_)));
   }
   if (ts_->ok()) container_->RefreshTree();
   finish(ts_->ok());

@@ -2,6 +2,7 @@
 // A node of a knowledge base: a name, a question (or conclusion), a password and
 // ordered children. Owning references go down the tree; back references do not own.
 
+#include "model/sparsetext.h"
 #include "platform/collection.h"
 #include "platform/treeview.h"
 
@@ -89,7 +90,7 @@ class link : public std::enable_shared_from_this<link> {
 
   QString Name;
   QString Question;
-  QString Password;
+  SparseText Password;  // empty for nearly every node
   ParentLink Parent;
   brivel::Emmulator* Emmulator = nullptr;  // cleared when the container goes
   std::int64_t KeyNumber = 0;              // 0: no key (the root)

@@ -140,28 +140,37 @@ std::uint32_t NameIndex::hashOf(QStringView name) {
   return std::uint32_t(h ^ (h >> 32));
 }
 
+std::size_t NameIndex::home(std::uint32_t hash) const {
+  // Any table size will do: no power of two to round up to.
+  return std::size_t((std::uint64_t(hash) * slots_.size()) >> 32);
+}
+
 const NameIndex::Slot* NameIndex::slot(QStringView name, std::uint32_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+  const std::size_t size = slots_.size();
+  for (std::size_t i = home(hash);;) {
     const Slot& s = slots_[i];
     if (!s.node || (s.hash == hash && s.node->Name == name)) return &s;
+    if (++i == size) i = 0;
   }
 }
 
+bool NameIndex::full(std::size_t used, std::size_t size) {
+  return used * kLoadDen > size * kLoadNum;
+}
+
 void NameIndex::Reserve(std::size_t names) {
-  std::size_t size = slots_.size();
-  while (size < 2 * names) size *= 2;
+  const std::size_t size = names * kLoadDen / kLoadNum + 1;
   if (size > slots_.size()) grow(size);
 }
 
 void NameIndex::grow(std::size_t size) {
   Slots old(size);
   old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
     if (!s.node) continue;
-    std::size_t i = s.hash & mask;
-    while (slots_[i].node) i = (i + 1) & mask;
+    std::size_t i = home(s.hash);
+    while (slots_[i].node)
+      if (++i == size) i = 0;
     slots_[i] = s;
   }
 }
@@ -169,7 +178,7 @@ void NameIndex::grow(std::size_t size) {
 void NameIndex::note(link* node, std::int32_t depth, std::uint32_t hash) {
   Slot* s = const_cast<Slot*>(slot(node->Name, hash));
   if (!s->node) {
-    if (2 * (used_ + 1) > slots_.size()) {
+    if (full(used_ + 1, slots_.size())) {
       grow(slots_.size() * 2);
       s = const_cast<Slot*>(slot(node->Name, hash));
     }
@@ -195,7 +204,7 @@ LinkPtr NameIndex::Find(QStringView name) const {
 std::uint32_t NameIndex::Prefetch(QStringView name) const {
   const std::uint32_t hash = hashOf(name);
 #if defined(__GNUC__)
-  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  __builtin_prefetch(&slots_[home(hash)]);
 #endif
   return hash;
 }

@@ -44,6 +44,10 @@ class NameIndex {
     std::int32_t depth = 0;
   };
   static std::uint32_t hashOf(QStringView name);
+  // Filled up to seven tenths: a probe still mostly ends on its first line.
+  static constexpr std::size_t kLoadNum = 7, kLoadDen = 10;
+  static bool full(std::size_t used, std::size_t size);
+  std::size_t home(std::uint32_t hash) const;
   const Slot* slot(QStringView name, std::uint32_t hash) const;
   void note(link* node, std::int32_t depth, std::uint32_t hash);
   void note(link* node, std::int32_t depth) { note(node, depth, hashOf(node->Name)); }

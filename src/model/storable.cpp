@@ -72,7 +72,7 @@ bool Encodable(QStringView s) {
 Flaws FieldFlaws(const link& node) {
   const std::bitset<0x10000>& table = encodable();
   return fieldFlaws(node.Name, false, table) | fieldFlaws(node.Question, true, table) |
-         fieldFlaws(node.Password, true, table);
+         fieldFlaws(node.Password.text(), true, table);
 }
 
 QString UnstorableText(Unstorable kind) {

@@ -20,13 +20,11 @@ bool TreeItem::operator==(const TreeItem& o) const {
 
 QString TreeItem::Key() const { return isNull() ? QString() : view_->keyOf(index_); }
 
-QString TreeItem::Text() const {
-  return isNull() ? QString() : view_->items_[std::size_t(index_)].text;
-}
+QString TreeItem::Text() const { return isNull() ? QString() : view_->textOf(index_); }
 
 void TreeItem::SetText(const QString& text) {
   if (isNull()) return;
-  view_->items_[std::size_t(index_)].text = text;
+  view_->setText(index_, text);
   for (auto* o : view_->observers_) o->textChanged(*this);
 }
 
@@ -38,17 +36,17 @@ const std::shared_ptr<void>& TreeItem::Tag() const {
 
 QString TreeItem::FullPath() const {
   if (isNull()) return QString();
-  std::vector<std::int32_t> chain;
+  std::vector<QString> chain;
   qsizetype length = 0;
   for (std::int32_t i = index_; i >= 0; i = view_->items_[std::size_t(i)].parent) {
-    chain.push_back(i);
-    length += view_->items_[std::size_t(i)].text.size() + view_->PathSeparator.size();
+    chain.push_back(view_->textOf(i));
+    length += chain.back().size() + view_->PathSeparator.size();
   }
   QString path;
   path.reserve(length);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (it != chain.rbegin()) path += view_->PathSeparator;
-    path += view_->items_[std::size_t(*it)].text;
+    path += *it;
   }
   return path;
 }
@@ -152,7 +150,7 @@ void TreeNodes::Remove(const TreeItem& item) {
     }
     it.parent = TreeView::kRemoved;
     it.childCount = 0;
-    it.text = QString();
+    v.texts_.remove(i);
     std::exchange(it.tag, nullptr);  // may free a node; the item is already gone
     ++v.removed_;
   }
@@ -187,7 +185,10 @@ bool TreeNodes::Move(const TreeItem& item, const TreeItem& parent, std::int32_t 
 }
 
 void TreeNodes::SetTag(const TreeItem& item, std::shared_ptr<void> tag) {
-  if (view_->valid(item)) view_->items_[std::size_t(item.index_)].tag = std::move(tag);
+  if (!view_->valid(item)) return;
+  const QString text = view_->textOf(item.index_);  // the text stays what it was
+  view_->items_[std::size_t(item.index_)].tag = std::move(tag);
+  view_->setText(item.index_, text);
 }
 
 TreeItem TreeNodes::operator()(std::int32_t i) const {
@@ -250,6 +251,34 @@ void TreeView::clear() {
   topLevel_.clear();
   keys_.clear();
   byKey_.clear();
+  texts_.clear();
+}
+
+void TreeView::SetTextOfTag(TextOfTag textOf) {
+  Q_ASSERT(items_.empty() || textOf == textOfTag_);
+  if (items_.empty()) textOfTag_ = textOf;
+}
+
+QString TreeView::textOf(std::int32_t index) const {
+  if (const auto own = texts_.find(index); own != texts_.end()) return own.value();
+  const void* tag = items_[std::size_t(index)].tag.get();
+  return textOfTag_ && tag ? textOfTag_(tag) : QString();
+}
+
+void TreeView::setText(std::int32_t index, const QString& text) {
+  const void* tag = items_[std::size_t(index)].tag.get();
+  if (textOfTag_ && tag) {
+    const QString& given = textOfTag_(tag);
+    // Mostly the very same characters: no need to compare them.
+    if ((given.constData() == text.constData() && given.size() == text.size()) || given == text) {
+      if (!texts_.isEmpty()) texts_.remove(index);
+      return;
+    }
+  }
+  if (text.isEmpty() && !(textOfTag_ && tag))
+    texts_.remove(index);
+  else
+    texts_.insert(index, text);
 }
 
 void TreeView::BeginUpdate() {
@@ -384,13 +413,13 @@ TreeItem TreeView::insert(std::int32_t parent, std::int32_t row, int shift, std:
   if (!counted) buildChildren();  // from the items as they were
 
   Item item;
-  item.text = text;
   item.tag = std::move(tag);
   item.parent = parent;
   item.row = row;
   item.number = number;
   items_.push_back(std::move(item));
   images_.push_back(std::int16_t(image));
+  setText(index, text);
   if (removed_ > 0) liveBuilt_ = false;
   if (number < 0 && !key.isEmpty()) {
     keys_.insert(index, key);

@@ -161,6 +161,12 @@ class TreeView {
   void AddObserver(TreeViewObserver* observer);
   void RemoveObserver(TreeViewObserver* observer);
 
+  // Where every tag names a thing with a text of its own (a projected tree's
+  // nodes and their names), an item whose text equals `textOf(tag)` keeps none
+  // of its own and shows that text as it stands. Set while the view is empty.
+  using TextOfTag = const QString& (*)(const void* tag);
+  void SetTextOfTag(TextOfTag textOf);
+
  private:
   friend class TreeItem;
   friend class TreeNodes;
@@ -170,7 +176,6 @@ class TreeView {
   // for. After that a change copies only the lists it touches into edited_.
   static constexpr std::int32_t kRemoved = -2;  // the parent of a removed item
   struct Item {
-    QString text;
     std::shared_ptr<void> tag;
     std::int32_t parent = -1;
     std::int32_t row = 0;
@@ -187,6 +192,8 @@ class TreeView {
     return TreeItem(const_cast<TreeView*>(this), index, generation_);
   }
   QString keyOf(std::int32_t index) const;
+  QString textOf(std::int32_t index) const;
+  void setText(std::int32_t index, const QString& text);
   TreeItem find(const QString& key) const;
   // Where an item added next to `relative` goes: its parent and row.
   std::pair<std::int32_t, std::int32_t> place(std::int32_t relative, int relationship) const;
@@ -209,7 +216,7 @@ class TreeView {
   void clear();
 
   std::vector<Item> items_;
-  std::vector<std::int16_t> images_;              // beside the items: keeps an item at 56 bytes
+  std::vector<std::int16_t> images_;              // beside the items: keeps an item at 32 bytes
   mutable std::vector<std::int32_t> childStart_;  // per item, into childList_
   mutable std::vector<std::int32_t> childList_;
   mutable bool childrenBuilt_ = false;
@@ -224,6 +231,8 @@ class TreeView {
   std::vector<std::int32_t> topLevel_;
   QHash<std::int32_t, QString> keys_;   // explicit keys, and bases of numbered top-level items
   QHash<QString, std::int32_t> byKey_;  // explicit keys
+  TextOfTag textOfTag_ = nullptr;
+  QHash<std::int32_t, QString> texts_;  // texts that the tags do not give
   std::uint32_t generation_ = 1;
   int updating_ = 0;
   std::vector<TreeViewObserver*> observers_;

@@ -126,6 +126,42 @@ namespace {
 using namespace Qt::StringLiterals;
 
 // P{A, B{B1}, C} with numbered keys, as a redraw draws it.
+// Labels that come from the tags: each item shows its tag's text as it stands,
+// and a label set apart from it is kept, moved with SetTag, and dropped again.
+TEST(TreeView, TextsComeFromTagsUnlessSetApart) {
+  TreeView view;
+  view.SetTextOfTag(
+      [](const void* tag) -> const QString& { return *static_cast<const QString*>(tag); });
+  auto rootName = std::make_shared<QString>(u"Корень"_s);
+  auto childName = std::make_shared<QString>(u"Лист"_s);
+  const TreeItem root = view.Nodes.AddNumbered({}, tvwChild, u"root"_s, 0, *rootName, 4, rootName);
+  TreeItem child = view.Nodes.AddNumbered(root, tvwChild, {}, 1, u"Иное"_s, 4, childName);
+  const TreeItem plain = view.Nodes.AddNumbered(root, tvwChild, {}, 2, u"Без метки"_s, 4);
+
+  EXPECT_EQ(root.Text(), u"Корень"_s);
+  EXPECT_EQ(child.Text(), u"Иное"_s);  // added with a label of its own
+  EXPECT_EQ(plain.Text(), u"Без метки"_s);
+
+  *rootName = u"Новое имя"_s;  // the label follows its tag
+  EXPECT_EQ(root.Text(), u"Новое имя"_s);
+  EXPECT_EQ(child.FullPath(), u"Новое имя\\Иное"_s);
+
+  child.SetText(u"Лист"_s);  // equal to the tag's text again: follows it from now on
+  *childName = u"Лист 2"_s;
+  EXPECT_EQ(child.Text(), u"Лист 2"_s);
+  child.SetText(QString());
+  EXPECT_EQ(child.Text(), QString());
+
+  view.Nodes.SetTag(root, childName);  // a new tag does not change the label
+  EXPECT_EQ(root.Text(), u"Новое имя"_s);
+  view.Nodes.SetTag(plain, rootName);
+  EXPECT_EQ(plain.Text(), u"Без метки"_s);
+
+  view.Nodes.Remove(child);
+  const TreeItem again = view.Nodes.AddNumbered(root, tvwChild, {}, 2, *childName, 4, childName);
+  EXPECT_EQ(again.Text(), u"Лист 2"_s);
+}
+
 struct Numbered {
   TreeView view;
   TreeItem p, a, b, b1, c;
