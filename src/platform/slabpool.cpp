@@ -29,11 +29,59 @@ constexpr bool kPooled = true;
 constexpr std::size_t kSlab = std::size_t(1) << 20;
 constexpr std::size_t kGrain = 16;
 
+// Blocks are taken and given back in a few instructions: a spin lock will do.
+class SpinGuard {
+ public:
+  explicit SpinGuard(std::atomic_flag& f) : f_(f) {
+    while (f_.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~SpinGuard() { f_.clear(std::memory_order_release); }
+  SpinGuard(const SpinGuard&) = delete;
+  SpinGuard& operator=(const SpinGuard&) = delete;
+
+ private:
+  std::atomic_flag& f_;
+};
+
+// Empty slabs kept for the next tree, their pages left for the system to take
+// back whenever it wants them: closing one base and opening the next then costs
+// no fresh pages, and memory the system needs is not held.
+class SpareSlabs {
+ public:
+  static constexpr std::size_t kMost = 1024;  // 1 GiB of address space at most
+
+  void* Take() {
+    SpinGuard guard(busy_);
+    return count_ > 0 ? slabs_[--count_] : nullptr;
+  }
+  bool Keep(void* slab) {
+#ifdef MADV_FREE
+    SpinGuard guard(busy_);
+    if (count_ == kMost || ::madvise(slab, kSlab, MADV_FREE) != 0) return false;
+    slabs_[count_++] = slab;
+    return true;
+#else
+    Q_UNUSED(slab);
+    return false;
+#endif
+  }
+
+ private:
+  std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+  std::size_t count_ = 0;
+  std::array<void*, kMost> slabs_{};
+};
+
+SpareSlabs& spares() {
+  static auto* all = new SpareSlabs();  // outlives static nodes
+  return *all;
+}
+
 // A slab aligned to its size, so that a block finds its slab by its address.
 void* newSlab() {
 #ifdef Q_OS_LINUX
-  // Mapped straight from the system and faulted in at once: much cheaper than
-  // a fault a page, and no heap around it to fragment.
+  if (void* spare = spares().Take()) return spare;
   void* m = ::mmap(nullptr, 2 * kSlab, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (m == MAP_FAILED) throw std::bad_alloc();
   const auto at = reinterpret_cast<std::uintptr_t>(m);
@@ -41,7 +89,6 @@ void* newSlab() {
   if (start > at) ::munmap(m, start - at);
   if (const std::uintptr_t end = at + 2 * kSlab; end > start + kSlab)
     ::munmap(reinterpret_cast<void*>(start + kSlab), end - start - kSlab);
-  ::madvise(reinterpret_cast<void*>(start), kSlab, MADV_WILLNEED);
   return reinterpret_cast<void*>(start);
 #else
   return ::operator new(kSlab, std::align_val_t(kSlab));
@@ -50,7 +97,7 @@ void* newSlab() {
 
 void deleteSlab(void* slab) {
 #ifdef Q_OS_LINUX
-  ::munmap(slab, kSlab);
+  if (!spares().Keep(slab)) ::munmap(slab, kSlab);
 #else
   ::operator delete(slab, std::align_val_t(kSlab));
 #endif
@@ -60,7 +107,7 @@ void deleteSlab(void* slab) {
 class Pool {
  public:
   void* Allocate(std::size_t size) {
-    Guard guard(busy_);
+    SpinGuard guard(busy_);
     Slab* s = open_;
     if (!s) {
       s = new (newSlab()) Slab;
@@ -81,7 +128,7 @@ class Pool {
 
   void Free(void* block) {
     Slab* s = reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlab - 1));
-    Guard guard(busy_);
+    SpinGuard guard(busy_);
     const bool wasFull = !s->free && s->carved == s->capacity;
     *static_cast<void**>(block) = s->free;
     s->free = block;
@@ -102,19 +149,6 @@ class Pool {
     std::uint32_t live = 0;
     std::uint32_t carved = 0;  // blocks handed out at least once
     std::uint32_t capacity = 0;
-  };
-
-  // Blocks are taken and given back in a few instructions: a spin lock will do.
-  class Guard {
-   public:
-    explicit Guard(std::atomic_flag& f) : f_(f) {
-      while (f_.test_and_set(std::memory_order_acquire)) {
-      }
-    }
-    ~Guard() { f_.clear(std::memory_order_release); }
-
-   private:
-    std::atomic_flag& f_;
   };
 
   // The slabs with a block to offer, the newest first.
