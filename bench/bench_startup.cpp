@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QWindow>
@@ -136,6 +137,19 @@ void PairedStartupBench(benchmark::State& state) {
   state.counters["ratio"] = PairedRatio("pairs/startup/example");
 }
 
+// What any window that shows text pays over the bare one, the floor of the row above.
+void PairedTextFloorBench(benchmark::State& state) {
+  for (auto _ : state) {
+    const double t0 = Now();
+    if (!RunPairs(
+            "pairs/startup/label", int(state.range(0)), [] { return StartOnce("bare"); },
+            [] { return StartOnce("label"); }))
+      state.SkipWithError("a child did not quit after its first window");
+    state.SetIterationTime(Now() - t0);
+  }
+  state.counters["ratio"] = PairedRatio("pairs/startup/label");
+}
+
 // The program started on the 1,000,000-node base: to its first window, and to the end of the load.
 void BigStartupBench(benchmark::State& state, const char* which) {
   BestOf best(state);
@@ -161,10 +175,13 @@ int StartupChild(int argc, char** argv) {
   char* args[] = {argv[0], argc > 3 ? argv[3] : nullptr, nullptr};
   int n = argc > 3 ? 2 : 1;
   if (std::strcmp(which, "brivel") == 0 || quitWhenLoaded) return mdlMain::Main(n, args);
-  if (std::strcmp(which, "bare") != 0) return 2;
+  const bool label = std::strcmp(which, "label") == 0;
+  if (!label && std::strcmp(which, "bare") != 0) return 2;
   QApplication app(n, args);
   QMainWindow window;
   window.setWindowTitle(u"Brivel"_s);
+  // The text floor: the first line of text alone sets up the fonts.
+  if (label) window.setCentralWidget(new QLabel(u"Brivel"_s));
   window.show();
   return app.exec();
 }
@@ -180,6 +197,11 @@ void RegisterStartupBenchmarks() {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
+  benchmark::RegisterBenchmark("Paired/startup/text-floor", PairedTextFloorBench)
+      ->Arg(15)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
   for (const char* which : {"brivel", "brivel-loaded"})
     benchmark::RegisterBenchmark(("Startup/1M/"s + which).c_str(), BigStartupBench, which)
         ->UseManualTime()
@@ -189,6 +211,8 @@ void RegisterStartupBenchmarks() {
             "startup/bare", 1.5);
   AddPairedTarget("start-up with the shipped example, vs a bare Qt window", "pairs/startup/example",
                   1.3);
+  AddPairedFigure("start-up of a bare Qt window with one label, vs a bare Qt window",
+                  "pairs/startup/label");
   AddFigure("start-up on 1,000,000 nodes: to the first window", "startup/brivel/1M");
   AddFigure("start-up on 1,000,000 nodes: to the end of the load", "startup/brivel-loaded/1M");
 }

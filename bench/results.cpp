@@ -16,7 +16,7 @@ std::map<std::string, double>& Values() {
   return values;
 }
 
-enum class Kind { Ratio, Survivor, Paired, Figure };
+enum class Kind { Ratio, Survivor, Paired, PairedFigure, Figure };
 
 struct Target {
   std::string label, num, den;
@@ -71,6 +71,10 @@ void AddFigure(const std::string& label, const std::string& key) {
   Targets().push_back({label, key, {}, 0, Kind::Figure});
 }
 
+void AddPairedFigure(const std::string& label, const std::string& key) {
+  Targets().push_back({label, key, {}, 0, Kind::PairedFigure});
+}
+
 bool RunPairs(const std::string& key, int pairs, const std::function<double()>& floor,
               const std::function<double()>& product) {
   Pairs().erase(key);
@@ -105,18 +109,27 @@ int PrintSummary() {
               "pairs: min - max");
   for (const Target& t : Targets()) {
     const char* label = t.label.c_str();
-    if (t.kind == Kind::Paired) {
+    if (t.kind == Kind::Paired || t.kind == Kind::PairedFigure) {
+      const bool figure = t.kind == Kind::PairedFigure;
       const double ratio = PairedRatio(t.num);
       if (ratio < 0) {
-        std::printf("%-66s %8s %7.2fx  %s\n", label, "-", t.limit, "not run");
+        if (figure)
+          std::printf("%-66s %8s %8s  %s\n", label, "-", "-", "not run");
+        else
+          std::printf("%-66s %8s %7.2fx  %s\n", label, "-", t.limit, "not run");
         continue;
       }
       const std::vector<double>& r = Pairs()[t.num];
-      const bool ok = ratio <= t.limit;
+      const bool ok = figure || ratio <= t.limit;
       if (!ok) ++missed;
-      std::printf("%-66s %7.2fx %7.2fx  %-8s %.2f - %.2f (%zu)\n", label, ratio, t.limit,
-                  ok ? "ok" : "MISSED", *std::min_element(r.begin(), r.end()),
-                  *std::max_element(r.begin(), r.end()), r.size());
+      const double least = *std::min_element(r.begin(), r.end());
+      const double most = *std::max_element(r.begin(), r.end());
+      if (figure)
+        std::printf("%-66s %7.2fx %8s  %-8s %.2f - %.2f (%zu)\n", label, ratio, "-", "figure",
+                    least, most, r.size());
+      else
+        std::printf("%-66s %7.2fx %7.2fx  %-8s %.2f - %.2f (%zu)\n", label, ratio, t.limit,
+                    ok ? "ok" : "MISSED", least, most, r.size());
       continue;
     }
     const double num = Recorded(t.num);

@@ -40,6 +40,9 @@ double PairedRatio(const std::string& key);
 void AddPairedTarget(const std::string& label, const std::string& key, double limit);
 // A line of the summary that shows a recorded figure (seconds, as ms) and judges nothing.
 void AddFigure(const std::string& label, const std::string& key);
+// A line of the summary that shows the median pair ratio under `key`, with its
+// least and greatest, and judges nothing.
+void AddPairedFigure(const std::string& label, const std::string& key);
 
 // Prints the table of targets; returns the number that were missed.
 int PrintSummary();

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/qtdialogs.h"
+#include "platform/widgets/standardiconstyle.h"
 #include "shell/mdi.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ int Main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(u"Brivel"_s);
   QApplication::setApplicationName(u"Brivel"_s);
+  InstallStandardIconStyle();
 
   QtDialogs dialogs;
   Dialogs* previous = InstallDialogs(&dialogs);
