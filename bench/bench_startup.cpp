@@ -14,12 +14,14 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
+#include <QThread>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -88,11 +90,55 @@ void InstallQuitFilter() {
   if (quitWhenLoaded) app->installEventFilter(new QuitWhenLoaded(app));
 }
 
+// Where the children show their windows: on a display, as when a user starts
+// the program, or on the offscreen platform, which connects to nothing and so
+// leaves out what every real start pays to reach its screen.
+enum class Screen { Display, Offscreen };
+
+std::string Tag(Screen screen) { return screen == Screen::Display ? "display" : "offscreen"; }
+
+// A private X server for the children, started at the first need and stopped
+// with the application; an empty name when none can be started.
+const QString& DisplayName() {
+  static std::unique_ptr<QProcess> server;
+  static QString name;
+  static bool tried = false;
+  if (tried) return name;
+  tried = true;
+  server = std::make_unique<QProcess>();
+  server->setProcessChannelMode(QProcess::SeparateChannels);
+  server->start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s,
+                            u"-nolisten"_s, u"tcp"_s});
+  if (server->waitForStarted(5000)) {
+    while (!server->canReadLine() && server->state() == QProcess::Running &&
+           server->waitForReadyRead(10000)) {
+    }
+    const QString number = QString::fromLatin1(server->readLine()).trimmed();
+    if (!number.isEmpty()) name = u':' + number;
+  }
+  if (name.isEmpty())
+    std::fprintf(stderr, "brivel_bench: no X server (Xvfb) for the start-up rows\n");
+  qAddPostRoutine([] {
+    if (server && server->state() != QProcess::NotRunning) {
+      server->terminate();
+      if (!server->waitForFinished(3000)) server->kill();
+    }
+    server.reset();
+  });
+  return name;
+}
+
 // One start-up in a child process, in seconds; negative when it did not end.
-double StartOnce(const char* which, const QString& file = QString()) {
+double StartOnce(Screen screen, const char* which, const QString& file = QString()) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  if (screen == Screen::Display) {
+    if (DisplayName().isEmpty()) return -1;
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"DISPLAY"_s, DisplayName());
+  } else {
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+  }
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedChannels);
   const double t0 = Now();
@@ -105,56 +151,36 @@ double StartOnce(const char* which, const QString& file = QString()) {
     return -1;
   }
   const double seconds = Now() - t0;
+  // The server tears the last client's windows down after it has gone: not on
+  // the next start's time.
+  if (screen == Screen::Display) QThread::msleep(50);
   return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 ? seconds : -1;
-}
-
-void StartupBench(benchmark::State& state, const char* which) {
-  BestOf best(state);
-  for (auto _ : state) {
-    const double seconds = StartOnce(which);
-    if (seconds < 0) {
-      state.SkipWithError("the child did not quit after its first window");
-      return;
-    }
-    best.Add(seconds);
-  }
-  const std::string key = "startup/"s + which;
-  Record(key, best.Best());
-  ReportRatio(state, key, "startup/bare"s, 1.5);
 }
 
 QString Example() { return QStringLiteral(BRIVEL_EXAMPLE); }
 
-void PairedStartupBench(benchmark::State& state) {
+// Pairs of a bare window and `which` (on the example when `example`), under
+// "pairs/startup/<screen>/<key>".
+void PairedStartupBench(benchmark::State& state, Screen screen, const char* which, bool example,
+                        const char* key) {
+  const std::string pairs = "pairs/startup/"s + Tag(screen) + "/" + key;
+  const QString file = example ? Example() : QString();
   for (auto _ : state) {
     const double t0 = Now();
     if (!RunPairs(
-            "pairs/startup/example", int(state.range(0)), [] { return StartOnce("bare"); },
-            [] { return StartOnce("brivel", Example()); }))
+            pairs, int(state.range(0)), [screen] { return StartOnce(screen, "bare"); },
+            [&] { return StartOnce(screen, which, file); }))
       state.SkipWithError("a child did not quit after its first window");
     state.SetIterationTime(Now() - t0);
   }
-  state.counters["ratio"] = PairedRatio("pairs/startup/example");
-}
-
-// What any window that shows text pays over the bare one, the floor of the row above.
-void PairedTextFloorBench(benchmark::State& state) {
-  for (auto _ : state) {
-    const double t0 = Now();
-    if (!RunPairs(
-            "pairs/startup/label", int(state.range(0)), [] { return StartOnce("bare"); },
-            [] { return StartOnce("label"); }))
-      state.SkipWithError("a child did not quit after its first window");
-    state.SetIterationTime(Now() - t0);
-  }
-  state.counters["ratio"] = PairedRatio("pairs/startup/label");
+  state.counters["ratio"] = PairedRatio(pairs);
 }
 
 // The program started on the 1,000,000-node base: to its first window, and to the end of the load.
 void BigStartupBench(benchmark::State& state, const char* which) {
   BestOf best(state);
   for (auto _ : state) {
-    const double seconds = StartOnce(which, Inputs::Get().bushy);
+    const double seconds = StartOnce(Screen::Display, which, Inputs::Get().bushy);
     if (seconds < 0) {
       state.SkipWithError("the child did not end its start-up");
       return;
@@ -187,32 +213,39 @@ int StartupChild(int argc, char** argv) {
 }
 
 void RegisterStartupBenchmarks() {
-  for (const char* which : {"bare", "brivel"})
-    benchmark::RegisterBenchmark(("Startup/"s + which).c_str(), StartupBench, which)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(15);
-  benchmark::RegisterBenchmark("Paired/startup/example", PairedStartupBench)
-      ->Arg(15)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1);
-  benchmark::RegisterBenchmark("Paired/startup/text-floor", PairedTextFloorBench)
-      ->Arg(15)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1);
+  auto timed = [](benchmark::internal::Benchmark* b, int iterations) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
+  };
+  struct Row {
+    const char* which;
+    bool example;
+    const char* key;
+  };
+  for (const Screen screen : {Screen::Display, Screen::Offscreen})
+    for (const Row& row : {Row{"brivel", false, "no-file"}, Row{"brivel", true, "example"},
+                           Row{"label", false, "label"}})
+      timed(
+          benchmark::RegisterBenchmark(("Paired/startup/"s + Tag(screen) + "/" + row.key).c_str(),
+                                       PairedStartupBench, screen, row.which, row.example, row.key)
+              ->Arg(40),
+          1);
   for (const char* which : {"brivel", "brivel-loaded"})
-    benchmark::RegisterBenchmark(("Startup/1M/"s + which).c_str(), BigStartupBench, which)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-  AddTarget("start-up to the first shown window, vs a bare Qt window", "startup/brivel",
-            "startup/bare", 1.5);
-  AddPairedTarget("start-up with the shipped example, vs a bare Qt window", "pairs/startup/example",
-                  1.3);
-  AddPairedFigure("start-up of a bare Qt window with one label, vs a bare Qt window",
-                  "pairs/startup/label");
+    timed(benchmark::RegisterBenchmark(("Startup/1M/"s + which).c_str(), BigStartupBench, which),
+          3);
+  AddPairedTarget("start-up to the first window, on a display, vs a bare Qt window",
+                  "pairs/startup/display/no-file", 1.5);
+  AddPairedTarget("start-up with the shipped example, on a display, vs a bare window",
+                  "pairs/startup/display/example", 1.3);
+  AddPairedFigure("a bare Qt window with one label, on a display, vs a bare window",
+                  "pairs/startup/display/label");
+  // The same without a display: a bare window there costs next to nothing, so
+  // the first text drawn weighs far more.
+  AddPairedFigure("offscreen: start-up to the first window, vs a bare Qt window",
+                  "pairs/startup/offscreen/no-file");
+  AddPairedFigure("offscreen: start-up with the shipped example, vs a bare window",
+                  "pairs/startup/offscreen/example");
+  AddPairedFigure("offscreen: a bare Qt window with one label, vs a bare window",
+                  "pairs/startup/offscreen/label");
   AddFigure("start-up on 1,000,000 nodes: to the first window", "startup/brivel/1M");
   AddFigure("start-up on 1,000,000 nodes: to the end of the load", "startup/brivel-loaded/1M");
 }

@@ -42,7 +42,9 @@ int Run(const QStringList& arguments) {
 }
 
 int Main(int argc, char** argv) {
+  FontConfigReading fontConfig;
   QApplication app(argc, argv);
+  fontConfig.Finish();
   QApplication::setOrganizationName(u"Brivel"_s);
   QApplication::setApplicationName(u"Brivel"_s);
   InstallStandardIconStyle();

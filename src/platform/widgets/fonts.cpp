@@ -3,6 +3,13 @@
 #include <QDir>
 #include <QFontDatabase>
 
+#if __has_include(<fontconfig/fontconfig.h>)
+#include <fontconfig/fontconfig.h>
+#define BRIVEL_FONTCONFIG 1
+#endif
+
+#include <system_error>
+
 using namespace Qt::StringLiterals;
 
 namespace brivel {
@@ -17,6 +24,23 @@ int LoadBundledFonts(const QString& folder) {
     if (QFile::exists(path) && QFontDatabase::addApplicationFont(path) >= 0) ++added;
   }
   return added;
+}
+
+FontConfigReading::FontConfigReading() {
+#ifdef BRIVEL_FONTCONFIG
+  // Without a display there is no wait to fill: the thread would only cost.
+  const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+  if (platform.startsWith(u"offscreen"_s) || platform.startsWith(u"minimal"_s)) return;
+  try {
+    reader_ = std::thread([] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the configuration is read when first needed, as always.
+  }
+#endif
+}
+
+void FontConfigReading::Finish() {
+  if (reader_.joinable()) reader_.join();
 }
 
 }  // namespace brivel

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <thread>
+
 namespace brivel {
 
 // The default folder of those fonts.
@@ -12,5 +14,22 @@ QString BundledFontFolder();
 // Adds the fonts found in `folder` to the application's fonts; a missing
 // folder or file is no error. Returns how many were added.
 int LoadBundledFonts(const QString& folder = BundledFontFolder());
+
+// Reads the system's font configuration on a thread of its own, meanwhile
+// the application connects to its display: the first text drawn would wait
+// for it otherwise. Made before the application object, finished before the
+// first font is asked for.
+class FontConfigReading {
+ public:
+  FontConfigReading();
+  ~FontConfigReading() { Finish(); }
+  FontConfigReading(const FontConfigReading&) = delete;
+  FontConfigReading& operator=(const FontConfigReading&) = delete;
+
+  void Finish();
+
+ private:
+  std::thread reader_;
+};
 
 }  // namespace brivel
