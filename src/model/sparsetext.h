@@ -29,6 +29,9 @@ class SparseText {
   qsizetype size() const { return text_ ? text_->size() : 0; }
   bool isEmpty() const { return !text_ || text_->isEmpty(); }
 
+  friend bool operator==(const SparseText& a, const SparseText& b) { return a.text() == b.text(); }
+  friend bool operator!=(const SparseText& a, const SparseText& b) { return !(a == b); }
+
  private:
   static const QString& empty() {
     static const QString none;
