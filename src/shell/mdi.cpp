@@ -77,6 +77,9 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
 
   mdiArea = new QMdiArea(this);
   mdiArea->setBackground(palette().brush(QPalette::Dark));
+  // A restored child larger than the area can still be reached.
+  mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea);
 
   createMenus();
@@ -266,9 +269,12 @@ void MDI::PlaySession(QString& FileName) {
 }
 
 void MDI::AddChild(QWidget* child) {
+  const QSize design = child->size();
   QMdiSubWindow* sub = mdiArea->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->show();
+  // Restored, the child comes back at its design size, not at the least its frame allows.
+  sub->resize(sub->size() + (design - child->size()));
   sub->showMaximized();
 }
 

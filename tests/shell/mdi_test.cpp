@@ -340,12 +340,15 @@ TEST_F(MdiTest, PlayButtonAndDropDownAskThroughTheSharedDialog) {
 
 TEST_F(MdiTest, AddChildPlacesAChildMaximizedAndDeletesItOnClose) {
   QPointer<QWidget> child = new FakeChild(u"Editor"_s, QString(), false);
+  child->resize(321, 123);
   window->AddChild(child);
   ASSERT_EQ(window->MdiArea()->subWindowList().size(), 1);
   QMdiSubWindow* sub = window->MdiArea()->subWindowList().front();
   EXPECT_EQ(sub->widget(), child.data());
   EXPECT_TRUE(sub->isVisible());
   EXPECT_TRUE(sub->isMaximized());
+  sub->showNormal();
+  EXPECT_EQ(child->size(), QSize(321, 123)) << "restored at its design size";
   ASSERT_TRUE(sub->close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(child.isNull());
