@@ -107,6 +107,7 @@ const QString& DisplayName() {
   tried = true;
   server = std::make_unique<QProcess>();
   server->setProcessChannelMode(QProcess::SeparateChannels);
+  server->setStandardErrorFile(QProcess::nullDevice());  // nobody reads its log
   server->start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s,
                             u"-nolisten"_s, u"tcp"_s});
   if (server->waitForStarted(5000)) {
