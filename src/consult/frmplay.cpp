@@ -6,6 +6,7 @@
 #include "consult/report.h"
 #include "editor/treecopy.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/commands.h"
 #include "platform/widgets/imagelist.h"
 #include "platform/widgets/treediagram.h"
 
@@ -74,11 +75,6 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
                                                           ui.Command1, ui.Command2, ui.EndButton})
     control->installEventFilter(this);
   ui.Frame2->viewport()->installEventFilter(this);
-  auto* diagram = new QAction(this);
-  diagram->setShortcut(Qt::CTRL | Qt::Key_D);
-  diagram->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(diagram, &QAction::triggered, this, &frmPlay::ShowDiagram);
-  addAction(diagram);
   ui.Frame2->verticalScrollBar()->installEventFilter(this);
   design_ = {ui.Label1->geometry(),    ui.Frame1->geometry(), ui.Frame2->geometry(),
              ui.ListView1->geometry(), ui.Frame3->geometry(), ui.Option1.front()->geometry()};
@@ -97,18 +93,26 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   connect(ui.Timer2, &QTimer::timeout, this, &frmPlay::Timer2_Timer);
   connect(ui.Timer3, &QTimer::timeout, this, &frmPlay::Timer3_Timer);
 
-  mnuReport = new QAction(u"Отчёт о консультации…"_s, this);
-  mnuReport->setObjectName(u"mnuReport"_s);
-  mnuReport->setShortcut(QKeySequence::Print);
-  mnuReport->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(mnuReport, &QAction::triggered, this, &frmPlay::ShowReport);
-  addAction(mnuReport);
+  AddCommandKeys(*this, this, this);
+  mnuReport = CommandAction(Command::Report);
   ui.Frame2->addAction(mnuReport);
   ui.Frame2->setContextMenuPolicy(Qt::ActionsContextMenu);
 
   // Form_Load
   Class = u"Play"_s;
   for (QTimer* timer : {ui.Timer1, ui.Timer2, ui.Timer3}) timer->start();
+}
+
+bool frmPlay::Has(Command id) const { return id == Command::Report || id == Command::Diagram; }
+
+bool frmPlay::CanRun(Command id) const {
+  // No report of a base still being read.
+  return Has(id) && !(id == Command::Report && Loading());
+}
+
+void frmPlay::Run(Command id) {
+  if (id == Command::Report) ShowReport();
+  if (id == Command::Diagram) ShowDiagram();
 }
 
 frmPlay::~frmPlay() {
@@ -191,7 +195,6 @@ frmPlay* frmPlay::begin(const QString& FileName, const Placer& place, AfterLoad 
   if (place) place(w);
   w->FileName = FileName;
   w->TransformButton();  // no question and no answers yet
-  w->mnuReport->setEnabled(false);
   w->ui.Timer3->stop();  // it would say that there is nothing to ask
   w->ui.Label1->setText(LoadingText());
   w->loadTimer_ = new QTimer(w);
@@ -218,7 +221,6 @@ void frmPlay::endLoad() {
   const FileResult result = loader_->Result();
   loader_.reset();
   if (result.ok) Know.PartlyLoaded.clear();
-  mnuReport->setEnabled(true);
   if (!result.ok) MsgBox(result.message, MsgButtons::OK);
   SelNode = Links.Nodes(1);
 }

@@ -132,7 +132,11 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   // True when the key was taken.
   bool KeyPress(QKeyEvent* event, QObject* target);
 
-  // "Отчёт о консультации…": in the question panel's context menu and on Ctrl+P.
+  // "Отчёт о консультации…" and "Схема дерева…", from the menu and the keys.
+  bool Has(Command id) const override;
+  bool CanRun(Command id) const override;
+  void Run(Command id) override;
+  // "Отчёт о консультации…": also in the question panel's context menu.
   QAction* mnuReport = nullptr;
   // The report window, while it is open.
   frmReport* ReportWindow() const;

@@ -1,12 +1,12 @@
 #include "editor/frmeditor.h"
 
-#include "consult/frmplay.h"
 #include "editor/carefulsave.h"
 #include "editor/frmsubmenu.h"
 #include "editor/problemlist.h"
 #include "editor/treefind.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
+#include "platform/widgets/commands.h"
 #include "platform/widgets/richtextbox.h"
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treediagram.h"
@@ -34,6 +34,13 @@ namespace brivel {
 namespace {
 
 constexpr int kFindBarWidth = 320;
+
+// What the editor answers; Run says how.
+const QList<Command> kEditorCommands{
+    Command::Undo,        Command::Redo,       Command::AddNode,      Command::CopyNode,
+    Command::PasteNode,   Command::DeleteNode, Command::MoveUp,       Command::MoveDown,
+    Command::Find,        Command::FindNext,   Command::FindPrevious, Command::Check,
+    Command::ConsultHere, Command::Diagram};
 
 // The line end a text uses: CR LF as the files write it, unless it has others.
 QString lineEndOf(const QString& text) {
@@ -73,14 +80,8 @@ frmEditor::frmEditor(QWidget* parent)
     connect(a, &QAction::triggered, this, slot);
     on->addAction(a);
   };
-  key(ui.Links, Qt::Key_Insert, &frmEditor::AddNode, Qt::WidgetShortcut);
-  key(ui.Links, Qt::Key_Delete, &frmEditor::DeleteNode, Qt::WidgetShortcut);
-  key(ui.Links, QKeySequence::Copy, &frmEditor::CopyNode, Qt::WidgetShortcut);
-  key(ui.Links, QKeySequence::Paste, &frmEditor::PasteNode, Qt::WidgetShortcut);
-  key(
-      ui.Links, Qt::ALT | Qt::Key_Up, [this] { MoveNode(-1); }, Qt::WidgetShortcut);
-  key(
-      ui.Links, Qt::ALT | Qt::Key_Down, [this] { MoveNode(+1); }, Qt::WidgetShortcut);
+  // The commands' keys: the node commands on the tree, the others on the window.
+  AddCommandKeys(*this, this, ui.Links);
   key(
       this, Qt::Key_F2,
       [this] {
@@ -88,12 +89,6 @@ frmEditor::frmEditor(QWidget* parent)
         ui.Text1->selectAll();
       },
       Qt::WidgetWithChildrenShortcut);
-  key(this, QKeySequence::Find, &frmEditor::ShowFind, Qt::WidgetWithChildrenShortcut);
-  key(this, Qt::CTRL | Qt::Key_D, &frmEditor::ShowDiagram, Qt::WidgetWithChildrenShortcut);
-  key(
-      this, Qt::Key_F3, [this] { FindAgain(true); }, Qt::WidgetWithChildrenShortcut);
-  key(
-      this, Qt::SHIFT | Qt::Key_F3, [this] { FindAgain(false); }, Qt::WidgetWithChildrenShortcut);
   key(
       ui.FindBar, Qt::Key_Escape,
       [this] {
@@ -107,8 +102,6 @@ frmEditor::frmEditor(QWidget* parent)
   connect(ui.FindPrevious, &QToolButton::clicked, this, [this] { FindAgain(false); });
   connect(ui.FindClose, &QToolButton::clicked, ui.FindBar, &QWidget::hide);
 
-  key(this, Qt::Key_F7, &frmEditor::ShowProblems, Qt::WidgetWithChildrenShortcut);
-  key(this, Qt::Key_F5, &frmEditor::ConsultFromHere, Qt::WidgetWithChildrenShortcut);
   auto showRow = [this](const QModelIndex& at) { ShowProblem(at.row()); };
   connect(ui.CheckList, &QListView::clicked, this, showRow);
   connect(ui.CheckList, &QListView::activated, this, showRow);
@@ -403,13 +396,59 @@ bool frmEditor::ShowUnstorable(const QString& message) {
   return true;
 }
 
-frmPlay* frmEditor::ConsultFromHere() {
+void frmEditor::ConsultFromHere() {
   StoreLinkProperties();
   const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
-  if (!root) return nullptr;
-  const QString caption = u"Пробная консультация: "_s + root->Name + u" (не сохранена)"_s;
-  const frmPlay::Placer place = Place ? Place : [](QWidget* w) { w->show(); };
-  return frmPlay::StartCopy(*root, SelectedLink().get(), caption, place);
+  if (!root || !ConsultCopy) return;
+  ConsultCopy(*root, SelectedLink().get(),
+              u"Пробная консультация: "_s + root->Name + u" (не сохранена)"_s);
+}
+
+// Commands
+
+bool frmEditor::Has(Command id) const { return kEditorCommands.contains(id); }
+
+bool frmEditor::CanRun(Command id) const {
+  if (id == Command::Undo) return undo_->canUndo();
+  if (id == Command::Redo) return undo_->canRedo();
+  return Has(id);
+}
+
+void frmEditor::Run(Command id) {
+  switch (id) {
+    case Command::Undo:
+      return Undo();
+    case Command::Redo:
+      return Redo();
+    case Command::AddNode:
+      return AddNode();
+    case Command::CopyNode:
+      return CopyNode();
+    case Command::PasteNode:
+      return PasteNode();
+    case Command::DeleteNode:
+      return DeleteNode();
+    case Command::MoveUp:
+      return MoveNode(-1);
+    case Command::MoveDown:
+      return MoveNode(+1);
+    case Command::Find:
+      return ShowFind();
+    case Command::FindNext:
+      FindAgain(true);
+      return;
+    case Command::FindPrevious:
+      FindAgain(false);
+      return;
+    case Command::Check:
+      return ShowProblems();
+    case Command::ConsultHere:
+      return ConsultFromHere();
+    case Command::Diagram:
+      return ShowDiagram();
+    default:
+      return;
+  }
 }
 
 // The window

@@ -17,7 +17,6 @@ class QUndoStack;
 namespace brivel {
 
 class ProblemList;
-class frmPlay;
 
 class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   Q_OBJECT
@@ -67,10 +66,15 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
 
   // "Консультировать отсюда": a consultation of a copy of the tree as it
   // stands, unsaved, at the selected node. Later edits do not reach it.
-  frmPlay* ConsultFromHere();
-  // Where ConsultFromHere puts its window (the main window sets it); unset,
-  // the window shows on its own.
-  std::function<void(QWidget*)> Place;
+  void ConsultFromHere();
+  // Who makes that consultation (the main window sets it): of `root`'s tree,
+  // at `at`, in a window named `caption`. Unset, nothing starts.
+  std::function<void(const link& root, const link* at, const QString& caption)> ConsultCopy;
+
+  // The editor's commands, whichever menu, popup or key they come from.
+  bool Has(Command id) const override;
+  bool CanRun(Command id) const override;
+  void Run(Command id) override;
 
   // Event handlers; public so that tests drive them.
   void Links_NodeClick(const TreeItem& Node);

@@ -1,7 +1,10 @@
 #pragma once
 // What the main window and the tree projection know of a child window, whatever its kind.
+// The commands it answers come through CommandTarget: the main window routes
+// them to the active child without knowing its class.
 
 #include "model/emmulator.h"
+#include "platform/command.h"
 #include "platform/treeview.h"
 
 #include <QString>
@@ -10,10 +13,8 @@ namespace brivel {
 
 class KnowLoader;
 
-class ChildWindow {
+class ChildWindow : public CommandTarget {
  public:
-  virtual ~ChildWindow() = default;
-
   // The knowledge base still being read into Know, or nullptr: its progress is
   // for the shell to show, and Know is no whole base to save until it ends.
   virtual const KnowLoader* Loading() const { return nullptr; }

@@ -1,6 +1,7 @@
 // The knowledge-base file commands of the main window: New, Open (with the
 // editing password), Save and Save as, on editor and consultation windows alike.
 
+#include "consult/frmplay.h"
 #include "editor/carefulsave.h"
 #include "editor/frmeditor.h"
 #include "model/childwindow.h"
@@ -29,7 +30,9 @@ bool stillLoading(const ChildWindow* child) {
 
 frmEditor* MDI::NewEditor() {
   auto* editor = new frmEditor;
-  editor->Place = [this](QWidget* child) { AddChild(child); };
+  editor->ConsultCopy = [this](const link& root, const link* at, const QString& caption) {
+    frmPlay::StartCopy(root, at, caption, [this](QWidget* child) { AddChild(child); });
+  };
   AddChild(editor);
   editor->CreateNewBZ();
   return editor;

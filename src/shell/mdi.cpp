@@ -1,13 +1,11 @@
 #include "shell/mdi.h"
 
 #include "consult/frmplay.h"
-#include "editor/frmeditor.h"
-#include "editor/frmsubmenu.h"
 #include "model/childwindow.h"
 #include "model/knowloader.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/commands.h"
 #include "platform/widgets/helpviewer.h"
-#include "platform/widgets/imagelist.h"
 #include "shell/accesspassword.h"
 #include "shell/mdlmain.h"
 
@@ -20,7 +18,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -28,9 +25,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
-#include <QUndoStack>
 
 #include <algorithm>
 
@@ -82,38 +77,20 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
   mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea);
 
-  createMenus();
-  createToolbar();
+  ui.setupUi(this);
+  connect(ui.LoadCancel, &QToolButton::clicked, this, &MDI::LoadCancel_Click);
+  connect(ui.LoadCancelKey, &QShortcut::activated, this, &MDI::LoadCancel_Click);
+  for (QAction* button : ui.Buttons) {
+    if (button->isSeparator()) continue;
+    const QString key = button->data().toString();
+    connect(button, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+  }
 
-  StatusBar1 = statusBar();
-  statusPanel = new QLabel(StatusBar1);
-  StatusBar1->addWidget(statusPanel, 1);
-  LoadProgress = new QProgressBar(StatusBar1);
-  LoadProgress->setObjectName(u"LoadProgress"_s);
-  LoadProgress->setTextVisible(true);
-  LoadProgress->setMinimumWidth(
-      LoadProgress->fontMetrics().horizontalAdvance(u"Загрузка: прочитано записей: 00000000"_s) +
-      24);
-  LoadCancel = new QToolButton(StatusBar1);
-  LoadCancel->setObjectName(u"LoadCancel"_s);
-  LoadCancel->setText(u"Прервать"_s);
-  LoadCancel->setToolTip(u"Прервать загрузку базы знаний (Esc)"_s);
-  connect(LoadCancel, &QToolButton::clicked, this, &MDI::LoadCancel_Click);
-  StatusBar1->addPermanentWidget(LoadProgress);
-  StatusBar1->addPermanentWidget(LoadCancel);
-  LoadProgress->hide();
-  LoadCancel->hide();
-  loadCancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  loadCancelKey->setEnabled(false);
-  connect(loadCancelKey, &QShortcut::activated, this, &MDI::LoadCancel_Click);
-
-  frmSubMenu::SetActiveChild([this] { return ActiveChild(); });
+  SetCommandHost([this]() -> CommandTarget* { return this; });
   connect(mdiArea, &QMdiArea::subWindowActivated, this, &MDI::updateEditMenu);
 
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(100);
-  connect(Timer1, &QTimer::timeout, this, &MDI::Timer1_Timer);
-  Timer1->start();
+  connect(ui.Timer1, &QTimer::timeout, this, &MDI::Timer1_Timer);
+  ui.Timer1->start();
   // The start-up state is in place before the window is first shown.
   Timer1_Timer();
 }
@@ -121,117 +98,7 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
 MDI::~MDI() {
   // The area's children go after this body: nothing may ask for the active child then.
   disconnect(mdiArea, nullptr, this, nullptr);
-  frmSubMenu::SetActiveChild(nullptr);
-}
-
-void MDI::createMenus() {
-  QMenuBar* bar = menuBar();
-
-  mnuFile = bar->addMenu(u"&Файл"_s);
-  mnuNewBD = mnuFile->addAction(u"&Новая База Знаний"_s, this, &MDI::mnuNewBD_Click);
-  mnuFileSeparator1 = mnuFile->addSeparator();
-  mnuOpenDB = mnuFile->addAction(u"&Открыть Базу Знаний"_s, this, &MDI::mnuOpenDB_Click);
-  mnuSaveDB = mnuFile->addAction(u"&Сохранить Базу"_s, this, &MDI::mnuSaveDB_Click);
-  mnuFileSaveAsDB =
-      mnuFile->addAction(u"Сохранить Базу Как..."_s, this, &MDI::mnuFileSaveAsDB_Click);
-  mnuFileSeparator2 = mnuFile->addSeparator();
-  mnuFileExit = mnuFile->addAction(u"&Выход"_s, this, &MDI::mnuFileExit_Click);
-  mnuNewBD->setShortcut(QKeySequence::New);
-  mnuOpenDB->setShortcut(QKeySequence::Open);
-  mnuSaveDB->setShortcut(QKeySequence::Save);
-  mnuFileSaveAsDB->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
-
-  mnuEdit = bar->addMenu(u"Правка"_s);
-  mnuUndo = mnuEdit->addAction(u"Отменить"_s, this, &MDI::mnuUndo_Click);
-  mnuUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-  mnuRedo = mnuEdit->addAction(u"Повторить"_s, this, &MDI::mnuRedo_Click);
-  mnuRedo->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-  // The menu bar is hidden from the shortcuts of a hidden menu: the window keeps them.
-  addAction(mnuUndo);
-  addAction(mnuRedo);
-  mnuEdit->menuAction()->setVisible(false);
-  createToolsMenu();
-
-  mnuRechim = bar->addMenu(u"&Режим"_s);
-  mnuUser = mnuRechim->addAction(u"Пользователя"_s, this, &MDI::mnuUser_Click);
-  mnuUser->setCheckable(true);
-  mnuExpert = mnuRechim->addAction(u"Эксперта"_s, this, &MDI::mnuExpert_Click);
-  mnuExpert->setCheckable(true);
-  mnuRechim->addSeparator();
-  mnuChangePassword =
-      mnuRechim->addAction(u"Сменить пароль доступа..."_s, this, &MDI::mnuChangePassword_Click);
-
-  mnuHelp = bar->addAction(u"&Справка"_s, this, &MDI::mnuHelp_Click);
-}
-
-void MDI::createToolsMenu() {
-  mnuTools = menuBar()->addMenu(u"Сервис"_s);
-  mnuCheck = mnuTools->addAction(u"Проверить базу"_s, this, &MDI::mnuCheck_Click);
-  mnuConsultHere =
-      mnuTools->addAction(u"Консультировать отсюда"_s, this, &MDI::mnuConsultHere_Click);
-  // Shown for reference: the keys are the editor window's own.
-  mnuToolsSeparator = mnuTools->addSeparator();
-  mnuReport = mnuTools->addAction(u"Отчёт о консультации…"_s, this, &MDI::mnuReport_Click);
-  mnuDiagram = mnuTools->addAction(u"Схема дерева…"_s, this, &MDI::mnuDiagram_Click);
-  // Shown for reference: the keys are the child windows' own.
-  mnuCheck->setShortcut(Qt::Key_F7);
-  mnuConsultHere->setShortcut(Qt::Key_F5);
-  mnuReport->setShortcut(QKeySequence::Print);
-  mnuDiagram->setShortcut(Qt::CTRL | Qt::Key_D);
-  for (QAction* a : {mnuCheck, mnuConsultHere, mnuReport, mnuDiagram})
-    a->setShortcutContext(Qt::WidgetShortcut);
-  mnuTools->menuAction()->setVisible(false);
-}
-
-void MDI::createToolbar() {
-  Toolbar1 = new QToolBar(this);
-  Toolbar1->setObjectName(u"Toolbar1"_s);
-  Toolbar1->setMovable(false);
-  Toolbar1->setFloatable(false);
-  Toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
-  Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  Toolbar1->setIconSize(QSize(16, 16));
-  Toolbar1->setFixedHeight(28);
-  addToolBar(Qt::TopToolBarArea, Toolbar1);
-
-  auto button = [this](const QString& key, int image) {
-    QAction* a = Toolbar1->addAction(image ? ImageListIcon(image) : QIcon(), QString());
-    a->setData(key);
-    connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
-    return a;
-  };
-  buttons[tbNew - 1] = button(u"New"_s, 1);
-  buttons[tbSeparator1 - 1] = Toolbar1->addSeparator();
-  buttons[tbOpen - 1] = button(u"Open"_s, 2);
-  buttons[tbSave - 1] = button(u"Save"_s, 3);
-  buttons[tbSeparator2 - 1] = Toolbar1->addSeparator();
-  buttons[tbEmpty - 1] = button(QString(), 0);
-  buttons[tbPlay - 1] = button(u"Play"_s, 6);
-  buttons[tbSeparator3 - 1] = Toolbar1->addSeparator();
-
-  Toolbar1PlayMenu = new QMenu(this);
-  auto item = [this](const QString& key, const QString& text) {
-    QAction* a = Toolbar1PlayMenu->addAction(text);
-    a->setData(key);
-    connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonMenuClick(key); });
-  };
-  item(u"Play"_s, u"Новая сессия"_s);
-  item(u"Session"_s, u"Восстановить сессию"_s);
-  ToolbarButton(tbPlay)->setMenu(Toolbar1PlayMenu);
-
-  for (ToolbarPosition pos : {tbNew, tbOpen, tbSave, tbEmpty, tbPlay}) {
-    auto* tb = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(ToolbarButton(pos)));
-    if (!tb) continue;
-    if (pos == tbPlay) {
-      // The arrow needs room of its own beside the 23-pixel button.
-      tb->setPopupMode(QToolButton::MenuButtonPopup);
-      tb->setFixedHeight(22);
-      tb->setMinimumWidth(23);
-    } else {
-      tb->setFixedSize(23, 22);
-    }
-  }
+  SetCommandHost(nullptr);
 }
 
 void MDI::Form_Load(const QString& commandLine) {
@@ -280,22 +147,22 @@ void MDI::AddChild(QWidget* child) {
 
 void MDI::Timer1_Timer() {
   const bool author = mdlMain::AccessMode == mdlMain::Mode::Author;
-  mnuExpert->setChecked(author);
-  mnuUser->setChecked(!author);
-  mnuChangePassword->setEnabled(author);
+  ui.mnuExpert->setChecked(author);
+  ui.mnuUser->setChecked(!author);
+  ui.mnuChangePassword->setEnabled(author);
   // The file buttons and their separators show in Author mode only.
   for (ToolbarPosition pos : {tbNew, tbSeparator1, tbOpen, tbSave, tbSeparator2})
     ToolbarButton(pos)->setVisible(author);
   ToolbarButton(tbEmpty)->setVisible(false);
   ToolbarButton(tbSeparator3)->setVisible(false);
-  mnuFile->menuAction()->setEnabled(author);
+  ui.mnuFile->menuAction()->setEnabled(author);
 
   // Without an active child the status text and the buttons' states stay as they were.
   const ChildWindow* child = ActiveChild();
   showLoadProgress(child);
   if (!child) return;
   if (child->Class == u"Play" || child->Class == u"Editor") {
-    if (statusPanel->text() != child->FileName) statusPanel->setText(child->FileName);
+    if (ui.StatusPanel->text() != child->FileName) ui.StatusPanel->setText(child->FileName);
   }
   updateEditMenu();
   const bool editor = child->Class == u"Editor";
@@ -311,14 +178,15 @@ void MDI::showLoadProgress(const ChildWindow* child) {
   if (shown) {
     // Per mille of the bytes: a file of gigabytes still fits the bar's int.
     const std::int64_t total = load->BytesTotal();
-    LoadProgress->setRange(0, total > 0 ? 1000 : 0);  // 0..0: busy, the size unknown
+    ui.LoadProgress->setRange(0, total > 0 ? 1000 : 0);  // 0..0: busy, the size unknown
     if (total > 0)
-      LoadProgress->setValue(int(std::min<std::int64_t>(1000, load->BytesDone() * 1000 / total)));
-    LoadProgress->setFormat(u"Загрузка: прочитано записей: %1"_s.arg(load->Records()));
+      ui.LoadProgress->setValue(
+          int(std::min<std::int64_t>(1000, load->BytesDone() * 1000 / total)));
+    ui.LoadProgress->setFormat(u"Загрузка: прочитано записей: %1"_s.arg(load->Records()));
   }
-  LoadProgress->setVisible(shown);
-  LoadCancel->setVisible(shown);
-  loadCancelKey->setEnabled(shown);
+  ui.LoadProgress->setVisible(shown);
+  ui.LoadCancel->setVisible(shown);
+  ui.LoadCancelKey->setEnabled(shown);
 }
 
 void MDI::LoadCancel_Click() {
@@ -351,47 +219,86 @@ void MDI::Toolbar1_ButtonMenuClick(const QString& key) {
 void MDI::mnuFileExit_Click() { close(); }
 
 void MDI::updateEditMenu() {
-  const auto* editor = dynamic_cast<const frmEditor*>(ActiveChild());
-  mnuEdit->menuAction()->setVisible(editor != nullptr);
-  const auto* play = dynamic_cast<const frmPlay*>(ActiveChild());
+  const ChildWindow* child = ActiveChild();
+  auto has = [child](Command id) { return child && child->Has(id); };
+  ui.mnuEdit->menuAction()->setVisible(has(Command::Undo));
   // "Сервис" serves both kinds of window, each with its own tools.
-  mnuTools->menuAction()->setVisible(editor || play);
-  mnuCheck->setVisible(editor != nullptr);
-  mnuConsultHere->setVisible(editor != nullptr);
-  mnuToolsSeparator->setVisible(editor != nullptr);
-  mnuReport->setVisible(play != nullptr);
-  mnuReport->setEnabled(play && play->mnuReport->isEnabled());
-  mnuUndo->setEnabled(editor && editor->UndoStack().canUndo());
-  mnuRedo->setEnabled(editor && editor->UndoStack().canRedo());
+  bool tools = false;
+  for (Command id : kToolsMenu) {
+    if (QAction* a = CommandAction(id)) {
+      a->setVisible(has(id));
+      tools = tools || has(id);
+    }
+  }
+  ui.mnuTools->menuAction()->setVisible(tools);
+  for (const CommandRow& row : kCommandRows) CommandAction(row.id)->setEnabled(CanRun(row.id));
 }
 
-void MDI::mnuUndo_Click() {
-  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->Undo();
+void MDI::runOnChild(Command id) {
+  if (ChildWindow* child = ActiveChild(); child && child->Has(id)) child->Run(id);
   updateEditMenu();
 }
 
-void MDI::mnuRedo_Click() {
-  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->Redo();
-  updateEditMenu();
+void MDI::mnuUndo_Click() { runOnChild(Command::Undo); }
+
+void MDI::mnuRedo_Click() { runOnChild(Command::Redo); }
+
+bool MDI::Has(Command id) const {
+  switch (id) {
+    case Command::New:
+    case Command::Open:
+    case Command::Save:
+    case Command::SaveAs:
+    case Command::Exit:
+    case Command::UserMode:
+    case Command::AuthorMode:
+    case Command::ChangePassword:
+    case Command::Help:
+    case Command::Play:
+    case Command::PlaySession:
+      return true;
+    default:
+      break;
+  }
+  const ChildWindow* child = ActiveChild();
+  return child && child->Has(id);
 }
 
-void MDI::mnuCheck_Click() {
-  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->ShowProblems();
+bool MDI::CanRun(Command id) const {
+  if (id == Command::ChangePassword) return mdlMain::AccessMode == mdlMain::Mode::Author;
+  if (!Has(id)) return false;
+  const ChildWindow* child = ActiveChild();
+  return !child || !child->Has(id) || child->CanRun(id);
 }
 
-void MDI::mnuConsultHere_Click() {
-  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild())) editor->ConsultFromHere();
-}
-
-void MDI::mnuReport_Click() {
-  if (auto* play = dynamic_cast<frmPlay*>(ActiveChild())) play->ShowReport();
-}
-
-void MDI::mnuDiagram_Click() {
-  if (auto* editor = dynamic_cast<frmEditor*>(ActiveChild()))
-    editor->ShowDiagram();
-  else if (auto* play = dynamic_cast<frmPlay*>(ActiveChild()))
-    play->ShowDiagram();
+void MDI::Run(Command id) {
+  QString FileName;
+  switch (id) {
+    case Command::New:
+      return mnuNewBD_Click();
+    case Command::Open:
+      return mnuOpenDB_Click();
+    case Command::Save:
+      return mnuSaveDB_Click();
+    case Command::SaveAs:
+      return mnuFileSaveAsDB_Click();
+    case Command::Exit:
+      return mnuFileExit_Click();
+    case Command::UserMode:
+      return mnuUser_Click();
+    case Command::AuthorMode:
+      return mnuExpert_Click();
+    case Command::ChangePassword:
+      return mnuChangePassword_Click();
+    case Command::Help:
+      return mnuHelp_Click();
+    case Command::Play:
+      return Play(FileName);
+    case Command::PlaySession:
+      return PlaySession(FileName);
+    default:
+      return runOnChild(id);
+  }
 }
 
 void MDI::mnuUser_Click() {
@@ -467,15 +374,11 @@ ChildWindow* MDI::ActiveChild() const {
   return sub ? dynamic_cast<ChildWindow*>(sub->widget()) : nullptr;
 }
 
-QAction* MDI::ToolbarButton(ToolbarPosition position) const {
-  return buttons[std::size_t(position - 1)];
-}
+QAction* MDI::ToolbarButton(ToolbarPosition position) const { return ui.ToolbarButton(position); }
 
-QToolButton* MDI::PlayButton() const {
-  return qobject_cast<QToolButton*>(Toolbar1->widgetForAction(ToolbarButton(tbPlay)));
-}
+QToolButton* MDI::PlayButton() const { return ui.PlayButton(); }
 
-QString MDI::StatusText() const { return statusPanel->text(); }
+QString MDI::StatusText() const { return ui.StatusPanel->text(); }
 
 void MDI::closeEvent(QCloseEvent* event) {
   // One by one, each with its own prompt; the first refusal keeps everything running.

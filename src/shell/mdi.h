@@ -2,22 +2,14 @@
 // The main window: the MDI area of child windows, the menus, the toolbar and
 // the status bar, kept in step with the mode and the active child by Timer1.
 
+#include "platform/command.h"
 #include "platform/commondialog.h"
+#include "shell/mdicontrols.h"
 
 #include <QMainWindow>
 #include <QString>
 
-#include <array>
-
-class QAction;
-class QLabel;
 class QMdiArea;
-class QMenu;
-class QProgressBar;
-class QShortcut;
-class QStatusBar;
-class QTimer;
-class QToolBar;
 class QToolButton;
 
 namespace brivel {
@@ -25,19 +17,7 @@ namespace brivel {
 class ChildWindow;
 class frmEditor;
 
-// The 1-based positions of Toolbar1's buttons.
-enum ToolbarPosition {
-  tbNew = 1,
-  tbSeparator1 = 2,
-  tbOpen = 3,
-  tbSave = 4,
-  tbSeparator2 = 5,
-  tbEmpty = 6,
-  tbPlay = 7,
-  tbSeparator3 = 8,
-};
-
-class MDI : public QMainWindow {
+class MDI : public QMainWindow, public CommandTarget {
   Q_OBJECT
 
  public:
@@ -76,10 +56,6 @@ class MDI : public QMainWindow {
   void mnuHelp_Click();
   void mnuUndo_Click();
   void mnuRedo_Click();
-  void mnuCheck_Click();
-  void mnuConsultHere_Click();
-  void mnuReport_Click();
-  void mnuDiagram_Click();
 
   // The child of the MDI area's current sub-window: it stays current while the
   // main window itself is not focused. Null when there is none.
@@ -90,50 +66,23 @@ class MDI : public QMainWindow {
   QToolButton* PlayButton() const;
   QString StatusText() const;
 
+  // The main window's own commands; the others go to the active child.
+  bool Has(Command id) const override;
+  bool CanRun(Command id) const override;
+  void Run(Command id) override;
+
+  const MDIControls& Controls() const { return ui; }
+
   // Shared by the file commands, Play and PlaySession.
   brivel::CommonDialog CommonDialog;
 
-  QMenu* mnuFile = nullptr;
-  QAction* mnuNewBD = nullptr;
-  QAction* mnuFileSeparator1 = nullptr;
-  QAction* mnuOpenDB = nullptr;
-  QAction* mnuSaveDB = nullptr;
-  QAction* mnuFileSaveAsDB = nullptr;
-  QAction* mnuFileSeparator2 = nullptr;
-  QAction* mnuFileExit = nullptr;
-  QMenu* mnuEdit = nullptr;  // "Правка": shown while an editor is the active child
-  QAction* mnuUndo = nullptr;
-  QAction* mnuRedo = nullptr;
-  QMenu* mnuTools = nullptr;  // "Сервис": shown while an editor or a consultation is active
-  QAction* mnuCheck = nullptr;
-  QAction* mnuConsultHere = nullptr;
-  QAction* mnuToolsSeparator = nullptr;
-  QAction* mnuReport = nullptr;
-  QAction* mnuDiagram = nullptr;
-  QMenu* mnuRechim = nullptr;
-  QAction* mnuUser = nullptr;
-  QAction* mnuExpert = nullptr;  // "Эксперта"
-  QAction* mnuChangePassword = nullptr;
-  QAction* mnuHelp = nullptr;
-
-  QToolBar* Toolbar1 = nullptr;
-  QMenu* Toolbar1PlayMenu = nullptr;  // the drop-down of position 7
-  QStatusBar* StatusBar1 = nullptr;
-  QTimer* Timer1 = nullptr;
-  // The active child's load, once it has run ProgressDelayMs: the part of the
-  // file read and the number of records, with a button that stops it.
-  QProgressBar* LoadProgress = nullptr;
-  QToolButton* LoadCancel = nullptr;
+  // The active child's load shows once it has run ProgressDelayMs.
   int ProgressDelayMs = 300;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void createMenus();
-  // "Сервис", the tools on the active editor's base.
-  void createToolsMenu();
-  void createToolbar();
   // Checks an entry against the access password and tells the user when it is
   // not accepted; true when it is the access password.
   bool acceptsAccessPassword(const QString& entry);
@@ -142,13 +91,13 @@ class MDI : public QMainWindow {
   void showLoadProgress(const ChildWindow* child);
   // The shared dialog for a knowledge base; true when a file was confirmed.
   bool askKnowFile(bool save);
-  // "Правка" follows the active child: shown for an editor, its steps enabled.
+  // The menus follow the active child: each shows what that kind of window has,
+  // and every command is enabled as it can run now.
   void updateEditMenu();
+  void runOnChild(Command id);
 
+  MDIControls ui;
   QMdiArea* mdiArea = nullptr;
-  QLabel* statusPanel = nullptr;
-  QShortcut* loadCancelKey = nullptr;
-  std::array<QAction*, 8> buttons{};
 };
 
 }  // namespace brivel

@@ -96,15 +96,25 @@ struct Trial {
   int placed = 0;
 };
 
+// "Консультировать отсюда" with the consultation made as the main window makes it.
+frmPlay* consultFromHere(frmEditor& editor, const frmPlay::Placer& place) {
+  frmPlay* made = nullptr;
+  editor.ConsultCopy = [&](const link& root, const link* at, const QString& caption) {
+    made = frmPlay::StartCopy(root, at, caption, place);
+  };
+  editor.ConsultFromHere();
+  editor.ConsultCopy = nullptr;
+  return made;
+}
+
 TEST_F(EditorTest, TrialStartsAtTheSelectedNodeOnACopy) {
   open(sampleBase());
   Trial trial;
-  editor->Place = [&](QWidget* w) {
+  click(at({1, 2}));
+  trial.window.reset(consultFromHere(*editor, [&](QWidget* w) {
     ++trial.placed;
     w->show();
-  };
-  click(at({1, 2}));
-  trial.window.reset(editor->ConsultFromHere());
+  }));
   ASSERT_TRUE(trial.window);
   frmPlay& play = *trial.window;
   EXPECT_EQ(trial.placed, 1);
@@ -143,7 +153,7 @@ TEST_F(EditorTest, TrialFromTheRootOrNothingStartsAtTheTop) {
   std::vector<std::unique_ptr<frmPlay>> windows;
   for (bool onRoot : {false, true}) {
     if (onRoot) click(root());
-    windows.emplace_back(editor->ConsultFromHere());
+    windows.emplace_back(consultFromHere(*editor, [](QWidget* w) { w->show(); }));
     const frmPlay& play = *windows.back();
     ASSERT_TRUE(play.NowLink);
     EXPECT_EQ(play.NowLink->Name, u"A"_s);

@@ -1,9 +1,9 @@
 #include "editorkit.h"
 
-#include "editor/frmsubmenu.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/walk.h"
+#include "platform/widgets/commands.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -15,12 +15,12 @@ namespace brivel {
 
 void EditorTest::SetUp() {
   TempDirTest::SetUp();
-  frmSubMenu::SetActiveChild([this] { return static_cast<ChildWindow*>(editor.get()); });
+  SetCommandHost([this]() -> CommandTarget* { return editor.get(); });
 }
 
 void EditorTest::TearDown() {
   editor.reset();
-  frmSubMenu::SetActiveChild(nullptr);
+  SetCommandHost(nullptr);
 }
 
 void EditorTest::open() {

@@ -101,7 +101,7 @@ TEST_F(EditorTest, PanelLoadsTheClickedNodeAndTheNameFollowsEveryKeystroke) {
   EXPECT_EQ(root()->Password, u"pw"_s);
 
   // After a structural change nothing is selected: typing goes nowhere.
-  frmSubMenu::Instance().mnuNewLink_Click();
+  frmSubMenu::Instance().mnuNewLink->trigger();
   EXPECT_TRUE(editor->SelNode.isNull());
   EXPECT_TRUE(ui.Links->selectionModel()->selectedIndexes().isEmpty());
   const QByteArray before = saved();

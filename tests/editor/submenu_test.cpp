@@ -6,6 +6,7 @@
 #include "editorkit.h"
 #include "model/emmulator.h"
 #include "model/walk.h"
+#include "platform/widgets/commands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -37,43 +38,43 @@ TEST_F(EditorTest, PopupHoldsTheItemsInOrderAndIsNeverShownAsAWindow) {
   EXPECT_FALSE(menu().isVisible());
   EXPECT_EQ(&menu(), &frmSubMenu::Instance());
   // Without an active editor every command does nothing, silently.
-  frmSubMenu::SetActiveChild(nullptr);
+  SetCommandHost([]() -> CommandTarget* { return nullptr; });
   for (QAction* a : menu().mnuLink->actions()) a->trigger();
 }
 
 TEST_F(EditorTest, AddNamesTheNodeByTheCountOfAllNodes) {
   open();
-  menu().mnuNewLink_Click();
-  menu().mnuNewLink_Click();  // nothing selected after the first: under the root again
+  menu().mnuNewLink->trigger();
+  menu().mnuNewLink->trigger();  // nothing selected after the first: under the root again
   EXPECT_EQ(childNames(root()), (QStringList{u"Узел  1"_s, u"Узел  2"_s}));
   click(root());
-  menu().mnuNewLink_Click();
+  menu().mnuNewLink->trigger();
   EXPECT_EQ(childNames(root()).last(), u"Узел  3"_s);
   click(at({1}));
-  menu().mnuNewLink_Click();
+  menu().mnuNewLink->trigger();
   EXPECT_EQ(childNames(at({1})), (QStringList{u"Узел  4"_s}));
   EXPECT_TRUE(at({1, 1})->Question.isEmpty());
   EXPECT_TRUE(editor->SelNode.isNull());
   // After a deletion the count falls: a name can repeat.
   click(at({1, 1}));
-  menu().mnuDeleteLink_Click();
-  menu().mnuNewLink_Click();
+  menu().mnuDeleteLink->trigger();
+  menu().mnuNewLink->trigger();
   EXPECT_EQ(childNames(root()).last(), u"Узел  4"_s);
 }
 
 TEST_F(EditorTest, CommandsWithoutASelectionOrACopyDoNothing) {
   open(sampleBase());
   const QByteArray before = saved();
-  menu().mnuCopy_Click();
-  menu().mnuInsert_Click();
-  menu().mnuDeleteLink_Click();
+  menu().mnuCopy->trigger();
+  menu().mnuInsert->trigger();
+  menu().mnuDeleteLink->trigger();
   click(root());
-  menu().mnuInsert_Click();      // nothing copied yet
-  menu().mnuDeleteLink_Click();  // the root stays
+  menu().mnuInsert->trigger();      // nothing copied yet
+  menu().mnuDeleteLink->trigger();  // the root stays
   click(at({1, 1}));
-  menu().mnuCopy_Click();
+  menu().mnuCopy->trigger();
   click(at({2}));
-  menu().mnuInsert_Click();  // a copied leaf adds nothing
+  menu().mnuInsert->trigger();  // a copied leaf adds nothing
   EXPECT_EQ(saved(), before);
   EXPECT_FALSE(editor->UndoStack().canUndo());
   EXPECT_EQ(editor->CopyLink, at({1, 1}));
@@ -97,10 +98,10 @@ TEST_F(EditorTest, PasteCopiesTheChildrenWithTheirSubtrees) {
     const LinkPtr a = at({1});
     a->Childs.Item(1)->Password = u"secret"_s;
     click(a);
-    menu().mnuCopy_Click();
+    menu().mnuCopy->trigger();
     const LinkPtr target = c.target.size() ? at(c.target) : root();
     click(target);
-    menu().mnuInsert_Click();
+    menu().mnuInsert->trigger();
     EXPECT_EQ(childNames(target), c.targetChildren);
     EXPECT_TRUE(editor->SelNode.isNull());
     const LinkPtr copy = target->Childs.Item(target->GetChildCount() - 1);
@@ -115,10 +116,10 @@ TEST_F(EditorTest, PasteCopiesTheChildrenWithTheirSubtrees) {
 TEST_F(EditorTest, PasteAfterTheCopiedNodeWasDeletedStillCopies) {
   open(sampleBase());
   click(at({1}));
-  menu().mnuCopy_Click();
-  menu().mnuDeleteLink_Click();
+  menu().mnuCopy->trigger();
+  menu().mnuDeleteLink->trigger();
   click(at({2}));  // C, now second
-  menu().mnuInsert_Click();
+  menu().mnuInsert->trigger();
   EXPECT_EQ(childNames(at({2})), (QStringList{u"A1"_s, u"A2"_s}));
 }
 

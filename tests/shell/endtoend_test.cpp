@@ -76,7 +76,7 @@ TEST_F(EndToEndTest, BuildFromTheKeyboardSaveAndConsult) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     dialogs.expectInput(u"marlok"_s, u"Введите пароль доступа к нтерфейсу эксперта?"_s);
-    window->mnuExpert->trigger();
+    window->Controls().mnuExpert->trigger();
     ASSERT_EQ(mdlMain::AccessMode, mdlMain::Mode::Author);
 
     QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);

@@ -77,7 +77,7 @@ TEST_F(FileCommandsTest, NewGivesAnEmptyEditorWithoutAFileOrADialog) {
   EXPECT_EQ(editor->Know.GetRootLink()->GetChildCount(), 0);
   window->Timer1_Timer();
   EXPECT_TRUE(window->StatusText().isEmpty());
-  EXPECT_TRUE(window->mnuEdit->menuAction()->isVisible()) << "\"Правка\" with an editor";
+  EXPECT_TRUE(window->Controls().mnuEdit->menuAction()->isVisible()) << "\"Правка\" with an editor";
 }
 
 TEST_F(FileCommandsTest, OpenWithThePasswordCases) {
@@ -220,8 +220,8 @@ TEST_F(FileCommandsTest, SavesWorkOnAConsultationToo) {
   ASSERT_TRUE(play);
   window->Timer1_Timer();
   EXPECT_FALSE(window->ToolbarButton(tbSave)->isEnabled()) << "the button, not the menu";
-  EXPECT_TRUE(window->mnuSaveDB->isEnabled());
-  EXPECT_FALSE(window->mnuEdit->menuAction()->isVisible());
+  EXPECT_TRUE(window->Controls().mnuSaveDB->isEnabled());
+  EXPECT_FALSE(window->Controls().mnuEdit->menuAction()->isVisible());
   QFile::remove(path);
   window->mnuSaveDB_Click();  // in place, no dialog
   EXPECT_TRUE(QFile::exists(path));
@@ -243,15 +243,15 @@ TEST_F(FileCommandsTest, EditMenuUndoesInTheActiveEditor) {
   frmEditor* editor = activeEditor();
   editor->AddNode();
   window->Timer1_Timer();
-  EXPECT_TRUE(window->mnuUndo->isEnabled());
+  EXPECT_TRUE(window->Controls().mnuUndo->isEnabled());
   window->mnuUndo_Click();
   EXPECT_EQ(editor->Know.GetRootLink()->GetChildCount(), 0);
-  EXPECT_FALSE(window->mnuUndo->isEnabled());
-  EXPECT_TRUE(window->mnuRedo->isEnabled());
+  EXPECT_FALSE(window->Controls().mnuUndo->isEnabled());
+  EXPECT_TRUE(window->Controls().mnuRedo->isEnabled());
   window->mnuRedo_Click();
   EXPECT_EQ(editor->Know.GetRootLink()->GetChildCount(), 1);
-  EXPECT_EQ(window->mnuUndo->shortcut(), QKeySequence(u"Ctrl+Z"_s));
-  EXPECT_EQ(window->mnuRedo->shortcuts().size(), 2);
+  EXPECT_EQ(window->Controls().mnuUndo->shortcut(), QKeySequence(u"Ctrl+Z"_s));
+  EXPECT_EQ(window->Controls().mnuRedo->shortcuts().size(), 2);
 }
 
 // A save that fails leaves the window with the file it had.
@@ -275,24 +275,24 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheWindowsFileName) {
 TEST_F(FileCommandsTest, ToolsMenuFollowsTheActiveChild) {
   window->mnuNewBD_Click();
   window->Timer1_Timer();
-  EXPECT_TRUE(window->mnuTools->menuAction()->isVisible());
-  EXPECT_TRUE(window->mnuCheck->isVisible());
-  EXPECT_TRUE(window->mnuConsultHere->isVisible());
-  EXPECT_TRUE(window->mnuDiagram->isVisible());
-  EXPECT_FALSE(window->mnuReport->isVisible());
+  EXPECT_TRUE(window->Controls().mnuTools->menuAction()->isVisible());
+  EXPECT_TRUE(window->Controls().mnuCheck->isVisible());
+  EXPECT_TRUE(window->Controls().mnuConsultHere->isVisible());
+  EXPECT_TRUE(window->Controls().mnuDiagram->isVisible());
+  EXPECT_FALSE(window->Controls().mnuReport->isVisible());
 
   QString path = base(u"play.bz"_s);
   window->Play(path);
   auto* play = dynamic_cast<frmPlay*>(window->ActiveChild());
   ASSERT_TRUE(play);
   window->Timer1_Timer();
-  EXPECT_TRUE(window->mnuTools->menuAction()->isVisible());
-  EXPECT_FALSE(window->mnuCheck->isVisible());
-  EXPECT_FALSE(window->mnuConsultHere->isVisible());
-  EXPECT_TRUE(window->mnuReport->isVisible());
-  EXPECT_TRUE(window->mnuReport->isEnabled());
+  EXPECT_TRUE(window->Controls().mnuTools->menuAction()->isVisible());
+  EXPECT_FALSE(window->Controls().mnuCheck->isVisible());
+  EXPECT_FALSE(window->Controls().mnuConsultHere->isVisible());
+  EXPECT_TRUE(window->Controls().mnuReport->isVisible());
+  EXPECT_TRUE(window->Controls().mnuReport->isEnabled());
   EXPECT_FALSE(play->ReportWindow());
-  window->mnuReport->trigger();
+  window->Controls().mnuReport->trigger();
   EXPECT_TRUE(play->ReportWindow());
 }
 

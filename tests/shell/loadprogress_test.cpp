@@ -50,7 +50,9 @@ void turns(int n) {
 
 class LoadProgress : public TempDirTest {
  protected:
-  bool barShown() const { return !mdi.LoadProgress->isHidden() && !mdi.LoadCancel->isHidden(); }
+  bool barShown() const {
+    return !mdi.Controls().LoadProgress->isHidden() && !mdi.Controls().LoadCancel->isHidden();
+  }
   ChildWindow* play(const QString& path) {
     QString FileName = path;
     mdi.Play(FileName);
@@ -76,30 +78,30 @@ TEST_F(LoadProgress, ShowsTheActiveChildsLoadAndItsCancel) {
   mdi.ProgressDelayMs = 0;
   mdi.Timer1_Timer();
   ASSERT_TRUE(barShown());
-  EXPECT_EQ(mdi.LoadProgress->text(), recordsText(first));
+  EXPECT_EQ(mdi.Controls().LoadProgress->text(), recordsText(first));
   turns(50);
   mdi.Timer1_Timer();
-  EXPECT_EQ(mdi.LoadProgress->text(), recordsText(first));
-  EXPECT_GT(mdi.LoadProgress->value(), 0);
-  EXPECT_LT(mdi.LoadProgress->value(), mdi.LoadProgress->maximum());
+  EXPECT_EQ(mdi.Controls().LoadProgress->text(), recordsText(first));
+  EXPECT_GT(mdi.Controls().LoadProgress->value(), 0);
+  EXPECT_LT(mdi.Controls().LoadProgress->value(), mdi.Controls().LoadProgress->maximum());
 
   // Two loads at once: the bar follows the active window.
   ChildWindow* second = play(smaller);
   ASSERT_TRUE(second && second != first && second->Loading());
   turns(20);
   mdi.Timer1_Timer();
-  EXPECT_EQ(mdi.LoadProgress->text(), recordsText(second));
+  EXPECT_EQ(mdi.Controls().LoadProgress->text(), recordsText(second));
   EXPECT_EQ(mdi.StatusText(), smaller);
   QMdiSubWindow* firstSub = mdi.MdiArea()->subWindowList().front();
   mdi.MdiArea()->setActiveSubWindow(firstSub);
   mdi.Timer1_Timer();
   ASSERT_EQ(mdi.ActiveChild(), first);
-  EXPECT_EQ(mdi.LoadProgress->text(), recordsText(first));
+  EXPECT_EQ(mdi.Controls().LoadProgress->text(), recordsText(first));
 
   // The button stops the active window's load only.
   const std::int64_t read = first->Loading()->Records();
   dialogs.expectMessage(KnowLoader::CancelledMessage(read), MsgResult::OK);
-  mdi.LoadCancel->click();
+  mdi.Controls().LoadCancel->click();
   dialogs.verify();
   EXPECT_FALSE(first->Loading());
   EXPECT_FALSE(barShown());

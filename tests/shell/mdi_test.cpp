@@ -111,15 +111,16 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   for (QAction* a : window->menuBar()->actions())
     if (a->isVisible()) bar << a->text();  // "Правка" shows only for an active editor
   EXPECT_EQ(bar, (QStringList{u"&Файл"_s, u"&Режим"_s, u"&Справка"_s}));
-  EXPECT_EQ(window->mnuHelp->menu(), nullptr);
+  EXPECT_EQ(window->Controls().mnuHelp->menu(), nullptr);
 
   QStringList file;
-  for (QAction* a : window->mnuFile->actions()) file << (a->isSeparator() ? u"-"_s : a->text());
+  for (QAction* a : window->Controls().mnuFile->actions())
+    file << (a->isSeparator() ? u"-"_s : a->text());
   EXPECT_EQ(file,
             (QStringList{u"&Новая База Знаний"_s, u"-"_s, u"&Открыть Базу Знаний"_s,
                          u"&Сохранить Базу"_s, u"Сохранить Базу Как..."_s, u"-"_s, u"&Выход"_s}));
-  EXPECT_EQ(window->mnuRechim->actions().at(0)->text(), u"Пользователя"_s);
-  EXPECT_EQ(window->mnuRechim->actions().at(1)->text(), u"Эксперта"_s);
+  EXPECT_EQ(window->Controls().mnuRechim->actions().at(0)->text(), u"Пользователя"_s);
+  EXPECT_EQ(window->Controls().mnuRechim->actions().at(1)->text(), u"Эксперта"_s);
 
   const QStringList keys{u"New"_s,  QString(), u"Open"_s, u"Save"_s,
                          QString(), QString(), u"Play"_s, QString()};
@@ -133,7 +134,7 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   }
   ASSERT_NE(window->PlayButton(), nullptr);
   EXPECT_EQ(window->PlayButton()->popupMode(), QToolButton::MenuButtonPopup);
-  const QList<QAction*> drop = window->Toolbar1PlayMenu->actions();
+  const QList<QAction*> drop = window->Controls().Toolbar1PlayMenu->actions();
   ASSERT_EQ(drop.size(), 2);
   EXPECT_EQ(drop[0]->text(), u"Новая сессия"_s);
   EXPECT_EQ(drop[0]->data().toString(), u"Play"_s);
@@ -141,10 +142,10 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   EXPECT_EQ(drop[1]->data().toString(), u"Session"_s);
 
   // The start-up state is there before the first tick.
-  EXPECT_TRUE(window->mnuUser->isChecked());
-  EXPECT_FALSE(window->mnuExpert->isChecked());
-  EXPECT_FALSE(window->mnuFile->menuAction()->isEnabled());
-  EXPECT_FALSE(window->mnuChangePassword->isEnabled());
+  EXPECT_TRUE(window->Controls().mnuUser->isChecked());
+  EXPECT_FALSE(window->Controls().mnuExpert->isChecked());
+  EXPECT_FALSE(window->Controls().mnuFile->menuAction()->isEnabled());
+  EXPECT_FALSE(window->Controls().mnuChangePassword->isEnabled());
   EXPECT_EQ(visibleButtons(),
             (std::array<bool, 8>{false, false, false, false, false, false, true, false}));
   EXPECT_TRUE(window->StatusText().isEmpty());
@@ -177,11 +178,11 @@ TEST_F(MdiTest, UpkeepFollowsModeAndActiveChild) {
     window->Timer1_Timer();
 
     const bool author = c.mode == Author;
-    EXPECT_EQ(window->mnuExpert->isChecked(), author);
-    EXPECT_EQ(window->mnuUser->isChecked(), !author);
-    EXPECT_EQ(window->mnuFile->menuAction()->isEnabled(), author);
-    EXPECT_TRUE(window->mnuSaveDB->isEnabled());
-    EXPECT_TRUE(window->mnuFileSaveAsDB->isEnabled());
+    EXPECT_EQ(window->Controls().mnuExpert->isChecked(), author);
+    EXPECT_EQ(window->Controls().mnuUser->isChecked(), !author);
+    EXPECT_EQ(window->Controls().mnuFile->menuAction()->isEnabled(), author);
+    EXPECT_TRUE(window->Controls().mnuSaveDB->isEnabled());
+    EXPECT_TRUE(window->Controls().mnuFileSaveAsDB->isEnabled());
     EXPECT_EQ(visibleButtons(),
               (std::array<bool, 8>{author, author, author, author, author, false, true, false}));
     // A hidden action reads as disabled; its own state comes back when it is shown.
@@ -319,12 +320,12 @@ TEST_F(MdiTest, PlayButtonAndDropDownAskThroughTheSharedDialog) {
 
   // The dialog still holds the earlier name; cancelling it is no choice.
   dialogs.expectOpen(QString());
-  window->Toolbar1PlayMenu->actions().at(0)->trigger();
+  window->Controls().Toolbar1PlayMenu->actions().at(0)->trigger();
   EXPECT_EQ(dialogs.last().file.fileName, path);
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
 
   dialogs.expectOpen(QString());
-  window->Toolbar1PlayMenu->actions().at(1)->trigger();
+  window->Controls().Toolbar1PlayMenu->actions().at(1)->trigger();
   EXPECT_EQ(dialogs.last().file.filter, u"Сессия (*.ses)|*.ses"_s);
   EXPECT_EQ(dialogs.last().file.initialDir, QCoreApplication::applicationDirPath());
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
@@ -394,7 +395,7 @@ TEST_F(MdiTest, ExpertModeNeedsTheExactAccessPassword) {
     dialogs.expectInput(c.entry, kExpertPrompt);
     const bool right = c.entry == u"marlok"_s;
     if (!right) dialogs.expectMessage(kWrongPassword, MsgResult::OK);
-    window->mnuExpert->trigger();
+    window->Controls().mnuExpert->trigger();
     dialogs.verify();
 
     const ScriptedDialogs::Prompt asked = dialogs.prompts().front();
@@ -406,14 +407,14 @@ TEST_F(MdiTest, ExpertModeNeedsTheExactAccessPassword) {
       EXPECT_EQ(dialogs.last().buttons, MsgButtons::OK);
     }
     EXPECT_EQ(mdlMain::AccessMode, c.after);
-    EXPECT_EQ(window->mnuExpert->isChecked(), c.after == Author);
-    EXPECT_EQ(window->mnuUser->isChecked(), c.after == User);
+    EXPECT_EQ(window->Controls().mnuExpert->isChecked(), c.after == Author);
+    EXPECT_EQ(window->Controls().mnuUser->isChecked(), c.after == User);
   }
 
   dialogs.clearPrompts();
-  window->mnuUser->trigger();
+  window->Controls().mnuUser->trigger();
   EXPECT_EQ(mdlMain::AccessMode, User);
-  EXPECT_TRUE(window->mnuUser->isChecked());
+  EXPECT_TRUE(window->Controls().mnuUser->isChecked());
   EXPECT_TRUE(dialogs.prompts().empty());
 }
 
@@ -421,23 +422,23 @@ TEST_F(MdiTest, AuthorChangesTheAccessPassword) {
   const QString title = u"Смена пароля доступа"_s;
   mdlMain::AccessMode = mdlMain::Mode::Author;
   window->Timer1_Timer();
-  ASSERT_TRUE(window->mnuChangePassword->isEnabled());
+  ASSERT_TRUE(window->Controls().mnuChangePassword->isEnabled());
 
   // Wrong current password.
   dialogs.expectInput(u"MARLOK"_s).expectMessage(kWrongPassword, MsgResult::OK);
-  window->mnuChangePassword->trigger();
+  window->Controls().mnuChangePassword->trigger();
   // The two entries differ.
   dialogs.expectInput(u"marlok"_s)
       .expectInput(u"Лес-42"_s)
       .expectInput(u"Лес-43"_s)
       .expectMessage(u"Пароли не совпадают. Пароль доступа не изменён."_s, MsgResult::OK);
-  window->mnuChangePassword->trigger();
+  window->Controls().mnuChangePassword->trigger();
   // Cancel at the new password.
   dialogs.expectInput(u"marlok"_s)
       .expectInput(QString())
       .expectMessage(u"Пароль доступа не может быть пустым. Пароль доступа не изменён."_s,
                      MsgResult::OK);
-  window->mnuChangePassword->trigger();
+  window->Controls().mnuChangePassword->trigger();
   dialogs.verify();
   EXPECT_EQ(CheckAccessPassword(u"marlok"_s), AccessCheck::Right);
   for (const ScriptedDialogs::Prompt& p : dialogs.prompts()) {
@@ -450,16 +451,16 @@ TEST_F(MdiTest, AuthorChangesTheAccessPassword) {
       .expectInput(u"Лес-42"_s)
       .expectInput(u"Лес-42"_s)
       .expectMessage(u"Пароль доступа изменён."_s, MsgResult::OK);
-  window->mnuChangePassword->trigger();
+  window->Controls().mnuChangePassword->trigger();
   dialogs.verify();
   EXPECT_EQ(CheckAccessPassword(u"Лес-42"_s), AccessCheck::Right);
   EXPECT_EQ(CheckAccessPassword(u"marlok"_s), AccessCheck::Wrong);
 
   // Back in User mode, the new password opens Author mode.
-  window->mnuUser->trigger();
-  EXPECT_FALSE(window->mnuChangePassword->isEnabled());
+  window->Controls().mnuUser->trigger();
+  EXPECT_FALSE(window->Controls().mnuChangePassword->isEnabled());
   dialogs.expectInput(u"Лес-42"_s, kExpertPrompt);
-  window->mnuExpert->trigger();
+  window->Controls().mnuExpert->trigger();
   EXPECT_EQ(mdlMain::AccessMode, Author);
 }
 
@@ -476,12 +477,12 @@ TEST_F(MdiTest, DamagedAccessPasswordIsResetAfterTellingTheUser) {
           u"Сохранённый пароль доступа был повреждён и сброшен. "
           u"Снова действует пароль доступа по умолчанию."_s,
           MsgResult::OK);
-  window->mnuExpert->trigger();
+  window->Controls().mnuExpert->trigger();
   dialogs.verify();
   EXPECT_EQ(mdlMain::AccessMode, User);
 
   dialogs.expectInput(u"marlok"_s, kExpertPrompt);
-  window->mnuExpert->trigger();
+  window->Controls().mnuExpert->trigger();
   EXPECT_EQ(mdlMain::AccessMode, Author);
 }
 
@@ -494,7 +495,7 @@ TEST_F(MdiTest, UnreadableAccessPasswordSettingOpensNothing) {
           u"Настройку пароля доступа не удалось прочитать или исправить. "
           u"Пароль доступа не проверен."_s,
           MsgResult::OK);
-  window->mnuExpert->trigger();
+  window->Controls().mnuExpert->trigger();
   EXPECT_EQ(mdlMain::AccessMode, User);
 }
 
@@ -517,14 +518,14 @@ class HelpFileBesideTheProgram {
 TEST_F(MdiTest, HelpFileMissingIsReported) {
   HelpFileBesideTheProgram help(false);
   dialogs.expectMessage(u"Файл справки brivel.chm ненайден!"_s, MsgResult::OK);
-  window->mnuHelp->trigger();
+  window->Controls().mnuHelp->trigger();
   EXPECT_EQ(dialogs.last().title, u"Brivel"_s);
 }
 
 TEST_F(MdiTest, HelpFileThatIsNoHelpFileIsReported) {
   HelpFileBesideTheProgram help(true);
   dialogs.expectMessage(u"Файл справки brivel.chm ненайден!"_s, MsgResult::OK);
-  window->mnuHelp->trigger();
+  window->Controls().mnuHelp->trigger();
   EXPECT_EQ(dialogs.last().title, u"Brivel"_s);
 }
 
@@ -537,7 +538,7 @@ TEST_F(MdiTest, HelpFileIsFoundWhereAnInstalledProgramKeepsIt) {
   QFile::remove(installed);
   ASSERT_TRUE(QFile::copy(QString::fromUtf8(BRIVEL_HELP_FILE), installed));
 
-  window->mnuHelp->trigger();  // no message
+  window->Controls().mnuHelp->trigger();  // no message
   ASSERT_NE(HelpViewer::Instance(), nullptr);
   EXPECT_EQ(HelpViewer::Instance()->FileName(), installed);
   delete HelpViewer::Instance();
@@ -551,19 +552,19 @@ TEST_F(MdiTest, ExitClosesChildrenAndStopsAtTheFirstCancel) {
 
   // Cancel in the first prompt: nothing else is asked, everything stays.
   dialogs.expectMessage(kUnsaved, MsgResult::Cancel);
-  window->mnuFileExit->trigger();
+  window->Controls().mnuFileExit->trigger();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), 2);
 
   // The first closes, the second refuses: the program keeps running with it.
   dialogs.expectMessage(kUnsaved, MsgResult::No).expectMessage(kUnsaved, MsgResult::Cancel);
-  window->mnuFileExit->trigger();
+  window->Controls().mnuFileExit->trigger();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
 
   dialogs.expectMessage(kUnsaved, MsgResult::No);
-  window->mnuFileExit->trigger();
+  window->Controls().mnuFileExit->trigger();
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(dialogs.pending(), 0);
 }

@@ -84,8 +84,8 @@ TEST_F(RunTest, StartsInUserModeWithNothingOpen) {
   mdlMain::AccessMode = mdlMain::Mode::Author;
   run({}, [&](MDI& window) {
     EXPECT_EQ(mdlMain::AccessMode, mdlMain::Mode::User);
-    EXPECT_TRUE(window.mnuUser->isChecked());
-    EXPECT_FALSE(window.mnuFile->menuAction()->isEnabled());
+    EXPECT_TRUE(window.Controls().mnuUser->isChecked());
+    EXPECT_FALSE(window.Controls().mnuFile->menuAction()->isEnabled());
     EXPECT_TRUE(window.MdiArea()->subWindowList().isEmpty());
   });
   EXPECT_TRUE(dialogs.prompts().empty());

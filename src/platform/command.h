@@ -1,0 +1,22 @@
+#pragma once
+// What answers the program's commands: the main window and each child window.
+// The commands themselves, with their texts and keys, are in platform/widgets/commands.h.
+
+namespace brivel {
+
+enum class Command : int;
+
+class CommandTarget {
+ public:
+  virtual ~CommandTarget() = default;
+  // Whether this window has the command at all (its menu items show for it).
+  virtual bool Has(Command id) const {
+    (void)id;
+    return false;
+  }
+  // Whether it can run the command now (its menu items and keys are enabled).
+  virtual bool CanRun(Command id) const { return Has(id); }
+  virtual void Run(Command id) { (void)id; }
+};
+
+}  // namespace brivel

@@ -1,0 +1,146 @@
+#pragma once
+// The command table: every command of the program, once, with its text, keys and
+// icon, and the menus that show it. Each command is one QAction, made here; menus,
+// the toolbar, the node popup and the keys of the windows reuse it. A triggered
+// command runs on the command host (the main window), or without one on the
+// window that holds the focus, and only when that one CanRun it.
+
+#include "platform/command.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QStringView>
+
+#include <functional>
+#include <initializer_list>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace brivel {
+
+enum class Command : int {
+  Separator,  // in a menu's list: a separator, no command
+  // The main window's own
+  New,
+  Open,
+  Save,
+  SaveAs,
+  Exit,
+  UserMode,
+  AuthorMode,
+  ChangePassword,
+  Help,
+  Play,
+  PlaySession,
+  // The child windows'
+  Undo,
+  Redo,
+  AddNode,
+  CopyNode,
+  PasteNode,
+  DeleteNode,
+  MoveUp,
+  MoveDown,
+  Find,
+  FindNext,
+  FindPrevious,
+  Check,
+  ConsultHere,
+  Report,
+  Diagram,
+};
+
+// Where a command's keys work: on the main window, on a child window with its
+// controls, or only on the focused control the window gives them to (the editor's tree).
+enum class KeyScope { Main, Window, Focus };
+
+// A standard key of the platform, or key combinations; made into sequences only
+// once the application runs (the standard ones come from its theme).
+struct CommandKeys {
+  CommandKeys() = default;
+  CommandKeys(QKeySequence::StandardKey key) : standard(key) {}
+  CommandKeys(std::initializer_list<QKeyCombination> keys) : combinations(keys) {}
+  QList<QKeySequence> Sequences() const;
+  bool isEmpty() const { return standard == QKeySequence::UnknownKey && combinations.isEmpty(); }
+
+  QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
+  QList<QKeyCombination> combinations;
+};
+
+struct CommandRow {
+  Command id;
+  QStringView text;
+  CommandKeys keys;  // the first is the one menus show
+  KeyScope scope = KeyScope::Main;
+  int icon = 0;  // in the image list; 0 none
+  bool checkable = false;
+};
+
+// clang-format off
+inline const CommandRow kCommandRows[] = {
+  {Command::New, u"&Новая База Знаний", {QKeySequence::New}, KeyScope::Main, 1},
+  {Command::Open, u"&Открыть Базу Знаний", {QKeySequence::Open}, KeyScope::Main, 2},
+  {Command::Save, u"&Сохранить Базу", {QKeySequence::Save}, KeyScope::Main, 3},
+  {Command::SaveAs, u"Сохранить Базу Как...", {Qt::CTRL | Qt::SHIFT | Qt::Key_S}},
+  {Command::Exit, u"&Выход", {}},
+  {Command::UserMode, u"Пользователя", {}, KeyScope::Main, 0, true},
+  {Command::AuthorMode, u"Эксперта", {}, KeyScope::Main, 0, true},
+  {Command::ChangePassword, u"Сменить пароль доступа...", {}},
+  {Command::Help, u"&Справка", {}},
+  {Command::Play, u"Новая сессия", {}, KeyScope::Main, 6},
+  {Command::PlaySession, u"Восстановить сессию", {}},
+  {Command::Undo, u"Отменить", {Qt::CTRL | Qt::Key_Z}},
+  {Command::Redo, u"Повторить", {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}},
+  {Command::AddNode, u"Добавить узел", {Qt::Key_Insert}, KeyScope::Focus},
+  {Command::CopyNode, u"Копировать узел", {QKeySequence::Copy}, KeyScope::Focus},
+  {Command::PasteNode, u"Вставить узел", {QKeySequence::Paste}, KeyScope::Focus},
+  {Command::DeleteNode, u"Удалить узел", {Qt::Key_Delete}, KeyScope::Focus},
+  {Command::MoveUp, u"", {Qt::ALT | Qt::Key_Up}, KeyScope::Focus},
+  {Command::MoveDown, u"", {Qt::ALT | Qt::Key_Down}, KeyScope::Focus},
+  {Command::Find, u"", {QKeySequence::Find}, KeyScope::Window},
+  {Command::FindNext, u"", {Qt::Key_F3}, KeyScope::Window},
+  {Command::FindPrevious, u"", {Qt::SHIFT | Qt::Key_F3}, KeyScope::Window},
+  {Command::Check, u"Проверить базу", {Qt::Key_F7}, KeyScope::Window},
+  {Command::ConsultHere, u"Консультировать отсюда", {Qt::Key_F5}, KeyScope::Window},
+  {Command::Report, u"Отчёт о консультации…", {QKeySequence::Print}, KeyScope::Window},
+  {Command::Diagram, u"Схема дерева…", {Qt::CTRL | Qt::Key_D}, KeyScope::Window},
+};
+
+// The menus, top to bottom.
+inline const QList<Command> kFileMenu{
+    Command::New, Command::Separator, Command::Open, Command::Save, Command::SaveAs,
+    Command::Separator, Command::Exit};
+inline const QList<Command> kEditMenu{Command::Undo, Command::Redo};
+inline const QList<Command> kToolsMenu{
+    Command::Check, Command::ConsultHere, Command::Separator, Command::Report, Command::Diagram};
+inline const QList<Command> kModeMenu{
+    Command::UserMode, Command::AuthorMode, Command::Separator, Command::ChangePassword};
+inline const QList<Command> kPlayMenu{Command::Play, Command::PlaySession};  // the toolbar's drop-down
+inline const QList<Command> kNodePopup{
+    Command::AddNode, Command::Separator, Command::CopyNode, Command::PasteNode,
+    Command::Separator, Command::DeleteNode, Command::Separator, Command::Undo, Command::Redo,
+    Command::Separator, Command::Check, Command::ConsultHere, Command::Diagram};
+// clang-format on
+
+// The command's one action, made from its row on first use; it lives until the
+// application object goes. Null for Separator.
+QAction* CommandAction(Command id);
+const CommandRow& CommandRowOf(Command id);
+
+// Fills `menu` from a list; separators are the menu's own.
+void AddCommands(QMenu* menu, const QList<Command>& layout);
+// The keys of `ids` that `target` has, on `window` or, for KeyScope::Focus, on `focus`.
+void AddCommandKeys(const CommandTarget& target, QWidget* window, QWidget* focus);
+
+// Where triggered commands run: the main window sets itself, tests a window of
+// theirs. Unset, a command runs on the window that holds the focus.
+void SetCommandHost(std::function<CommandTarget*()> host);
+CommandTarget* CommandHost();
+// Runs the command on the host when it CanRun it; else nothing.
+void RunCommand(Command id);
+// Enables each action of `ids` as the host CanRun it now.
+void EnableCommands(const QList<Command>& ids);
+
+}  // namespace brivel
