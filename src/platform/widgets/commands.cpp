@@ -68,7 +68,8 @@ CommandTarget* focusedTarget() {
 }  // namespace
 
 QList<QKeySequence> CommandKeys::Sequences() const {
-  if (standard != QKeySequence::UnknownKey) return QKeySequence::keyBindings(standard);
+  // The platform's first binding only: Ctrl+Insert, say, copies no node.
+  if (standard != QKeySequence::UnknownKey) return {QKeySequence(standard)};
   QList<QKeySequence> sequences;
   for (QKeyCombination key : combinations) sequences << QKeySequence(key);
   return sequences;

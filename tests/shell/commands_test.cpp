@@ -1,0 +1,173 @@
+// One command table: wherever a command shows (a menu, the toolbar, the node
+// popup, a window's keys) it is the table's one action, with the table's text
+// and keys, and a key reaches the child window that has the focus.
+
+#include "platform/widgets/commands.h"
+
+#include "consult/frmplay.h"
+#include "editor/frmeditor.h"
+#include "editor/frmsubmenu.h"
+#include "platform/widgets/treewidget.h"
+#include "shell/accesspassword.h"
+#include "shell/mdi.h"
+#include "shell/mdlmain.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMultiHash>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+namespace {
+
+class CommandsTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    SetAccessPasswordSettingsFile(tmp.file(u"settings.ini"_s));
+    window = std::make_unique<MDI>();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  void TearDown() override {
+    window.reset();
+    SetAccessPasswordSettingsFile(QString());
+    mdlMain::AccessMode = mdlMain::Mode::User;
+  }
+
+  frmPlay* play() {
+    QString path = tmp.write(u"a.bz"_s, cp1251(u"Тест||Пример|\r\n"
+                                               u"Начало|Тест|Есть температура?|\r\n"
+                                               u"Да|Начало|Это грипп|\r\n"
+                                               u"Нет|Начало|Это простуда|\r\n"_s));
+    window->Play(path);
+    return dynamic_cast<frmPlay*>(window->ActiveChild());
+  }
+
+  // A key as the user gives it, to the tree of `editor` with the focus.
+  void pressOnTree(frmEditor* editor, QKeyCombination key) {
+    window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
+    TreeWidget* tree = editor->Controls().Links;
+    tree->setFocus(Qt::OtherFocusReason);
+    window->Timer1_Timer();
+    QTest::keyClick(tree, key.key(), key.keyboardModifiers());
+  }
+
+  ScriptedDialogs dialogs;  // outlives the window
+  std::unique_ptr<MDI> window;
+};
+
+TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
+  window->mnuNewBD_Click();
+  ASSERT_NE(play(), nullptr);
+  frmSubMenu::Instance();
+
+  // Every action of every widget: the menus, the toolbar's drop-down, the popup, the keys.
+  QMultiHash<QString, QAction*> byText;
+  QMultiHash<QString, QAction*> byKey;
+  for (QWidget* w : QApplication::allWidgets()) {
+    for (QAction* a : w->actions()) {
+      if (a->isSeparator() || a->menu()) continue;
+      if (!a->text().isEmpty()) byText.insert(a->text(), a);
+      for (const QKeySequence& key : a->shortcuts()) byKey.insert(key.toString(), a);
+    }
+  }
+  for (const CommandRow& row : kCommandRows) {
+    SCOPED_TRACE(int(row.id));
+    QAction* action = CommandAction(row.id);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), row.text.toString());
+    EXPECT_EQ(action->shortcuts(), row.keys.Sequences());
+    if (!row.text.isEmpty()) {
+      for (QAction* a : byText.values(row.text.toString())) EXPECT_EQ(a, action) << "a copy";
+    }
+    for (const QKeySequence& key : row.keys.Sequences()) {
+      EXPECT_TRUE(byKey.contains(key.toString())) << "no window takes the key";
+      for (QAction* a : byKey.values(key.toString()))
+        EXPECT_EQ(a, action) << "a second action on " << key.toString().toStdString();
+    }
+  }
+
+  // Each menu holds the actions its list names, in that order.
+  struct Place {
+    const char* name;
+    const QMenu* menu;
+    const QList<Command>& layout;
+  };
+  const MDIControls& ui = window->Controls();
+  const Place places[] = {
+      {"Файл", ui.mnuFile, kFileMenu},
+      {"Правка", ui.mnuEdit, kEditMenu},
+      {"Сервис", ui.mnuTools, kToolsMenu},
+      {"Режим", ui.mnuRechim, kModeMenu},
+      {"drop-down", ui.Toolbar1PlayMenu, kPlayMenu},
+      {"popup", frmSubMenu::Instance().mnuLink, kNodePopup},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name);
+    QList<QAction*> expected;
+    for (Command id : p.layout) expected << CommandAction(id);
+    QList<QAction*> shown = p.menu->actions();
+    for (QAction*& a : shown)
+      if (a->isSeparator()) a = nullptr;
+    EXPECT_EQ(shown, expected);
+  }
+  EXPECT_TRUE(window->menuBar()->actions().contains(CommandAction(Command::Help)));
+  // The toolbar's buttons have states of their own, and the commands' icons.
+  const std::pair<ToolbarPosition, Command> buttons[] = {{tbNew, Command::New},
+                                                         {tbOpen, Command::Open},
+                                                         {tbSave, Command::Save},
+                                                         {tbPlay, Command::Play}};
+  for (const auto& [position, id] : buttons)
+    EXPECT_EQ(window->ToolbarButton(position)->icon().cacheKey(),
+              CommandAction(id)->icon().cacheKey());
+}
+
+TEST_F(CommandsTest, AKeyRunsOnTheChildWindowThatHasTheFocus) {
+  frmEditor* first = window->NewEditor();
+  frmEditor* second = window->NewEditor();
+  auto nodes = [](const frmEditor* e) { return e->Know.Links.Item(1)->GetChildCount(); };
+
+  pressOnTree(second, Qt::Key_Insert);
+  EXPECT_EQ(nodes(second), 1);
+  EXPECT_EQ(nodes(first), 0);
+  pressOnTree(first, Qt::Key_Insert);
+  pressOnTree(first, Qt::Key_Insert);
+  EXPECT_EQ(nodes(first), 2);
+  EXPECT_EQ(nodes(second), 1);
+
+  // A window-wide key and the main window's own.
+  pressOnTree(first, Qt::Key_F7);
+  EXPECT_TRUE(first->Controls().CheckPanel->isVisible());
+  EXPECT_FALSE(second->Controls().CheckPanel->isVisible());
+  window->Timer1_Timer();
+  QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(nodes(first), 1);
+  EXPECT_EQ(nodes(second), 1);
+
+  // A consultation's key, in a window of the other kind.
+  frmPlay* consultation = play();
+  ASSERT_NE(consultation, nullptr);
+  QWidget* inside = consultation->Controls().Command1;
+  inside->setFocus(Qt::OtherFocusReason);
+  window->Timer1_Timer();
+  QTest::keyClick(inside, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_TRUE(consultation->ReportWindow());
+}
+
+}  // namespace
+}  // namespace brivel
