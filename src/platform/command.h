@@ -10,13 +10,10 @@ class CommandTarget {
  public:
   virtual ~CommandTarget() = default;
   // Whether this window has the command at all (its menu items show for it).
-  virtual bool Has(Command id) const {
-    (void)id;
-    return false;
-  }
+  virtual bool Has(Command) const { return false; }
   // Whether it can run the command now (its menu items and keys are enabled).
   virtual bool CanRun(Command id) const { return Has(id); }
-  virtual void Run(Command id) { (void)id; }
+  virtual void Run(Command) {}
 };
 
 }  // namespace brivel
