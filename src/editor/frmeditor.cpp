@@ -72,7 +72,10 @@ frmEditor::frmEditor(QWidget* parent)
     if (old == ui.Text1 || old == ui.Text2 || old == ui.RichTextBox1) newChain();
   });
 
-  // Keys on the tree act on nodes; in the fields they stay the fields' own.
+  // The commands' keys. The node commands' work on the tree only: in the
+  // fields the keys stay the fields' own.
+  AddCommandKeys(*this, this, ui.Links);
+  // The window's own keys, which no menu shows.
   auto key = [this](QWidget* on, const QKeySequence& keys, auto slot, Qt::ShortcutContext where) {
     auto* a = new QAction(on);
     a->setShortcut(keys);
@@ -80,8 +83,6 @@ frmEditor::frmEditor(QWidget* parent)
     connect(a, &QAction::triggered, this, slot);
     on->addAction(a);
   };
-  // The commands' keys: the node commands on the tree, the others on the window.
-  AddCommandKeys(*this, this, ui.Links);
   key(
       this, Qt::Key_F2,
       [this] {
