@@ -1,8 +1,8 @@
 #include "editor/frmsubmenu.h"
 
 #include "editor/frmeditor.h"
-#include "editor/treecopy.h"
 #include "model/emmulator.h"
+#include "model/treecopy.h"
 
 #include <QCoreApplication>
 #include <QMenu>
