@@ -1,5 +1,6 @@
 #include "testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
@@ -21,6 +22,10 @@ QByteArray cp1251(const QString& text) {
   QByteArray bytes = encoder.encode(text);
   EXPECT_FALSE(encoder.hasError()) << "not in Windows-1251: " << text.toStdString();
   return bytes;
+}
+
+QString fixturePath(const QString& name) {
+  return QDir(QStringLiteral(BRIVEL_FIXTURES)).filePath(name);
 }
 
 TempDir::TempDir() { dir_.setAutoRemove(true); }

@@ -15,6 +15,8 @@ bool writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
 // The text in Windows-1251; a character the code page lacks fails the test.
 QByteArray cp1251(const QString& text);
+// A file of tests/fixtures.
+QString fixturePath(const QString& name);
 
 class TempDir {
  public:
