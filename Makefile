@@ -2,6 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/pc-diagnosis.bz
+# WERROR=ON (as CI sets it) makes every compiler warning an error; once given, a
+# build folder keeps it.
+CMAKE_OPTIONS = $(if $(WERROR),-DBRIVEL_WERROR=$(WERROR))
 
 .PHONY: deps configure build run install package test test-sanitize bench clean format format-check chm fuzz-build fuzz fuzz-replay
 
@@ -9,12 +12,14 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds the program alone (not the tests nor the benchmark), then opens the example.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target brivel
 	$(BUILD)/src/brivel "$(CURDIR)/$(EXAMPLE)"
 
 # The program as a desktop program, under PREFIX (DESTDIR, when given, is put before it).
@@ -32,7 +37,7 @@ test: build
 # The test suite under AddressSanitizer and UBSan, in a build folder of its own.
 SANITIZE_BUILD ?= build-sanitize
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVEL_SANITIZE=ON -DBRIVEL_BENCH=OFF >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVEL_SANITIZE=ON -DBRIVEL_BENCH=OFF $(CMAKE_OPTIONS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -54,7 +59,7 @@ FUZZ_TARGETS = knowfile session
 
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DBRIVEL_FUZZ=ON -DBRIVEL_TESTS=OFF -DBRIVEL_BENCH=OFF >/dev/null
+	  -DBRIVEL_FUZZ=ON -DBRIVEL_TESTS=OFF -DBRIVEL_BENCH=OFF $(CMAKE_OPTIONS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 
 fuzz: fuzz-build

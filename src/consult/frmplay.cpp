@@ -4,11 +4,11 @@
 #include "consult/frmreport.h"
 #include "consult/linklabel.h"
 #include "consult/report.h"
-#include "editor/treecopy.h"
+#include "diagram/treediagram.h"
+#include "model/treecopy.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/commands.h"
 #include "platform/widgets/imagelist.h"
-#include "platform/widgets/treediagram.h"
 
 #include <QAction>
 #include <QApplication>

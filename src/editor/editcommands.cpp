@@ -1,7 +1,7 @@
 #include "editor/editcommands.h"
 
-#include "editor/treecopy.h"
 #include "model/emmulator.h"
+#include "model/treecopy.h"
 
 #include <utility>
 

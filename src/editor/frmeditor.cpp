@@ -1,15 +1,15 @@
 #include "editor/frmeditor.h"
 
+#include "diagram/treediagram.h"
 #include "editor/carefulsave.h"
 #include "editor/frmsubmenu.h"
 #include "editor/problemlist.h"
-#include "editor/treefind.h"
+#include "model/treefind.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
 #include "platform/widgets/commands.h"
 #include "platform/widgets/richtextbox.h"
 #include "platform/widgets/textbox.h"
-#include "platform/widgets/treediagram.h"
 #include "platform/widgets/treewidget.h"
 
 #include <QAction>

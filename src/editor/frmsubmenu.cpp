@@ -1,7 +1,7 @@
 #include "editor/frmsubmenu.h"
 
-#include "editor/treecopy.h"
 #include "model/emmulator.h"
+#include "model/treecopy.h"
 #include "platform/widgets/commands.h"
 
 #include <QCoreApplication>

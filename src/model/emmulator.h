@@ -86,7 +86,7 @@ class Emmulator {
   QString PartlyLoaded;
 
   // `top` and its subtree have left the tree but may outlive the container: they
-  // must then stop pointing at it. Called by Remove.
+  // must then stop pointing at it. Called by Detach (so by link::Remove too).
   void Detached(const LinkPtr& top);
 
  private:

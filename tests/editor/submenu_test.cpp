@@ -2,9 +2,9 @@
 // paste cases, and a paste that needs no recursion.
 
 #include "editor/frmsubmenu.h"
-#include "editor/treecopy.h"
 #include "editorkit.h"
 #include "model/emmulator.h"
+#include "model/treecopy.h"
 #include "model/walk.h"
 #include "platform/widgets/commands.h"
 

@@ -109,52 +109,59 @@ TEST_F(KnowFileSave, UnfaithfulTextsAreRefusedNamingTheNode) {
   }
 }
 
+// A save to `path` fails, says `reason` about the file, leaves the folder as it
+// was and Change True.
+void expectPlaceRefused(const TempDir& t, const QString& path, const QString& reason) {
+  const QStringList before = QDir(t.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  Base base;
+  {
+    ScriptedDialogs dialogs;
+    dialogs.expectMessage(QString(), MsgResult::OK);
+    EXPECT_FALSE(base.w.Know.SaveKnowToFile(path));
+    EXPECT_EQ(dialogs.last().text, u"Невозможно сохранить базу знаний в файл \""_s +
+                                       QDir::toNativeSeparators(path) + u"\".\n"_s + reason);
+  }
+  EXPECT_TRUE(base.w.Know.Change);
+  EXPECT_EQ(QDir(t.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
 TEST_F(KnowFileSave, UnwritablePlacesAreReported) {
+  const QString notAFile = u"Это не имя файла."_s;
   struct Case {
     const char* what;
     std::function<QString(const TempDir&)> path;  // where to save
-    bool rootOnly;                                // needs a permission a root user ignores
+    QString reason;
   } cases[] = {
-      {"missing folder", [](const TempDir& t) { return t.file(u"nowhere/kb.bz"_s); }, false},
+      {"missing folder", [](const TempDir& t) { return t.file(u"nowhere/kb.bz"_s); },
+       u"Папка не найдена."_s},
       {"a folder as the path",
        [](const TempDir& t) {
          QDir(t.path()).mkdir(u"folder.bz"_s);
          return t.file(u"folder.bz"_s);
        },
-       false},
-      {"empty path", [](const TempDir&) { return QString(); }, false},
+       notAFile},
+      {"empty path", [](const TempDir&) { return QString(); }, notAFile},
       {"a FIFO as the path",
        [](const TempDir& t) {
          ::mkfifo(QFile::encodeName(t.file(u"pipe.bz"_s)).constData(), 0600);
          return t.file(u"pipe.bz"_s);
        },
-       false},
-      {"read-only folder",
-       [](const TempDir& t) {
-         QDir(t.path()).mkdir(u"ro"_s);
-         QFile::setPermissions(t.file(u"ro"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-         return t.file(u"ro/kb.bz"_s);
-       },
-       true},
+       notAFile},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    if (k.rootOnly && geteuid() == 0) continue;  // root writes anywhere
     TempDir t;
-    const QString path = k.path(t);
-    const QStringList before = QDir(t.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    Base base;
-    {
-      ScriptedDialogs dialogs;
-      dialogs.expectMessage(QString(), MsgResult::OK);
-      EXPECT_FALSE(base.w.Know.SaveKnowToFile(path));
-      EXPECT_FALSE(dialogs.last().text.isEmpty());
-    }
-    EXPECT_TRUE(base.w.Know.Change);
-    EXPECT_EQ(QDir(t.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QFile::setPermissions(t.file(u"ro"_s),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    expectPlaceRefused(t, k.path(t), k.reason);
   }
+}
+
+TEST_F(KnowFileSave, ReadOnlyFolderIsReported) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  QDir(tmp.path()).mkdir(u"ro"_s);
+  QFile::setPermissions(tmp.file(u"ro"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  expectPlaceRefused(tmp, tmp.file(u"ro/kb.bz"_s), u"Нет доступа к файлу или папке."_s);
+  QFile::setPermissions(tmp.file(u"ro"_s),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(KnowFileSave, ReadOnlyExistingFileIsKept) {
@@ -162,14 +169,8 @@ TEST_F(KnowFileSave, ReadOnlyExistingFileIsKept) {
   const QByteArray old = "old|||\r\n";
   const QString path = tmp.write(u"old.bz"_s, old);
   QFile::setPermissions(path, QFileDevice::ReadOwner);
-  Base base;
-  {
-    ScriptedDialogs dialogs;
-    dialogs.expectMessage(QString(), MsgResult::OK);
-    EXPECT_FALSE(base.w.Know.SaveKnowToFile(path));
-  }
+  expectPlaceRefused(tmp, path, u"Нет доступа к файлу или папке."_s);
   EXPECT_EQ(readBytes(path), old);
-  EXPECT_TRUE(base.w.Know.Change);
 }
 
 TEST(KnowFileSaveDevice, DevicesThatFailOrTakeLessThanAsked) {

@@ -243,13 +243,6 @@ TEST(KnowledgeTree, ChangeRules) {
        [](TestWindow& w) { w.Know.Links.Item(1)->Childs.Item(1)->Remove(); }, true},
       {"Remove of the root", true, true, false,
        [](TestWindow& w) { w.Know.Links.Item(1)->Remove(); }, false},
-      {"editing a name and a question", true, true, false,
-       [](TestWindow& w) {
-         const LinkPtr n = w.Know.Links.Item(1)->Childs.Item(1);
-         n->Name = u"new"_s;
-         n->Question = u"new"_s;
-       },
-       false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

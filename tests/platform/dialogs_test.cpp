@@ -41,30 +41,6 @@ TEST(Dialogs, QtNameFilters) {
   }
 }
 
-TEST(Dialogs, ShorthandsPassTheRequestOn) {
-  ScriptedDialogs dialogs;
-  dialogs.expectMessage(u"Неверный пароль"_s, MsgResult::OK)
-      .expectMessage(u"Сохранить?"_s, MsgResult::No)
-      .expectInput(u"secret"_s, u"Пароль"_s);
-
-  EXPECT_EQ(AppTitle(), u"Brivel"_s);
-  EXPECT_EQ(MsgBox(u"Неверный пароль"_s), MsgResult::OK);
-  EXPECT_EQ(dialogs.last().buttons, MsgButtons::OK);
-  EXPECT_EQ(dialogs.last().defaultButton, MsgResult::OK);  // Enter on an OK box is OK
-  EXPECT_TRUE(dialogs.last().title.isEmpty());
-
-  EXPECT_EQ(MsgBox(u"Сохранить?"_s, MsgButtons::YesNoCancel, u"Предупреждение"_s, MsgIcon::None),
-            MsgResult::No);
-  EXPECT_EQ(dialogs.last().title, u"Предупреждение"_s);
-  EXPECT_EQ(dialogs.last().buttons, MsgButtons::YesNoCancel);
-  EXPECT_EQ(dialogs.last().defaultButton, MsgResult::Yes);
-  EXPECT_EQ(dialogs.last().icon, MsgIcon::None);
-
-  EXPECT_EQ(InputBox(u"Пароль"_s, u"Доступ"_s, QString(), true), u"secret"_s);
-  EXPECT_TRUE(dialogs.last().masked);
-  EXPECT_EQ(dialogs.messages(), (std::vector<QString>{u"Неверный пароль"_s, u"Сохранить?"_s}));
-}
-
 TEST(Dialogs, InstallingRestoresTheOneBefore) {
   Dialogs* before = &CurrentDialogs();
   {

@@ -1,9 +1,9 @@
-#include "platform/widgets/diagramwindow.h"
+#include "diagram/diagramwindow.h"
 
+#include "diagram/diagramexport.h"
+#include "diagram/diagramscene.h"
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
-#include "platform/widgets/diagramexport.h"
-#include "platform/widgets/diagramscene.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "editor/treecopy.h"
+#include "model/treecopy.h"
 
 #include "model/keycounter.h"
 #include "model/walk.h"

@@ -2,7 +2,7 @@
 // Draws a laid-out diagram into a graphics scene, at Graphviz's places: boxes
 // with their lines of text, edges with their arrows and labels.
 
-#include "platform/diagram/graphvizlayout.h"
+#include "diagram/graphvizlayout.h"
 
 class QGraphicsScene;
 

@@ -4,7 +4,7 @@
 // thread: layouts run one at a time, because dot keeps its working state in
 // globals.
 
-#include "platform/diagram/diagramgraph.h"
+#include "diagram/diagramgraph.h"
 
 #include <QByteArray>
 #include <QPointF>

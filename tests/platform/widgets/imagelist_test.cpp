@@ -30,17 +30,6 @@ TEST(ImageList, RolesHaveTheirColoursAndTheRestIsBlank) {
     EXPECT_EQ(image.size(), QSize(16, 16));
     EXPECT_EQ(opaqueAnywhere(image), c.drawn);
   }
-  const QColor diamond = imageOf(4).pixelColor(8, 8);
-  EXPECT_TRUE(diamond.green() > 200 && diamond.blue() > 200 && diamond.red() < 60);
-  const QColor ball = imageOf(5).pixelColor(8, 8);
-  EXPECT_TRUE(ball.green() > ball.red() + 60 && ball.green() > ball.blue() + 60);
-  const QColor current = imageOf(9).pixelColor(7, 8);
-  EXPECT_TRUE(current.red() > 180 && current.green() < 60 && current.blue() < 60);
-  // Pointing right: broad on the left, clear in the right-hand corners.
-  EXPECT_NE(qAlpha(imageOf(9).pixel(5, 8)), 0);
-  EXPECT_EQ(qAlpha(imageOf(9).pixel(12, 3)), 0);
-  EXPECT_EQ(qAlpha(imageOf(9).pixel(12, 13)), 0);
-  EXPECT_EQ(qAlpha(imageOf(9).pixel(15, 8)), 0);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // the middle of a layout). Jobs share one worker, since Graphviz lays out one
 // graph at a time; a job cancelled before its turn does no work.
 
-#include "platform/diagram/diagramgraph.h"
-#include "platform/diagram/graphvizlayout.h"
+#include "diagram/diagramgraph.h"
+#include "diagram/graphvizlayout.h"
 
 #include <QObject>
 

@@ -1,14 +1,14 @@
 // Tree diagrams: what Graphviz draws (read back from its own SVG), the depth
 // limit of a large subtree, a cancelled layout, and the export of a diagram.
 
+#include "diagram/diagramgraph.h"
+#include "diagram/diagramjob.h"
+#include "diagram/diagramwindow.h"
+#include "diagram/graphvizlayout.h"
+#include "diagram/treediagram.h"
 #include "model/emmulator.h"
 #include "model/link.h"
 #include "platform/commondialog.h"
-#include "platform/diagram/diagramgraph.h"
-#include "platform/diagram/diagramjob.h"
-#include "platform/diagram/graphvizlayout.h"
-#include "platform/widgets/diagramwindow.h"
-#include "platform/widgets/treediagram.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>

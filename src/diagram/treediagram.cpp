@@ -1,10 +1,10 @@
-#include "platform/widgets/treediagram.h"
+#include "diagram/treediagram.h"
 
+#include "diagram/diagramgraph.h"
+#include "diagram/diagramjob.h"
+#include "diagram/diagramwindow.h"
 #include "model/link.h"
-#include "platform/diagram/diagramgraph.h"
-#include "platform/diagram/diagramjob.h"
 #include "platform/dialogs.h"
-#include "platform/widgets/diagramwindow.h"
 
 #include <QProgressDialog>
 #include <QTimer>

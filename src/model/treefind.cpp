@@ -1,4 +1,4 @@
-#include "editor/treefind.h"
+#include "model/treefind.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 // A diagram into a file: SVG as Graphviz wrote it, PNG and PDF drawn from the
 // scene the window shows. The file is replaced whole or not at all.
 
+#include "diagram/graphvizlayout.h"
 #include "model/fileresult.h"
-#include "platform/diagram/graphvizlayout.h"
 
 #include <QString>
 

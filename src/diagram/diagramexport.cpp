@@ -1,4 +1,4 @@
-#include "platform/widgets/diagramexport.h"
+#include "diagram/diagramexport.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/diagram/diagramjob.h"
+#include "diagram/diagramjob.h"
 
 #include <QMetaObject>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "platform/diagram/diagramgraph.h"
+#include "diagram/diagramgraph.h"
 
 #include "model/link.h"
 

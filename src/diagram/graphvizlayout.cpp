@@ -1,4 +1,4 @@
-#include "platform/diagram/graphvizlayout.h"
+#include "diagram/graphvizlayout.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,4 +1,4 @@
-#include "platform/widgets/diagramscene.h"
+#include "diagram/diagramscene.h"
 
 #include <QBrush>
 #include <QFont>

@@ -1,13 +1,13 @@
 // The diagram window: zoom, and the export through the save dialog into SVG,
 // PNG and PDF, a file that cannot be written reported and not left behind.
 
-#include "platform/widgets/diagramwindow.h"
+#include "diagram/diagramwindow.h"
 
+#include "diagram/diagramexport.h"
+#include "diagram/graphvizlayout.h"
 #include "model/emmulator.h"
 #include "model/link.h"
 #include "platform/commondialog.h"
-#include "platform/diagram/graphvizlayout.h"
-#include "platform/widgets/diagramexport.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
