@@ -69,6 +69,10 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   connect(ui.Timer1, &QTimer::timeout, this, &frmPlay::Timer1_Timer);
   connect(ui.Timer2, &QTimer::timeout, this, &frmPlay::Timer2_Timer);
   connect(ui.Timer3, &QTimer::timeout, this, &frmPlay::Timer3_Timer);
+  connect(&Doc, &Document::LoadEnded, this, [this] {
+    endLoad();
+    endStart();
+  });
 
   mnuReport = new QAction(u"Отчёт о консультации…"_s, this);
   mnuReport->setObjectName(u"mnuReport"_s);
@@ -84,13 +88,9 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   for (QTimer* timer : {ui.Timer1, ui.Timer2, ui.Timer3}) timer->start();
 }
 
-frmPlay::~frmPlay() {
-  Engine.View = nullptr;
-  Know.Editor = nullptr;  // a load cut off here draws nothing
-  loader_.reset();
-}
+frmPlay::~frmPlay() { Engine.View = nullptr; }
 
-frmPlay::LoadPace frmPlay::Pace;
+frmPlay::LoadPace& frmPlay::Pace = Document::Pace;
 
 QString frmPlay::LoadingText() { return u"Идёт загрузка базы знаний…"_s; }
 
@@ -148,10 +148,7 @@ frmPlay* frmPlay::begin(const QString& FileName, const Placer& place, AfterLoad 
   w->Know.CreateRootLink();
   w->Know.Editor = w;
   w->afterLoad_ = std::move(then);
-  // Until the whole file is read, a save onto it must ask first.
-  w->Know.PartlyLoaded = FileName;
-  w->loader_ = std::make_unique<KnowLoader>(w->Know, FileName);
-  if (!w->loader_->Step(Pace.first)) {
+  if (w->Doc.Load(FileName)) {
     w->endLoad();
     // Shown at its full size before the first question: the option buttons that
     // fit depend on it.
@@ -167,30 +164,11 @@ frmPlay* frmPlay::begin(const QString& FileName, const Placer& place, AfterLoad 
   w->mnuReport->setEnabled(false);
   w->ui.Timer3->stop();  // it would say that there is nothing to ask
   w->ui.Label1->setText(LoadingText());
-  w->loadTimer_ = new QTimer(w);
-  connect(w->loadTimer_, &QTimer::timeout, w, &frmPlay::LoadSlice);
-  w->loadTimer_->start(0);
   return w;
 }
 
-void frmPlay::LoadSlice() {
-  if (!loader_ || loader_->Step(Pace.slice)) return;
-  endLoad();
-  endStart();
-}
-
-void frmPlay::CancelLoad() {
-  if (!loader_) return;
-  loader_->Cancel();
-  endLoad();
-  endStart();
-}
-
 void frmPlay::endLoad() {
-  if (loadTimer_) loadTimer_->stop();
-  const FileResult result = loader_->Result();
-  loader_.reset();
-  if (result.ok) Know.PartlyLoaded.clear();
+  const FileResult& result = Doc.LoadResult();
   mnuReport->setEnabled(true);
   if (!result.ok) MsgBox(result.message, MsgButtons::OK);
   SelNode = Links.Nodes(1);
@@ -355,7 +333,7 @@ void frmPlay::paintEvent(QPaintEvent* event) {
 frmReport* frmPlay::ReportWindow() const { return report_; }
 
 void frmPlay::ShowReport() {
-  if (loader_) return;
+  if (Loading()) return;
   const ConsultationReport report = MakeReport(Engine, QDateTime::currentDateTime());
   if (report_) {
     report_->SetReport(report);
@@ -396,7 +374,7 @@ bool frmPlay::SaveSess() {
 void frmPlay::Form_Unload(bool& Cancel) {
   // While the base is read there is no consultation yet, and nothing to save;
   // without a file a session could not name its base.
-  if (SaveSession || loader_ || FileName.isEmpty()) return;
+  if (SaveSession || Loading() || FileName.isEmpty()) return;
   const MsgResult answer = MsgBox(u"Внимание сессия не сохранена, вы хотите сохранить сессию?"_s,
                                   MsgButtons::YesNoCancel, u"Предупреждение"_s);
   if (answer == MsgResult::Cancel) {
@@ -413,7 +391,7 @@ void frmPlay::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (loadTimer_) loadTimer_->stop();  // a closed window reads no further
+  Doc.StopReading();  // a closed window reads no further
   event->accept();
 }
 

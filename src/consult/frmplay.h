@@ -61,16 +61,10 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
                             const Placer& place);
 
   // How a start reads: `first` before the window is placed, then `slice` a turn
-  // of the event loop. Tests shrink them to force the slices.
-  struct LoadPace {
-    KnowLoader::Budget first = KnowLoader::Budget::Time(std::chrono::milliseconds(100));
-    KnowLoader::Budget slice = KnowLoader::Budget::Time(std::chrono::milliseconds(25));
-  };
-  static LoadPace Pace;
+  // of the event loop (the document's pace). Tests shrink them to force the slices.
+  using LoadPace = Document::LoadPace;
+  static LoadPace& Pace;
 
-  const KnowLoader* Loading() const override { return loader_.get(); }
-  // Stops the load: reported as a load cut short, the consultation starts on what was read.
-  void CancelLoad() override;
   // What Label1 says while the base is read.
   static QString LoadingText();
 
@@ -157,7 +151,6 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
  private:
   using AfterLoad = std::function<void(frmPlay&)>;
   static frmPlay* begin(const QString& FileName, const Placer& place, AfterLoad then);
-  void LoadSlice();
   // Reports how the load ended and sets SelNode.
   void endLoad();
   // The first node, then what the start was given to do after the load.
@@ -179,9 +172,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   brivel::CommonDialog CommonDialog;    // for SaveSess
   brivel::CommonDialog ReportFile;      // for the report's PDF
   QPointer<frmReport> report_;
-  std::vector<LinkPtr> listed_;         // the node of each path-list item, by row
-  std::unique_ptr<KnowLoader> loader_;  // while the base is read
-  QTimer* loadTimer_ = nullptr;         // one slice a tick
+  std::vector<LinkPtr> listed_;  // the node of each path-list item, by row
   AfterLoad afterLoad_;
   QPointer<QWidget> holder_;
 };
