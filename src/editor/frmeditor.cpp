@@ -128,6 +128,11 @@ frmEditor::frmEditor(QWidget* parent)
     Form_Resize();
   });
 
+  connect(&Doc, &Document::LoadEnded, this, [this] {
+    endLoad();
+    emit Loaded();
+  });
+
   // Form_Load
   Class = u"Editor"_s;
   ui.Timer1->start();
@@ -155,6 +160,30 @@ void frmEditor::CreateNewBZ() {
   Links.Nodes.Clear();
   Know.CreateRootLink();
   undo_->clear();
+}
+
+bool frmEditor::Load(const QString& path) {
+  if (Doc.Load(path)) {
+    endLoad();
+    return true;
+  }
+  // The reading places each record by the nodes read before it: no edits meanwhile.
+  setEnabled(false);
+  return false;
+}
+
+QString frmEditor::LoadCancelledText(std::int64_t records) {
+  return u"Загрузка базы знаний прервана. Прочитано записей: %1; в редакторе только "
+         u"прочитанная часть базы."_s.arg(records);
+}
+
+void frmEditor::endLoad() {
+  setEnabled(true);
+  const FileResult& result = Doc.LoadResult();
+  if (Doc.LoadCancelled())
+    MsgBox(LoadCancelledText(Doc.LoadedRecords()), MsgButtons::OK);
+  else if (!result.ok)
+    MsgBox(result.message, MsgButtons::OK);
 }
 
 bool frmEditor::SaveAs() {
@@ -235,7 +264,13 @@ void frmEditor::Text2_Change() {
   push(new FieldCommand(*this, root, EditField::Password, ui.Text2->text(), chain_));
 }
 
-void frmEditor::push(QUndoCommand* command) { undo_->push(command); }
+void frmEditor::push(QUndoCommand* command) {
+  if (Loading()) {
+    delete command;  // a base being read takes no edits
+    return;
+  }
+  undo_->push(command);
+}
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
   if (field == EditField::Password) {
@@ -417,7 +452,7 @@ frmPlay* frmEditor::ConsultFromHere() {
 void frmEditor::Timer1_Timer() {
   if (Know.GetDBCOmment().isEmpty()) return;
   QString caption = u"База знаний - "_s + Know.GetDBName();
-  if (Know.Change) caption += u" *"_s;
+  if (Doc.Modified()) caption += u" *"_s;
   if (windowTitle() != caption) setWindowTitle(caption);
 }
 
@@ -443,7 +478,8 @@ void frmEditor::Form_Resize() {
 }
 
 void frmEditor::Form_Unload(bool& Cancel) {
-  if (!Know.Change && !FileName.isEmpty()) return;
+  // While the base is read nothing has been edited: the file is all there is.
+  if (Loading() || (!Doc.Modified() && !FileName.isEmpty())) return;
   const MsgResult answer =
       MsgBox(u"База знаний не сохранена. Сохранить?"_s, MsgButtons::YesNoCancel,
              u"Предупреждение"_s, MsgIcon::None, MsgResult::Yes);
@@ -459,10 +495,12 @@ void frmEditor::closeEvent(QCloseEvent* event) {
   StoreLinkProperties();
   bool Cancel = false;
   Form_Unload(Cancel);
-  if (Cancel)
+  if (Cancel) {
     event->ignore();
-  else
-    event->accept();
+    return;
+  }
+  Doc.StopReading();  // a closed window reads no further
+  event->accept();
 }
 
 void frmEditor::resizeEvent(QResizeEvent* event) {
