@@ -51,6 +51,10 @@ QString frmPlay::NothingToAsk() { return u"В базе знаний нет во�
 frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   ui.setupUi(this);
   Engine.View = this;
+  connect(&Doc, &Document::LoadEnded, this, [this] {
+    endLoad();
+    endStart();
+  });
 
   connect(ui.ListView1, &QListWidget::itemClicked, this, &frmPlay::ListView1_ItemClick);
   connect(ui.ListView1, &QListWidget::itemActivated, this, &frmPlay::ListView1_ItemClick);
@@ -69,10 +73,6 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   connect(ui.Timer1, &QTimer::timeout, this, &frmPlay::Timer1_Timer);
   connect(ui.Timer2, &QTimer::timeout, this, &frmPlay::Timer2_Timer);
   connect(ui.Timer3, &QTimer::timeout, this, &frmPlay::Timer3_Timer);
-  connect(&Doc, &Document::LoadEnded, this, [this] {
-    endLoad();
-    endStart();
-  });
 
   mnuReport = new QAction(u"Отчёт о консультации…"_s, this);
   mnuReport->setObjectName(u"mnuReport"_s);

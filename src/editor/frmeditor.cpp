@@ -50,6 +50,10 @@ frmEditor::frmEditor(QWidget* parent)
   ui.setupUi(this, &Links);
   ui.CheckList->setModel(problems_);
   Know.ItemByItem = true;  // every label follows its node's name here
+  connect(&Doc, &Document::LoadEnded, this, [this] {
+    endLoad();
+    emit Loaded();
+  });
 
   Links.NodeClick = [this](const TreeItem& item) { Links_NodeClick(item); };
   Links.MouseDown = [this](int b, int s, int x, int y) { Links_MouseDown(b, s, x, y); };
@@ -126,11 +130,6 @@ frmEditor::frmEditor(QWidget* parent)
   connect(ui.CheckClose, &QToolButton::clicked, this, [this] {
     ui.CheckPanel->hide();
     Form_Resize();
-  });
-
-  connect(&Doc, &Document::LoadEnded, this, [this] {
-    endLoad();
-    emit Loaded();
   });
 
   // Form_Load
