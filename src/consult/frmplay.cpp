@@ -1,8 +1,7 @@
 #include "consult/frmplay.h"
 
-#include "consult/elide.h"
+#include "consult/answerpanel.h"
 #include "consult/frmreport.h"
-#include "consult/linklabel.h"
 #include "consult/report.h"
 #include "diagram/treediagram.h"
 #include "model/treecopy.h"
@@ -11,18 +10,13 @@
 #include "platform/widgets/imagelist.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,14 +31,6 @@ namespace {
 constexpr int kImagePath = 5;
 constexpr int kImageCurrent = 9;
 constexpr int kImageRole = Qt::UserRole;
-
-const QColor kEarlierButton(255, 160, 160);
-const QColor kOptionText(0, 0, 0);
-const QColor kEarlierOption(255, 0, 0);
-
-QColor grayText() {
-  return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
-}
 
 // A question may carry CR LF from the file; a label wants bare line ends.
 QString displayText(const QString& text) {
@@ -66,29 +52,20 @@ QString frmPlay::NothingToAsk() { return u"В базе знаний нет во�
 frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   ui.setupUi(this);
   Engine.View = this;
+  connect(&Doc, &Document::LoadEnded, this, [this] {
+    endLoad();
+    endStart();
+  });
 
   connect(ui.ListView1, &QListWidget::itemClicked, this, &frmPlay::ListView1_ItemClick);
   connect(ui.ListView1, &QListWidget::itemActivated, this, &frmPlay::ListView1_ItemClick);
-  connect(ui.EndButton, &QPushButton::clicked, this, &frmPlay::EndButton_Click);
-  connect(ui.Frame2->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmPlay::ensureOptions);
-  for (QWidget* control : std::initializer_list<QWidget*>{ui.ListView1, ui.Label2, ui.Label4,
-                                                          ui.Command1, ui.Command2, ui.EndButton})
-    control->installEventFilter(this);
-  ui.Frame2->viewport()->installEventFilter(this);
-  ui.Frame2->verticalScrollBar()->installEventFilter(this);
-  design_ = {ui.Label1->geometry(),    ui.Frame1->geometry(), ui.Frame2->geometry(),
-             ui.ListView1->geometry(), ui.Frame3->geometry(), ui.Option1.front()->geometry()};
-  {
-    const QRadioButton* model = ui.Option1.front();
-    optionIndent_ =
-        model->sizeHint().width() - model->fontMetrics().horizontalAdvance(model->text());
-  }
-  // Nothing is asked before the first question comes, with its answers.
-  ui.Label1->clear();
-  connect(ui.Label2, &LinkLabel::clicked, this, &frmPlay::Label2_Click);
-  connect(ui.Label4, &LinkLabel::clicked, this, &frmPlay::Label4_Click);
-  connect(ui.Command1, &QPushButton::clicked, this, &frmPlay::Command1_Click);
-  connect(ui.Command2, &QPushButton::clicked, this, &frmPlay::Command2_Click);
+  panel_ = std::make_unique<AnswerPanel>(ui, this);
+  connect(panel_.get(), &AnswerPanel::Yes, this, &frmPlay::Command1_Click);
+  connect(panel_.get(), &AnswerPanel::No, this, &frmPlay::Command2_Click);
+  connect(panel_.get(), &AnswerPanel::Choose, this, &frmPlay::Option1_Click);
+  connect(panel_.get(), &AnswerPanel::Back, this, &frmPlay::Label2_Click);
+  connect(panel_.get(), &AnswerPanel::Forward, this, &frmPlay::Label4_Click);
+  connect(panel_.get(), &AnswerPanel::First, this, &frmPlay::EndButton_Click);
   connect(ui.Timer1, &QTimer::timeout, this, &frmPlay::Timer1_Timer);
   connect(ui.Timer2, &QTimer::timeout, this, &frmPlay::Timer2_Timer);
   connect(ui.Timer3, &QTimer::timeout, this, &frmPlay::Timer3_Timer);
@@ -115,13 +92,9 @@ void frmPlay::Run(Command id) {
   if (id == Command::Diagram) ShowDiagram();
 }
 
-frmPlay::~frmPlay() {
-  Engine.View = nullptr;
-  Know.Editor = nullptr;  // a load cut off here draws nothing
-  loader_.reset();
-}
+frmPlay::~frmPlay() { Engine.View = nullptr; }
 
-frmPlay::LoadPace frmPlay::Pace;
+frmPlay::LoadPace& frmPlay::Pace = Document::Pace;
 
 QString frmPlay::LoadingText() { return u"Идёт загрузка базы знаний…"_s; }
 
@@ -179,10 +152,7 @@ frmPlay* frmPlay::begin(const QString& FileName, const Placer& place, AfterLoad 
   w->Know.CreateRootLink();
   w->Know.Editor = w;
   w->afterLoad_ = std::move(then);
-  // Until the whole file is read, a save onto it must ask first.
-  w->Know.PartlyLoaded = FileName;
-  w->loader_ = std::make_unique<KnowLoader>(w->Know, FileName);
-  if (!w->loader_->Step(Pace.first)) {
+  if (w->Doc.Load(FileName)) {
     w->endLoad();
     // Shown at its full size before the first question: the option buttons that
     // fit depend on it.
@@ -197,30 +167,11 @@ frmPlay* frmPlay::begin(const QString& FileName, const Placer& place, AfterLoad 
   w->TransformButton();  // no question and no answers yet
   w->ui.Timer3->stop();  // it would say that there is nothing to ask
   w->ui.Label1->setText(LoadingText());
-  w->loadTimer_ = new QTimer(w);
-  connect(w->loadTimer_, &QTimer::timeout, w, &frmPlay::LoadSlice);
-  w->loadTimer_->start(0);
   return w;
 }
 
-void frmPlay::LoadSlice() {
-  if (!loader_ || loader_->Step(Pace.slice)) return;
-  endLoad();
-  endStart();
-}
-
-void frmPlay::CancelLoad() {
-  if (!loader_) return;
-  loader_->Cancel();
-  endLoad();
-  endStart();
-}
-
 void frmPlay::endLoad() {
-  if (loadTimer_) loadTimer_->stop();
-  const FileResult result = loader_->Result();
-  loader_.reset();
-  if (result.ok) Know.PartlyLoaded.clear();
+  const FileResult& result = Doc.LoadResult();
   if (!result.ok) MsgBox(result.message, MsgButtons::OK);
   SelNode = Links.Nodes(1);
 }
@@ -255,152 +206,7 @@ void frmPlay::RestoreSession(const SessionRecord& record, SessionReadStatus stat
 // Presentation
 
 void frmPlay::TransformButton() {
-  shown_ = Engine.Present();
-  removeOptions();
-  const bool yesNo = shown_.Kind == PresentationKind::YesNo;
-  const bool end = shown_.Kind == PresentationKind::End;
-  ui.Frame1->setVisible(yesNo);
-  ui.Command1->setVisible(yesNo);
-  ui.Command2->setVisible(yesNo);
-  ui.EndLabel->setVisible(end);
-  ui.EndButton->setVisible(end);
-  if (yesNo) {
-    SetBackColor(ui.Command1, shown_.YesMarked ? kEarlierButton : ButtonFace());
-    SetBackColor(ui.Command2, shown_.NoMarked ? kEarlierButton : ButtonFace());
-  }
-  // The question comes with its answers, not a tick later.
-  setQuestion(NowLink ? displayText(NowLink->Question) : NothingToAsk());
-  for (QPushButton* button : {ui.Command1, ui.Command2})
-    button->setAccessibleDescription(ui.Label1->text());
-  optionWidth_ = 0;
-  if (shown_.Kind == PresentationKind::Choices) {
-    ui.Option1.resize(std::size_t(shown_.Options.size()) + 1, nullptr);
-    const QFontMetrics metrics(ui.Option1.front()->font());
-    for (const QString& name : std::as_const(shown_.Options))
-      optionWidth_ = std::max(optionWidth_, metrics.horizontalAdvance(name));
-    optionWidth_ += optionIndent_;
-  }
-  SetForeColor(ui.Label2, shown_.BackEnabled ? LinkColor() : grayText());
-  SetForeColor(ui.Label4, shown_.ForwardEnabled ? LinkColor() : grayText());
-  ui.Frame2->verticalScrollBar()->setValue(0);
-  Form_Resize();
-  focusAnswer();
-}
-
-void frmPlay::setQuestion(const QString& text) {
-  if (ui.Label1->text() == text) return;
-  ui.Label1->setText(text);
-  ui.Label1->setAccessibleName(text);
-}
-
-void frmPlay::focusAnswer() {
-  switch (shown_.Kind) {
-    case PresentationKind::YesNo:
-      (shown_.NoMarked && !shown_.YesMarked ? ui.Command2 : ui.Command1)->setFocus();
-      break;
-    case PresentationKind::Choices: {
-      const auto marked = std::find(shown_.OptionMarked.begin(), shown_.OptionMarked.end(), true);
-      focusOption(
-          marked == shown_.OptionMarked.end() ? 1 : int(marked - shown_.OptionMarked.begin()) + 1);
-      break;
-    }
-    case PresentationKind::End:
-      ui.EndButton->setFocus();
-      break;
-    case PresentationKind::None:
-      break;
-  }
-}
-
-void frmPlay::removeOptions() {
-  // The button being clicked may be among them: it goes once its click is over.
-  for (std::size_t i = 1; i < ui.Option1.size(); ++i) {
-    if (QRadioButton* option = ui.Option1[i]) {
-      option->hide();
-      option->deleteLater();
-    }
-  }
-  ui.Option1.resize(1);
-}
-
-void frmPlay::placeOption(int index, QRadioButton* option) const {
-  const QRect& model = placed_.Option1;
-  option->setGeometry(model.left(), OptionTop(model.top(), index), model.width(), model.height());
-  const QString& name = shown_.Options.at(index - 1);
-  const QString caption = Elided(name, option->fontMetrics(), model.width() - optionIndent_);
-  if (option->text() != caption) {
-    option->setText(caption);
-    option->setToolTip(caption == name ? QString() : name);
-  }
-}
-
-QRadioButton* frmPlay::makeOption(int index) {
-  const QRadioButton* model = ui.Option1.front();
-  auto* option = new QRadioButton(ui.Frame2Contents);
-  option->setObjectName(model->objectName());
-  option->setFont(model->font());
-  option->setPalette(model->palette());
-  option->setAutoExclusive(false);
-  option->setFocusPolicy(model->focusPolicy());
-  SetForeColor(option, shown_.OptionMarked[std::size_t(index - 1)] ? kEarlierOption : kOptionText);
-  option->setAccessibleName(shown_.Options.at(index - 1));
-  option->setAccessibleDescription(
-      u"Вариант %1 из %2. %3"_s.arg(index).arg(shown_.Options.size()).arg(ui.Label1->text()));
-  placeOption(index, option);
-  option->installEventFilter(this);
-  connect(option, &QRadioButton::clicked, this, [this, index] { Option1_Click(index); });
-  // Tab goes through the choices in their order, whenever each was made.
-  QWidget* before = ui.Label4;
-  for (int i = index - 1; i >= 1; --i)
-    if (QRadioButton* made = ui.Option1[std::size_t(i)]) {
-      before = made;
-      break;
-    }
-  setTabOrder(before, option);
-  option->show();
-  ui.Option1[std::size_t(index)] = option;
-  return option;
-}
-
-void frmPlay::ensureOptions() {
-  if (shown_.Kind != PresentationKind::Choices) return;
-  const int n = int(shown_.Options.size());
-  // A page above and below the visible part stays made, so that scrolling shows no gap.
-  const int view = ui.Frame2->viewport()->height();
-  const int from = ui.Frame2->verticalScrollBar()->value() - view;
-  const int to = from + 3 * view;
-  const int base = placed_.Option1.top(), height = placed_.Option1.height();
-  const int first = std::max(1, (from - base - height) / kOptionStep);
-  const int last = std::min(n, std::max(0, (to - base) / kOptionStep + 1));
-  const QWidget* focused = QApplication::focusWidget();
-  for (int i = 1; i <= n; ++i) {
-    QRadioButton*& option = ui.Option1[std::size_t(i)];
-    if (i >= first && i <= last) {
-      if (!option) makeOption(i);
-    } else if (option && option != focused) {
-      option->hide();
-      option->deleteLater();
-      option = nullptr;
-    }
-  }
-}
-
-void frmPlay::focusOption(int index) {
-  if (shown_.Kind != PresentationKind::Choices || shown_.Options.isEmpty()) return;
-  index = std::clamp(index, 1, int(shown_.Options.size()));
-  const int top = OptionTop(placed_.Option1.top(), index);
-  ui.Frame2->ensureVisible(placed_.Option1.left(), top + placed_.Option1.height() / 2, 0,
-                           placed_.Option1.height());
-  ensureOptions();
-  QRadioButton* option = ui.Option1[std::size_t(index)];
-  if (!option) option = makeOption(index);
-  option->setFocus(Qt::OtherFocusReason);
-}
-
-int frmPlay::optionIndex(const QObject* control) const {
-  for (std::size_t i = 1; i < ui.Option1.size(); ++i)
-    if (ui.Option1[i] == control) return int(i);
-  return 0;
+  panel_->Show(Engine.Present(), NowLink ? displayText(NowLink->Question) : NothingToAsk());
 }
 
 int frmPlay::ItemImage(const QListWidgetItem* item) {
@@ -439,57 +245,7 @@ void frmPlay::ShowDiagram() {
 }
 
 bool frmPlay::KeyPress(QKeyEvent* event, QObject* target) {
-  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-  const int key = event->key();
-  if (mods == Qt::AltModifier && (key == Qt::Key_Left || key == Qt::Key_Right)) {
-    key == Qt::Key_Left ? Back() : Forward();
-    return true;
-  }
-  if (mods & ~Qt::ShiftModifier) return false;
-  if (key == Qt::Key_Backspace) {
-    Back();
-    return true;
-  }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    auto* button = qobject_cast<QAbstractButton*>(target);
-    if (!button) return false;
-    button->click();
-    return true;
-  }
-  if (const int at = optionIndex(target)) {
-    const int page = std::max(1, ui.Frame2->viewport()->height() / kOptionStep - 1);
-    const int n = int(shown_.Options.size());
-    const std::pair<int, int> moves[] = {
-        {Qt::Key_Up, at - 1}, {Qt::Key_Down, at + 1},      {Qt::Key_Home, 1},
-        {Qt::Key_End, n},     {Qt::Key_PageUp, at - page}, {Qt::Key_PageDown, at + page}};
-    for (const auto& [moveKey, to] : moves)
-      if (key == moveKey) {
-        focusOption(to);
-        return true;
-      }
-  }
-  const QString text = event->text();
-  if (text.size() != 1) return false;
-  const QChar typed = text.front().toLower();
-  const bool choices = shown_.Kind == PresentationKind::Choices;
-  const bool yesNo = shown_.Kind == PresentationKind::YesNo;
-  if (typed >= u'1' && typed <= u'9' && (choices || yesNo)) {
-    const int number = typed.digitValue();
-    if (yesNo && number <= 2)
-      number == 1 ? Yes() : No();
-    else if (choices && number <= shown_.Options.size())
-      Choose(number);
-    return true;
-  }
-  if (yesNo && (typed == u'д' || typed == u'y')) {
-    Yes();
-    return true;
-  }
-  if (yesNo && (typed == u'н' || typed == u'n')) {
-    No();
-    return true;
-  }
-  return false;
+  return panel_->KeyPress(event, target);
 }
 
 void frmPlay::keyPressEvent(QKeyEvent* event) {
@@ -497,8 +253,6 @@ void frmPlay::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmPlay::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && KeyPress(static_cast<QKeyEvent*>(event), watched))
-    return true;
   if (watched == holder_ && event->type() == QEvent::FocusIn) {
     // After the activation that gave it the focus has run its course.
     QTimer::singleShot(0, this, [this] {
@@ -507,12 +261,9 @@ bool frmPlay::eventFilter(QObject* watched, QEvent* event) {
       if (last && last != this && last->isVisible())
         last->setFocus(Qt::OtherFocusReason);
       else
-        focusAnswer();
+        panel_->FocusAnswer();
     });
   }
-  // A new width of the panel's inside (a scroll bar came or went) is a new layout.
-  if (watched == ui.Frame2->viewport() && event->type() == QEvent::Resize) Form_Resize();
-  if (watched == ui.Frame2->verticalScrollBar() && event->type() == QEvent::Show) Form_Resize();
   return QWidget::eventFilter(watched, event);
 }
 
@@ -554,7 +305,7 @@ void frmPlay::Timer2_Timer() {
 }
 
 void frmPlay::Timer3_Timer() {
-  setQuestion(NowLink ? displayText(NowLink->Question) : NothingToAsk());
+  panel_->SetQuestion(NowLink ? displayText(NowLink->Question) : NothingToAsk());
   Form_Resize();
 }
 
@@ -564,64 +315,7 @@ void frmPlay::ListView1_ItemClick(QListWidgetItem* Item) {
   ui.Label5->setText(displayText(listed_[std::size_t(row)]->Question));
 }
 
-int frmPlay::questionHeight(int width) {
-  // Measuring a long text is not free, and the layout runs every 100 ms.
-  if (width != questionWidth_ || ui.Label1->text() != questionText_) {
-    questionText_ = ui.Label1->text();
-    questionWidth_ = width;
-    questionHeight_ = std::max(0, ui.Label1->heightForWidth(width));
-  }
-  return questionHeight_;
-}
-
-void frmPlay::Form_Resize() {
-  if (layingOut_) return;
-  layingOut_ = true;
-  QScrollArea* panel = ui.Frame2;
-  // A scroll bar takes its width from the panel: the steps centre in what is left.
-  // Fitting may bring or take the bar; the second round sees the width that stays.
-  for (int round = 0; round < 3; ++round) {
-    const int view = panel->viewport()->width();
-    PlayLayout g = design_;
-    const QRect effective(panel->pos(), QSize(view + 2 * panel->frameWidth(), panel->height()));
-    g.Frame2 = effective;
-    LayOut(g, width(), height());
-    if (g.Frame2 == effective) g.Frame2 = panel->geometry();  // the step was skipped
-    design_ = g;
-    panel->setGeometry(g.Frame2);
-    ui.ListView1->setGeometry(g.ListView1);
-    ui.Frame3->setGeometry(g.Frame3);
-
-    PanelContent content;
-    content.Kind = shown_.Kind;
-    content.ViewWidth = panel->viewport()->width();
-    content.QuestionHeight = questionHeight(g.Label1.width());
-    content.Options = int(shown_.Options.size());
-    content.OptionWidth = optionWidth_;
-    const int endLabel = ui.EndLabel->sizeHint().height();
-    content.EndHeight = endLabel + 10 + ui.EndButton->height();
-    placed_ = FitPanel(g, content);
-
-    ui.Label1->setGeometry(placed_.Label1);
-    ui.Frame1->setGeometry(placed_.Frame1);
-    ui.Command1->setGeometry(placed_.Command1);
-    ui.Command2->setGeometry(placed_.Command2);
-    ui.Option1.front()->setGeometry(placed_.Option1);
-    const QRect& end = placed_.End;
-    ui.EndLabel->setGeometry(end.left(), end.top(), end.width(), endLabel);
-    // As wide as its caption wants, or as the panel allows.
-    const int button = std::min(std::max(142, ui.EndButton->sizeHint().width()), end.width());
-    ui.EndButton->setGeometry(end.left() + (end.width() - button) / 2, end.top() + endLabel + 10,
-                              button, ui.EndButton->height());
-    for (std::size_t i = 1; i < ui.Option1.size(); ++i)
-      if (QRadioButton* option = ui.Option1[i]) placeOption(int(i), option);
-    ui.Frame2Contents->resize(content.ViewWidth,
-                              std::max(panel->viewport()->height(), placed_.Height));
-    if (panel->viewport()->width() == view) break;
-  }
-  ensureOptions();
-  layingOut_ = false;
-}
+void frmPlay::Form_Resize() { panel_->LayOut(); }
 
 void frmPlay::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -629,6 +323,9 @@ void frmPlay::resizeEvent(QResizeEvent* event) {
 }
 
 void frmPlay::paintEvent(QPaintEvent* event) {
+  // Some layout steps read places that later steps set, so a layout settles
+  // over runs: one before each frame keeps a frame from showing a run behind.
+  // It is cheap when nothing moved (the question's height is kept).
   Form_Resize();
   QWidget::paintEvent(event);
 }
@@ -638,7 +335,7 @@ void frmPlay::paintEvent(QPaintEvent* event) {
 frmReport* frmPlay::ReportWindow() const { return report_; }
 
 void frmPlay::ShowReport() {
-  if (loader_) return;
+  if (Loading()) return;
   const ConsultationReport report = MakeReport(Engine, QDateTime::currentDateTime());
   if (report_) {
     report_->SetReport(report);
@@ -679,7 +376,7 @@ bool frmPlay::SaveSess() {
 void frmPlay::Form_Unload(bool& Cancel) {
   // While the base is read there is no consultation yet, and nothing to save;
   // without a file a session could not name its base.
-  if (SaveSession || loader_ || FileName.isEmpty()) return;
+  if (SaveSession || Loading() || FileName.isEmpty()) return;
   const MsgResult answer = MsgBox(u"Внимание сессия не сохранена, вы хотите сохранить сессию?"_s,
                                   MsgButtons::YesNoCancel, u"Предупреждение"_s);
   if (answer == MsgResult::Cancel) {
@@ -696,7 +393,7 @@ void frmPlay::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (loadTimer_) loadTimer_->stop();  // a closed window reads no further
+  Doc.StopReading();  // a closed window reads no further
   event->accept();
 }
 

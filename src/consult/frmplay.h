@@ -5,7 +5,6 @@
 
 #include "consult/consultation.h"
 #include "consult/frmplaycontrols.h"
-#include "consult/playlayout.h"
 #include "consult/sessionfile.h"
 #include "model/childwindow.h"
 #include "model/knowloader.h"
@@ -28,6 +27,7 @@ class QTimer;
 
 namespace brivel {
 
+class AnswerPanel;
 class frmReport;
 
 class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
@@ -61,16 +61,10 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
                             const Placer& place);
 
   // How a start reads: `first` before the window is placed, then `slice` a turn
-  // of the event loop. Tests shrink them to force the slices.
-  struct LoadPace {
-    KnowLoader::Budget first = KnowLoader::Budget::Time(std::chrono::milliseconds(100));
-    KnowLoader::Budget slice = KnowLoader::Budget::Time(std::chrono::milliseconds(25));
-  };
-  static LoadPace Pace;
+  // of the event loop (the document's pace). Tests shrink them to force the slices.
+  using LoadPace = Document::LoadPace;
+  static LoadPace& Pace;
 
-  const KnowLoader* Loading() const override { return loader_.get(); }
-  // Stops the load: reported as a load cut short, the consultation starts on what was read.
-  void CancelLoad() override;
   // What Label1 says while the base is read.
   static QString LoadingText();
 
@@ -161,7 +155,6 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
  private:
   using AfterLoad = std::function<void(frmPlay&)>;
   static frmPlay* begin(const QString& FileName, const Placer& place, AfterLoad then);
-  void LoadSlice();
   // Reports how the load ended and sets SelNode.
   void endLoad();
   // The first node, then what the start was given to do after the load.
@@ -174,39 +167,17 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   // Restores the engine from a session read with `status` and tells the user
   // what did not fit.
   void RestoreSession(const SessionRecord& record, SessionReadStatus status);
-  void removeOptions();
-  // Keeps option buttons only in and near the visible part of the panel: a
-  // node may have more children than a window can hold widgets.
-  void ensureOptions();
-  QRadioButton* makeOption(int index);
-  void placeOption(int index, QRadioButton* option) const;
-  // Scrolls to choice `index`, makes its button and gives it the focus.
-  void focusOption(int index);
-  void focusAnswer();
   // The window that holds this one (a sub-window of the main window) may take
   // the focus itself when activated: the focus then comes back inside.
   void watchHolder();
-  void setQuestion(const QString& text);
-  int questionHeight(int width);
-  int optionIndex(const QObject* control) const;  // 0 when no choice
 
   frmPlayControls ui;
-  brivel::CommonDialog CommonDialog;  // for SaveSess
-  brivel::CommonDialog ReportFile;    // for the report's PDF
+  std::unique_ptr<AnswerPanel> panel_;  // on ui; it goes before the controls
+  brivel::CommonDialog CommonDialog;    // for SaveSess
+  brivel::CommonDialog ReportFile;      // for the report's PDF
   QPointer<frmReport> report_;
-  Presentation shown_;                  // what the last TransformButton presented
-  std::vector<LinkPtr> listed_;         // the node of each path-list item, by row
-  std::unique_ptr<KnowLoader> loader_;  // while the base is read
-  QTimer* loadTimer_ = nullptr;         // one slice a tick
+  std::vector<LinkPtr> listed_;  // the node of each path-list item, by row
   AfterLoad afterLoad_;
-  PlayLayout design_;     // the places of the layout steps, before fitting
-  PanelPlaces placed_;    // where the panel's controls stand now
-  int optionWidth_ = 0;   // the widest caption of the choices shown
-  int optionIndent_ = 0;  // an option button's width beside its caption
-  QString questionText_;  // questionHeight's last text, width and result
-  int questionWidth_ = -1;
-  int questionHeight_ = 0;
-  bool layingOut_ = false;
   QPointer<QWidget> holder_;
 };
 

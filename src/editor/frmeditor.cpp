@@ -57,6 +57,10 @@ frmEditor::frmEditor(QWidget* parent)
   ui.setupUi(this, &Links);
   ui.CheckList->setModel(problems_);
   Know.ItemByItem = true;  // every label follows its node's name here
+  connect(&Doc, &Document::LoadEnded, this, [this] {
+    endLoad();
+    emit Loaded();
+  });
 
   Links.NodeClick = [this](const TreeItem& item) { Links_NodeClick(item); };
   Links.MouseDown = [this](int b, int s, int x, int y) { Links_MouseDown(b, s, x, y); };
@@ -151,6 +155,30 @@ void frmEditor::CreateNewBZ() {
   undo_->clear();
 }
 
+bool frmEditor::Load(const QString& path) {
+  if (Doc.Load(path)) {
+    endLoad();
+    return true;
+  }
+  // The reading places each record by the nodes read before it: no edits meanwhile.
+  setEnabled(false);
+  return false;
+}
+
+QString frmEditor::LoadCancelledText(std::int64_t records) {
+  return u"Загрузка базы знаний прервана. Прочитано записей: %1; в редакторе только "
+         u"прочитанная часть базы."_s.arg(records);
+}
+
+void frmEditor::endLoad() {
+  setEnabled(true);
+  const FileResult& result = Doc.LoadResult();
+  if (Doc.LoadCancelled())
+    MsgBox(LoadCancelledText(Doc.LoadedRecords()), MsgButtons::OK);
+  else if (!result.ok)
+    MsgBox(result.message, MsgButtons::OK);
+}
+
 bool frmEditor::SaveAs() {
   CommonDialog.InitDir = DialogStartFolder();
   CommonDialog.Filter = u"База знаний (*.bz)|*.bz"_s;
@@ -229,7 +257,13 @@ void frmEditor::Text2_Change() {
   push(new FieldCommand(*this, root, EditField::Password, ui.Text2->text(), chain_));
 }
 
-void frmEditor::push(QUndoCommand* command) { undo_->push(command); }
+void frmEditor::push(QUndoCommand* command) {
+  if (Loading()) {
+    delete command;  // a base being read takes no edits
+    return;
+  }
+  undo_->push(command);
+}
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
   if (field == EditField::Password) {
@@ -457,7 +491,7 @@ void frmEditor::Run(Command id) {
 void frmEditor::Timer1_Timer() {
   if (Know.GetDBCOmment().isEmpty()) return;
   QString caption = u"База знаний - "_s + Know.GetDBName();
-  if (Know.Change) caption += u" *"_s;
+  if (Doc.Modified()) caption += u" *"_s;
   if (windowTitle() != caption) setWindowTitle(caption);
 }
 
@@ -483,7 +517,8 @@ void frmEditor::Form_Resize() {
 }
 
 void frmEditor::Form_Unload(bool& Cancel) {
-  if (!Know.Change && !FileName.isEmpty()) return;
+  // While the base is read nothing has been edited: the file is all there is.
+  if (Loading() || (!Doc.Modified() && !FileName.isEmpty())) return;
   const MsgResult answer =
       MsgBox(u"База знаний не сохранена. Сохранить?"_s, MsgButtons::YesNoCancel,
              u"Предупреждение"_s, MsgIcon::None, MsgResult::Yes);
@@ -499,10 +534,12 @@ void frmEditor::closeEvent(QCloseEvent* event) {
   StoreLinkProperties();
   bool Cancel = false;
   Form_Unload(Cancel);
-  if (Cancel)
+  if (Cancel) {
     event->ignore();
-  else
-    event->accept();
+    return;
+  }
+  Doc.StopReading();  // a closed window reads no further
+  event->accept();
 }
 
 void frmEditor::resizeEvent(QResizeEvent* event) {

@@ -29,6 +29,13 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
 
   // A new, empty knowledge base: only the root "Корневой элемент".
   void CreateNewBZ();
+  // Reads the file at `path` into the base, as a consultation reads its own:
+  // true when it was read at once. A larger one comes in slices while the
+  // window shows; it takes no edits until Loaded. A failed or cut-short load
+  // is reported when it ends.
+  bool Load(const QString& path);
+  // What the author is told of a load cut short after `records` records.
+  static QString LoadCancelledText(std::int64_t records);
   // Asks for a file and writes the knowledge base there. False only when a
   // chosen file could not be written (the author has been told).
   bool SaveAs();
@@ -91,12 +98,17 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // The node whose fields the panel edits: SelNode's, or null.
   LinkPtr SelectedLink() const;
 
+ signals:
+  // A load that Load left running has ended and been reported.
+  void Loaded();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void endLoad();
   void LoadLinkProperties();
   void StoreLinkProperties();
   // The question field's text with the line ends of the node's own question.

@@ -3,6 +3,7 @@
 // The commands it answers come through CommandTarget: the main window routes
 // them to the active child without knowing its class.
 
+#include "model/document.h"
 #include "model/emmulator.h"
 #include "platform/command.h"
 #include "platform/treeview.h"
@@ -11,15 +12,13 @@
 
 namespace brivel {
 
-class KnowLoader;
-
 class ChildWindow : public CommandTarget {
  public:
   // The knowledge base still being read into Know, or nullptr: its progress is
   // for the shell to show, and Know is no whole base to save until it ends.
-  virtual const KnowLoader* Loading() const { return nullptr; }
+  const KnowLoader* Loading() const { return Doc.Loading(); }
   // Stops that load; the window goes on with what was read.
-  virtual void CancelLoad() {}
+  void CancelLoad() { Doc.CancelLoad(); }
   // Tells the author that the base cannot be stored as it stands (`message`
   // names the first node to blame). False leaves the telling to the caller.
   virtual bool ShowUnstorable(const QString& message) {
@@ -27,11 +26,12 @@ class ChildWindow : public CommandTarget {
     return false;
   }
 
-  QString Class;     // "Editor" or "Play"
-  QString FileName;  // the knowledge-base file; empty when there is none
-  TreeView Links;    // the projection of Know
-  TreeItem SelNode;  // reset by every redraw
-  Emmulator Know;    // declared last: the tree goes before the view that shows it
+  QString Class;                     // "Editor" or "Play"
+  TreeView Links;                    // the projection of Know
+  TreeItem SelNode;                  // reset by every redraw
+  Emmulator Know;                    // after the view: the tree goes before the view that shows it
+  Document Doc{Know};                // after the tree: a load goes before the tree it reads into
+  QString& FileName = Doc.FileName;  // the knowledge-base file; empty when there is none
 };
 
 }  // namespace brivel

@@ -26,6 +26,28 @@ bool stillLoading(const ChildWindow* child) {
   return true;
 }
 
+// The rest of an opening, once the base is read: the editing password.
+void endOpen(const QPointer<frmEditor>& editor, const QString& path) {
+  if (!editor) return;
+  editor->UndoStack().clear();
+  editor->ShowRootPassword();
+  editor->FileName = path;
+  const LinkPtr root = editor->Know.GetRootLink();
+  const QString password = root ? root->Password : QString();
+  if (password.isEmpty()) return;
+  const QString entry = InputBox(u"Введите пароль для редактирования базы знаний"_s, u"Доступ"_s,
+                                 QString(), /*masked=*/true);
+  if (!editor || entry == password) return;
+  MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
+  if (!editor) return;
+  // FileName is set and nothing changed since: the window closes without asking.
+  editor->Doc.SetModified(false);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
+    sub->close();
+  else
+    editor->close();
+}
+
 }  // namespace
 
 frmEditor* MDI::NewEditor() {
@@ -51,25 +73,15 @@ void MDI::mnuOpenDB_Click() {
   QPointer<frmEditor> editor = NewEditor();
   if (!askKnowFile(false) || !editor) return;
   const QString path = CommonDialog.FileName;
-  editor->Know.LoadKnowToFile(path);
-  if (!editor) return;
-  editor->UndoStack().clear();
-  editor->ShowRootPassword();
+  if (editor->Load(path)) {
+    endOpen(editor, path);
+    return;
+  }
+  // A large base: the window shows it coming in, and the opening ends with the load.
   editor->FileName = path;
-  const LinkPtr root = editor->Know.GetRootLink();
-  const QString password = root ? root->Password : QString();
-  if (password.isEmpty()) return;
-  const QString entry = InputBox(u"Введите пароль для редактирования базы знаний"_s, u"Доступ"_s,
-                                 QString(), /*masked=*/true);
-  if (!editor || entry == password) return;
-  MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
-  if (!editor) return;
-  // FileName is set and nothing changed since: the window closes without asking.
-  editor->Know.Change = false;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
-    sub->close();
-  else
-    editor->close();
+  connect(
+      editor, &frmEditor::Loaded, this, [editor, path] { endOpen(editor, path); },
+      Qt::SingleShotConnection);
 }
 
 void MDI::mnuSaveDB_Click() {
@@ -84,16 +96,14 @@ void MDI::mnuSaveDB_Click() {
     CommonDialog.FileName = path;
   }
   if (!MayOverwrite(child->Know, path)) return;
-  // A window refers to a file only once the file holds its base.
-  if (child->Know.SaveKnowToFile(path) && fromDialog) child->FileName = path;
+  child->Doc.SaveAs(path);
 }
 
 void MDI::mnuFileSaveAsDB_Click() {
   ChildWindow* child = ActiveChild();
   if (!child || stillLoading(child) || !askKnowFile(true)) return;
   const QString path = CommonDialog.FileName;
-  if (!MayOverwrite(child->Know, path)) return;
-  if (child->Know.SaveKnowToFile(path)) child->FileName = path;
+  if (MayOverwrite(child->Know, path)) child->Doc.SaveAs(path);
 }
 
 }  // namespace brivel

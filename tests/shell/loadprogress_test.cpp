@@ -1,9 +1,11 @@
-// The main window's status bar while a consultation's base is read: the active
-// child's progress, its cancel by button and by Esc, two loads at once, and
-// the main window closed halfway.
+// The main window's status bar while a consultation's or an editor's base is
+// read: the active child's progress, its cancel by button and by Esc, two loads
+// at once, and the main window closed halfway.
 
 #include "consult/frmplay.h"
 #include "editor/carefulsave.h"
+#include "editor/frmeditor.h"
+#include "platform/widgets/textbox.h"
 #include "shell/mdi.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -13,6 +15,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -34,8 +37,9 @@ class SlicedPace {
   frmPlay::LoadPace saved_ = frmPlay::Pace;
 };
 
-QString writeBase(const TempDir& dir, const QString& name, int leaves) {
-  QString text = u"База||Комментарий|\r\nНачало|База|Вопрос?|\r\n"_s;
+QString writeBase(const TempDir& dir, const QString& name, int leaves,
+                  const QString& password = QString()) {
+  QString text = u"База||Комментарий|"_s + password + u"\r\nНачало|База|Вопрос?|\r\n"_s;
   for (int i = 0; i < leaves; ++i) text += u"Лист %1|Начало|Ответ.|\r\n"_s.arg(i);
   return dir.write(name, cp1251(text));
 }
@@ -58,6 +62,18 @@ class LoadProgress : public TempDirTest {
     mdi.Play(FileName);
     mdi.Timer1_Timer();
     return mdi.ActiveChild();
+  }
+
+  frmEditor* open(const QString& path) {
+    dialogs.expectOpen(path);
+    mdi.mnuOpenDB_Click();
+    mdi.Timer1_Timer();
+    return dynamic_cast<frmEditor*>(mdi.ActiveChild());
+  }
+  // Turns of the event loop until `child` has read its base.
+  static bool readToEnd(const ChildWindow* child) {
+    for (int i = 0; i < 10000 && child->Loading(); ++i) QCoreApplication::processEvents();
+    return !child->Loading();
   }
 
   SlicedPace pace;
@@ -156,6 +172,69 @@ TEST_F(LoadProgress, MainWindowClosesWhileBasesAreRead) {
   ASSERT_TRUE(play(path)->Loading());
   EXPECT_TRUE(mdi.close());
   turns(5);  // the windows go with the next turns
+  EXPECT_TRUE(mdi.MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(LoadProgress, AnEditorShowsALargeBaseComingInAndAsksItsPasswordAfter) {
+  const QString path = writeBase(tmp, u"big.bz"_s, 400, u"Secret"_s);
+  mdi.ProgressDelayMs = 0;
+  frmEditor* editor = open(path);
+  ASSERT_TRUE(editor && editor->Loading());
+  EXPECT_TRUE(editor->isVisibleTo(&mdi));
+  EXPECT_TRUE(barShown());
+  EXPECT_EQ(mdi.Controls().LoadProgress->text(), recordsText(editor));
+  EXPECT_EQ(mdi.StatusText(), path);
+  dialogs.verify();
+
+  // Nothing is edited into a base being read.
+  EXPECT_FALSE(editor->isEnabled());
+  editor->AddNode();
+  EXPECT_EQ(editor->UndoStack().count(), 0);
+
+  dialogs.expectInput(u"Secret"_s, u"Введите пароль для редактирования базы знаний"_s);
+  ASSERT_TRUE(readToEnd(editor));
+  dialogs.verify();
+  mdi.Timer1_Timer();
+  EXPECT_FALSE(barShown());
+  EXPECT_TRUE(editor->isEnabled());
+  EXPECT_EQ(editor->Links.Nodes.Count(), 402);
+  EXPECT_EQ(editor->FileName, path);
+  EXPECT_EQ(editor->Controls().Text2->text(), u"Secret"_s);
+  EXPECT_FALSE(editor->UndoStack().canUndo());
+  EXPECT_TRUE(editor->Know.PartlyLoaded.isEmpty());
+
+  dialogs.expectMessage(u"База знаний не сохранена. Сохранить?"_s, MsgResult::No);
+  EXPECT_TRUE(mdi.close());
+}
+
+TEST_F(LoadProgress, AnEditorsCancelledLoadKeepsThePartReadAndTheFileGuarded) {
+  const QString path = writeBase(tmp, u"big.bz"_s, 400);
+  const QByteArray bytes = readBytes(path);
+  mdi.ProgressDelayMs = 0;
+  frmEditor* editor = open(path);
+  ASSERT_TRUE(editor && editor->Loading());
+  turns(20);
+  const std::int64_t read = editor->Loading()->Records();
+  dialogs.expectMessage(frmEditor::LoadCancelledText(read), MsgResult::OK);
+  mdi.Controls().LoadCancel->click();
+  dialogs.verify();
+  EXPECT_FALSE(editor->Loading());
+  EXPECT_FALSE(barShown());
+  EXPECT_TRUE(editor->isEnabled());
+  EXPECT_EQ(editor->Links.Nodes.Count(), read);
+  EXPECT_EQ(editor->FileName, path);
+
+  dialogs.expectMessage(PartlyLoadedPrompt(path), MsgResult::No);
+  mdi.mnuSaveDB_Click();
+  dialogs.verify();
+  EXPECT_EQ(readBytes(path), bytes);
+
+  // A second editor still reading closes without asking; the first asks.
+  ASSERT_TRUE(open(path)->Loading());
+  dialogs.expectMessage(u"База знаний не сохранена. Сохранить?"_s, MsgResult::No);
+  EXPECT_TRUE(mdi.close());
+  dialogs.verify();
+  turns(5);
   EXPECT_TRUE(mdi.MdiArea()->subWindowList().isEmpty());
 }
 

@@ -1,0 +1,76 @@
+#include "model/document.h"
+
+#include "model/emmulator.h"
+
+#include <QTimer>
+
+namespace brivel {
+
+Document::LoadPace Document::Pace;
+
+Document::Document(Emmulator& know) : know_(know) {}
+
+Document::~Document() {
+  if (!loader_) return;
+  know_.Editor = nullptr;  // a load cut off here draws nothing: its window is going
+  loader_.reset();
+}
+
+bool Document::Modified() const { return modified_.Get ? modified_.Get() : know_.Change; }
+
+void Document::SetModified(bool modified) {
+  if (modified_.Set)
+    modified_.Set(modified);
+  else
+    know_.Change = modified;
+}
+
+bool Document::Load(const QString& path) {
+  know_.PartlyLoaded = path;
+  loader_ = std::make_unique<KnowLoader>(know_, path);
+  if (!loader_->Step(Pace.first)) {
+    endLoad();
+    return true;
+  }
+  if (!timer_) {
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, &Document::slice);
+  }
+  timer_->start(0);
+  return false;
+}
+
+void Document::slice() {
+  if (!loader_ || loader_->Step(Pace.slice)) return;
+  endLoad();
+  emit LoadEnded();
+}
+
+void Document::CancelLoad() {
+  if (!loader_) return;
+  loader_->Cancel();
+  endLoad();
+  emit LoadEnded();
+}
+
+void Document::StopReading() {
+  if (timer_) timer_->stop();
+}
+
+void Document::endLoad() {
+  StopReading();
+  result_ = loader_->Result();
+  cancelled_ = loader_->Cancelled();
+  records_ = loader_->Records();
+  loader_.reset();
+  if (result_.ok) know_.PartlyLoaded.clear();
+}
+
+bool Document::SaveAs(const QString& path) {
+  if (!know_.SaveKnowToFile(path)) return false;
+  FileName = path;
+  SetModified(false);
+  return true;
+}
+
+}  // namespace brivel
