@@ -104,10 +104,12 @@ FileResult WriteSession(const SessionRecord& record, QIODevice* device) {
 
 FileResult SaveSessionFile(const SessionRecord& record, const QString& path) {
   FileResult result;
-  if (const std::unique_ptr<TextWriter> writer = TextWriter::Create(path)) {
+  QString why;
+  if (const std::unique_ptr<TextWriter> writer = TextWriter::Create(path, &why)) {
     result = writeBody(record, *writer);  // a writer dropped unclosed leaves the file alone
+    if (!result.ok && !writer->errorString().isEmpty()) result.message = writer->errorString();
   } else {
-    result = refuse(u"т.к файл не может быть создан."_s);
+    result = refuse(why);
   }
   if (!result.ok) result.message = kCannotSave + path + u"\n"_s + result.message;
   return result;
