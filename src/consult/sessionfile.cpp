@@ -2,7 +2,9 @@
 
 #include "platform/textstream.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <limits>
@@ -59,6 +61,12 @@ SessionReadStatus ReadSessionFile(const QString& path, SessionRecord& record) {
   const std::unique_ptr<QFile> file = OpenRegularFile(path);
   if (!file) return SessionReadStatus::Unreadable;
   return ReadSession(file.get(), record);
+}
+
+QString SessionKnowPath(const SessionRecord& record, const QString& sessionPath) {
+  const QString& know = record.KnowFileName;
+  if (know.isEmpty() || !QDir::isRelativePath(know)) return know;
+  return QDir::cleanPath(QFileInfo(sessionPath).absoluteDir().filePath(know));
 }
 
 namespace {

@@ -17,6 +17,9 @@ namespace brivel {
 namespace {
 constexpr qint64 kChunk = 1 << 20;
 constexpr qsizetype kFlushAt = 1 << 16;
+// No line of the program's files comes near this: a longer one (a huge file of
+// zeros, say) is no such file, and is refused before it fills memory.
+constexpr qsizetype kMaxLine = qsizetype(32) << 20;
 }  // namespace
 
 std::unique_ptr<QFile> OpenRegularFile(const QString& path, OpenStatus* status) {
@@ -107,6 +110,13 @@ QStringView TextReader::ReadLineView() {
       return line;
     }
     const qsizetype scanned = buffer_.size() - pos_;
+    if (scanned > kMaxLine) {
+      ok_ = false;
+      eof_ = true;
+      buffer_ = QString();
+      pos_ = 0;
+      return {};
+    }
     if (!fill()) break;
     from = pos_ + scanned;  // fill() moved the unread text to the front
   }

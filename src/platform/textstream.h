@@ -42,7 +42,8 @@ class TextReader {
   static std::unique_ptr<TextReader> Open(const QString& path, OpenStatus* status = nullptr);
 
   bool AtEndOfStream();
-  // The next line without its end. Past the end: empty, and ok() turns false.
+  // The next line without its end. Past the end, or for a line of more than
+  // 32 Mi characters: empty, and ok() turns false (nothing more is read).
   QString ReadLine();
   // As ReadLine, but the view is valid only until the next read.
   QStringView ReadLineView();
