@@ -104,6 +104,8 @@ bool SafeSave::begin() {
     const QFileInfo info(path_);
     if (info.isSymLink()) target_ = info.canonicalFilePath();
     if (target_.isEmpty()) return fail(Failure::NotAFile);
+    // A file made read-only is kept so, though its folder would let it be replaced.
+    if (::access(native(target_).constData(), W_OK) != 0) return failErrno(errno);
     mode = st.st_mode & 07777;
   } else if (errno != ENOENT) {
     return failErrno(errno);

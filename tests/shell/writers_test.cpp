@@ -170,6 +170,7 @@ TEST_F(Writers, AReadOnlyMountIsReported) {
 bool isFifo(const struct stat& s) { return S_ISFIFO(s.st_mode); }
 bool isFolder(const struct stat& s) { return S_ISDIR(s.st_mode); }
 bool isDevice(const struct stat& s) { return S_ISCHR(s.st_mode); }
+bool isFile(const struct stat& s) { return S_ISREG(s.st_mode); }
 
 // A node that is not a regular file is refused and stays what it was.
 TEST_F(Writers, WhatIsNoRegularFileIsRefusedAndKept) {
@@ -211,6 +212,12 @@ TEST_F(Writers, WhatIsNoRegularFileIsRefusedAndKept) {
                 ::chmod(QFile::encodeName(folder).constData(), 0555) == 0;
        },
        u"Нет доступа к файлу или папке."_s, nullptr},
+      {"a read-only file",
+       [](const QString& p) {
+         return ::geteuid() != 0 && writeBytes(p, kOld) &&
+                ::chmod(QFile::encodeName(p).constData(), 0444) == 0;
+       },
+       u"Нет доступа к файлу или папке."_s, isFile},
   };
   QStringList skipped;
   for (const Writer& w : writers) {
