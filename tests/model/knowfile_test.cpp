@@ -4,8 +4,8 @@
 #include "model/knowfile.h"
 
 #include "modelsupport.h"
+#include "support/child.h"
 #include "support/failingdevice.h"
-#include "support/filesizelimit.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -409,8 +408,9 @@ TEST_F(KnowFile, AHugeFileThatIsNoBaseIsRefusedInBoundedMemory) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(qint64(512) << 20));  // sparse: no disk taken
   }
-  const std::optional<QByteArray> grown =
-      RunWithFileSizeLimit(std::numeric_limits<qint64>::max(), [&path] {
+  const std::optional<QByteArray> grown = RunInChild(
+      [] { return true; },
+      [&path] {
         rusage before{}, after{};
         ::getrusage(RUSAGE_SELF, &before);
         TestWindow w;

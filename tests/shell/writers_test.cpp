@@ -13,6 +13,7 @@
 #include "platform/diagram/graphvizlayout.h"
 #include "platform/widgets/diagramexport.h"
 #include "platform/widgets/diagramscene.h"
+#include "support/child.h"
 #include "support/filesizelimit.h"
 #include "support/smalldisk.h"
 #include "support/testfiles.h"
@@ -92,6 +93,11 @@ class Writers : public TempDirTest {
 
 const QByteArray kOld = "the old file\r\n";
 
+bool isFifo(const struct stat& s) { return S_ISFIFO(s.st_mode); }
+bool isFolder(const struct stat& s) { return S_ISDIR(s.st_mode); }
+bool isDevice(const struct stat& s) { return S_ISCHR(s.st_mode); }
+bool isFile(const struct stat& s) { return S_ISREG(s.st_mode); }
+
 // In a child: saves over the old file kOld and reports "ok|message|old kept|files".
 QByteArray saveOver(const Writer& w, const QString& folder, const std::function<void()>& before) {
   const QString path = folder + u'/' + w.file;
@@ -167,19 +173,36 @@ TEST_F(Writers, AReadOnlyMountIsReported) {
   }
 }
 
-bool isFifo(const struct stat& s) { return S_ISFIFO(s.st_mode); }
-bool isFolder(const struct stat& s) { return S_ISDIR(s.st_mode); }
-bool isDevice(const struct stat& s) { return S_ISCHR(s.st_mode); }
-bool isFile(const struct stat& s) { return S_ISREG(s.st_mode); }
+struct Place {
+  const char* what;
+  std::function<bool(const QString&)> make;  // false: cannot be made here
+  QString reason;
+  bool (*stillThere)(const struct stat&);  // nullptr: nothing stands there
+  bool denied = false;  // a lack of access: root is never refused, so as another user
+};
+
+// Makes the place and saves onto it; what went wrong, empty when nothing did.
+QByteArray trySave(const Writer& w, const Place& p, const QString& path) {
+  if (!p.make(path)) return "cannot be made";
+  const QDir folder = QFileInfo(path).absoluteDir();
+  const auto entries = [&folder] {
+    return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  };
+  const QStringList before = entries();
+  const FileResult result = w.save(path);
+  QByteArray wrong;
+  if (result.ok) wrong += "reported success; ";
+  if (!result.message.contains(p.reason)) wrong += "told: " + result.message.toUtf8() + "; ";
+  if (entries() != before) wrong += "a file left behind; ";
+  struct stat st;
+  if (p.stillThere && (::stat(QFile::encodeName(path).constData(), &st) != 0 || !p.stillThere(st)))
+    wrong += "the node was replaced; ";
+  if (p.stillThere == isFile && readBytes(path) != kOld) wrong += "the file was changed; ";
+  return wrong;
+}
 
 // A node that is not a regular file is refused and stays what it was.
 TEST_F(Writers, WhatIsNoRegularFileIsRefusedAndKept) {
-  struct Place {
-    const char* what;
-    std::function<bool(const QString&)> make;  // false: cannot be made here
-    QString reason;
-    bool (*stillThere)(const struct stat&);  // nullptr: nothing stands there
-  };
   const std::vector<Place> places = {
       {"a FIFO",
        [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
@@ -201,55 +224,45 @@ TEST_F(Writers, WhatIsNoRegularFileIsRefusedAndKept) {
       {"a vanished folder",
        [](const QString& p) {
          const QString folder = QFileInfo(p).absolutePath();
-         return QDir().mkpath(folder) && QDir().rmdir(folder);
+         return QDir().rmdir(folder);
        },
        u"Папка не найдена."_s, nullptr},
       {"a read-only folder",
        [](const QString& p) {
-         const QString folder = QFileInfo(p).absolutePath();
-         // Root writes anywhere: the case cannot be made.
-         return ::geteuid() != 0 && QDir().mkpath(folder) &&
-                ::chmod(QFile::encodeName(folder).constData(), 0555) == 0;
+         return ::chmod(QFile::encodeName(QFileInfo(p).absolutePath()).constData(), 0555) == 0;
        },
-       u"Нет доступа к файлу или папке."_s, nullptr},
+       u"Нет доступа к файлу или папке."_s, nullptr, true},
       {"a read-only file",
        [](const QString& p) {
-         return ::geteuid() != 0 && writeBytes(p, kOld) &&
-                ::chmod(QFile::encodeName(p).constData(), 0444) == 0;
+         return writeBytes(p, kOld) && ::chmod(QFile::encodeName(p).constData(), 0444) == 0;
        },
-       u"Нет доступа к файлу или папке."_s, isFile},
+       u"Нет доступа к файлу или папке."_s, isFile, true},
   };
+  const bool root = ::geteuid() == 0;
+  // As root, the denied places are made and tried as "nobody", in folders of its own.
+  if (root) ::chmod(QFile::encodeName(tmp.path()).constData(), 0755);
   QStringList skipped;
   for (const Writer& w : writers) {
-    {
-      SCOPED_TRACE(std::string(w.name) + " without a name");
-      const FileResult result = w.save(QString());
-      EXPECT_FALSE(result.ok);
-    }
+    EXPECT_FALSE(w.save(QString()).ok) << w.name << " without a name";
     for (std::size_t i = 0; i < places.size(); ++i) {
       const Place& p = places[i];
       SCOPED_TRACE(std::string(w.name) + " onto " + p.what);
-      const QString path = tmp.file(u"place%1/"_s.arg(i) + w.file);
-      QDir().mkpath(QFileInfo(path).absolutePath());
-      if (!p.make(path)) {
+      const QString folder = tmp.file(u"place%1-"_s.arg(i) + w.file);
+      ASSERT_TRUE(QDir().mkpath(folder));
+      const QString path = folder + u'/' + w.file;
+      std::optional<QByteArray> wrong;
+      if (p.denied && root) {
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        wrong = RunAsNobody([&] { return trySave(w, p, path); });
+      } else {
+        wrong = trySave(w, p, path);
+      }
+      ASSERT_TRUE(wrong.has_value()) << "the child did not finish";
+      if (*wrong == "cannot be made") {
         skipped << QString::fromLatin1(p.what);
         continue;
       }
-      const QDir folder = QFileInfo(path).absoluteDir();
-      const auto entries = [&folder] {
-        return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                QDir::NoDotAndDotDot);
-      };
-      const QStringList before = entries();
-      const FileResult result = w.save(path);
-      EXPECT_FALSE(result.ok);
-      EXPECT_TRUE(result.message.contains(p.reason)) << result.message.toStdString();
-      EXPECT_EQ(entries(), before) << "a file left behind";
-      if (p.stillThere) {
-        struct stat st;
-        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-        EXPECT_TRUE(p.stillThere(st)) << "the node was replaced";
-      }
+      EXPECT_EQ(*wrong, QByteArray());
     }
   }
   skipped.removeDuplicates();
