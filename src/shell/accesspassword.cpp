@@ -68,8 +68,10 @@ class Secret {
 // and again after in case it was made meanwhile.
 void keepPrivate(const QSettings& settings) {
   QFile file(settings.fileName());
-  QDir().mkpath(QFileInfo(file).absolutePath());
-  if (!file.exists()) file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+  const QFileInfo info(file);
+  if (info.exists() && !info.isFile()) return;  // not ours to change; the sync fails
+  QDir().mkpath(info.absolutePath());
+  if (!info.exists()) file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
