@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  qt6-base-dev qt6-translations-l10n libgl-dev libchm-dev libfontconfig-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libmspack-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wine xdg-utils xvfb xdotool
   poppler-utils

@@ -109,7 +109,7 @@ frmPlay* frmPlay::StartSession(const QString& SessionFileName, const Placer& pla
     MsgBox(u"Невозможно открыть файл сессии."_s, MsgButtons::OK);
     return nullptr;
   }
-  const QString knowFile = record.KnowFileName;
+  const QString knowFile = SessionKnowPath(record, SessionFileName);
   return begin(knowFile, place, [record = std::move(record), status](frmPlay& w) {
     w.RestoreSession(record, status);
   });

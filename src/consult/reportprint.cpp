@@ -1,6 +1,7 @@
 #include "consult/reportprint.h"
 
 #include "platform/dialogs.h"
+#include "platform/safesave.h"
 
 #include <QFont>
 #include <QIODevice>
@@ -9,7 +10,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -149,17 +149,13 @@ FileResult WriteReportPdf(const QTextDocument& document, QIODevice* device) {
 
 FileResult SaveReportPdf(const QTextDocument& document, const QString& path) {
   FileResult result;
-  QSaveFile file(path);
-  // Unbuffered: a write that fails fails while it is made, not in a last flush
-  // that commit() would not check.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    result = refuse(u"т.к файл не может быть создан."_s);
+  SafeSave file(path);
+  if (!file.begin()) {
+    result = refuse(file.reason());
   } else {
     result = WriteReportPdf(document, &file);
-    if (!result.ok)
-      file.cancelWriting();
-    else if (!file.commit())
-      result = refuse(u"т.к произошла ошибка записи."_s);
+    if (result.ok) file.commit();
+    if (file.failure() != SafeSave::Failure::None) result = refuse(file.reason());
   }
   if (!result.ok) result.message = kCannotSave + path + u"\n"_s + result.message;
   return result;

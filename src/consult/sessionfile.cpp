@@ -2,7 +2,9 @@
 
 #include "platform/textstream.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <limits>
@@ -61,6 +63,12 @@ SessionReadStatus ReadSessionFile(const QString& path, SessionRecord& record) {
   return ReadSession(file.get(), record);
 }
 
+QString SessionKnowPath(const SessionRecord& record, const QString& sessionPath) {
+  const QString& know = record.KnowFileName;
+  if (know.isEmpty() || !QDir::isRelativePath(know)) return know;
+  return QDir::cleanPath(QFileInfo(sessionPath).absoluteDir().filePath(know));
+}
+
 namespace {
 
 const QString kCannotSave = u"Невозможно сохранить сессию в файл "_s;
@@ -104,10 +112,12 @@ FileResult WriteSession(const SessionRecord& record, QIODevice* device) {
 
 FileResult SaveSessionFile(const SessionRecord& record, const QString& path) {
   FileResult result;
-  if (const std::unique_ptr<TextWriter> writer = TextWriter::Create(path)) {
+  QString why;
+  if (const std::unique_ptr<TextWriter> writer = TextWriter::Create(path, &why)) {
     result = writeBody(record, *writer);  // a writer dropped unclosed leaves the file alone
+    if (!result.ok && !writer->errorString().isEmpty()) result.message = writer->errorString();
   } else {
-    result = refuse(u"т.к файл не может быть создан."_s);
+    result = refuse(why);
   }
   if (!result.ok) result.message = kCannotSave + path + u"\n"_s + result.message;
   return result;

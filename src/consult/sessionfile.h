@@ -38,6 +38,10 @@ SessionReadStatus ReadSession(QIODevice* device, SessionRecord& record);
 // Anything but a regular file (a folder, a device, a FIFO) is Unreadable, unopened.
 SessionReadStatus ReadSessionFile(const QString& path, SessionRecord& record);
 
+// The knowledge base the session names, as a path to open: a relative one
+// counts from the session file's folder, so a session moved with its base finds it.
+QString SessionKnowPath(const SessionRecord& record, const QString& sessionPath);
+
 // Refuses, with the reason, a text that would read back different (a line
 // break, a character Windows-1251 lacks); what reached the device is then unfit to keep.
 FileResult WriteSession(const SessionRecord& record, QIODevice* device);

@@ -1,5 +1,7 @@
 #include "diagram/diagramexport.h"
 
+#include "platform/safesave.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -88,14 +89,9 @@ FileResult ExportDiagram(const DiagramLayout& layout, QGraphicsScene& scene, con
     return {false,
             u"Не удалось построить рисунок схемы для файла %1. Файл не записан."_s.arg(shown)};
 
-  QSaveFile file(path);
-  // Unbuffered: a failed write shows here, not in a last flush commit() does not check.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-      file.write(bytes) != bytes.size() || !file.commit()) {
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return {false, u"Не удалось сохранить схему в файл %1:\n%2"_s.arg(shown, why)};
-  }
+  SafeSave file(path);
+  if (!file.begin() || file.write(bytes) != bytes.size() || !file.commit())
+    return {false, u"Не удалось сохранить схему в файл %1:\n%2"_s.arg(shown, file.reason())};
   return {};
 }
 

@@ -1,5 +1,6 @@
 #include "diagram/diagramgraph.h"
 
+#include "diagram/diagramtext.h"
 #include "model/link.h"
 
 #include <algorithm>
@@ -68,7 +69,9 @@ QStringList DiagramLabelLines(const DiagramNode& node) {
     question.resize(kQuestionLines);
     question.back() = shortened(question.back() + u'…', kLineWidth);
   }
-  return lines + question;
+  lines += question;
+  for (QString& line : lines) line = DiagramVisibleText(line);
+  return lines;
 }
 
 DiagramGraph BuildDiagramGraph(const link& top, const std::vector<const link*>& path,

@@ -1,5 +1,7 @@
 #include "diagram/graphvizlayout.h"
 
+#include "diagram/diagramtext.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -34,16 +36,6 @@ int collectError(char* message) {
 
 // Graphviz's C API takes non-const strings it does not change.
 char* c(const char* text) { return const_cast<char*>(text); }
-
-// A plain label: Graphviz reads "\" as an escape ("\N" is the node's name).
-QByteArray labelOf(const QStringList& lines) {
-  QByteArray label;
-  for (const QString& line : lines) {
-    if (!label.isEmpty()) label += "\\n";
-    label += line.toUtf8().replace('\\', "\\\\");
-  }
-  return label;
-}
 
 QPointF point(const pointf& p, double top) { return {p.x, top - p.y}; }
 
@@ -98,7 +90,7 @@ DiagramLayout LayOutDiagram(const DiagramGraph& graph, const std::atomic<bool>* 
     shown.Summary = d.Hidden > 0;
     const QByteArray id = DiagramNodeId(i).toLatin1();
     Agnode_t* node = nodes[i] = agnode(g, c(id.constData()), 1);
-    agxset(node, nodeLabel, c(labelOf(shown.Lines).constData()));
+    agxset(node, nodeLabel, c(DiagramLabel(shown.Lines).constData()));
     agxset(node, nodeId, c(id.constData()));
     if (shown.Summary) {
       agxset(node, nodeClass, c("summary"));
@@ -112,7 +104,8 @@ DiagramLayout LayOutDiagram(const DiagramGraph& graph, const std::atomic<bool>* 
     }
     if (d.Parent < 0 || std::size_t(d.Parent) >= i) continue;
     Agedge_t* edge = edges[i] = agedge(g, nodes[std::size_t(d.Parent)], node, nullptr, 1);
-    if (!d.EdgeLabel.isEmpty()) agxset(edge, edgeLabel, c(labelOf({d.EdgeLabel}).constData()));
+    if (!d.EdgeLabel.isEmpty())
+      agxset(edge, edgeLabel, c(DiagramLabel({DiagramVisibleText(d.EdgeLabel)}).constData()));
     if (d.OnPath && graph.Nodes[std::size_t(d.Parent)].OnPath) {
       agxset(edge, edgeClass, c("path"));
       agxset(edge, edgeColor, c("#c00000"));
@@ -142,7 +135,7 @@ DiagramLayout LayOutDiagram(const DiagramGraph& graph, const std::atomic<bool>* 
       if (!e) continue;
       DiagramLayout::Edge edge;
       edge.OnPath = graph.Nodes[i].OnPath && graph.Nodes[std::size_t(graph.Nodes[i].Parent)].OnPath;
-      edge.Label = graph.Nodes[i].EdgeLabel;
+      edge.Label = DiagramVisibleText(graph.Nodes[i].EdgeLabel);
       if (const splines* spl = ED_spl(e); spl && spl->size > 0) {
         const bezier& b = spl->list[0];
         for (int k = 0; k < b.size; ++k) edge.Curve << point(b.list[k], top);

@@ -11,7 +11,6 @@
 #include "platform/textstream.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -192,15 +191,14 @@ FileResult SaveKnowFile(Emmulator& know, const QString& path) {
   know.Change = false;
   if (!know.GetRootLink()) return {false, kNoRoot};
   const QString where = kCannotSave + u" в файл \""_s + QDir::toNativeSeparators(path) + u"\".\n"_s;
-  const QFileInfo info(path);
-  // Only a regular file is replaced: a folder, a FIFO or a device is no place for a base.
-  if (path.isEmpty() || (info.exists() && !info.isFile()))
-    return {false, where + u"Это не имя файла."_s};
-  if (!info.absoluteDir().exists()) return {false, where + u"Папка не найдена."_s};
-  const std::unique_ptr<TextWriter> writer = TextWriter::Create(path);
-  if (!writer) return {false, where + u"Нет доступа к файлу или папке."_s};
-  return writeKnow(know, *writer,
-                   where + u"Ошибка записи (возможно, диск заполнен или нет доступа)."_s);
+  QString why;
+  const std::unique_ptr<TextWriter> writer = TextWriter::Create(path, &why);
+  if (!writer) return {false, where + why};
+  QString problem;
+  if (!know.GetRootLink()->WriteLinkToTextStream(*writer, &problem)) return {false, problem, true};
+  if (!writer->Close()) return {false, where + writer->errorString()};
+  know.Change = false;
+  return {};
 }
 
 }  // namespace brivel

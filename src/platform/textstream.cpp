@@ -1,8 +1,9 @@
 #include "platform/textstream.h"
 
+#include "platform/safesave.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -16,6 +17,9 @@ namespace brivel {
 namespace {
 constexpr qint64 kChunk = 1 << 20;
 constexpr qsizetype kFlushAt = 1 << 16;
+// No line of the program's files comes near this: a longer one (a huge file of
+// zeros, say) is no such file, and is refused before it fills memory.
+constexpr qsizetype kMaxLine = qsizetype(32) << 20;
 }  // namespace
 
 std::unique_ptr<QFile> OpenRegularFile(const QString& path, OpenStatus* status) {
@@ -106,6 +110,13 @@ QStringView TextReader::ReadLineView() {
       return line;
     }
     const qsizetype scanned = buffer_.size() - pos_;
+    if (scanned > kMaxLine) {
+      ok_ = false;
+      eof_ = true;
+      buffer_ = QString();
+      pos_ = 0;
+      return {};
+    }
     if (!fill()) break;
     from = pos_ + scanned;  // fill() moved the unread text to the front
   }
@@ -134,17 +145,13 @@ void TextReader::Close() {
 
 TextWriter::TextWriter(QIODevice* device) : device_(device), encoder_(kCodePage) {}
 
-TextWriter::~TextWriter() {
-  // A writer dropped without Close() must not replace the file.
-  if (auto* save = qobject_cast<QSaveFile*>(owned_.get()); save && !closed_) save->cancelWriting();
-}
+// A writer dropped without Close() does not replace the file: SafeSave cancels.
+TextWriter::~TextWriter() = default;
 
 std::unique_ptr<TextWriter> TextWriter::Create(const QString& path, QString* error) {
-  auto file = std::make_unique<QSaveFile>(path);
-  // Unbuffered: a write that fails fails here, not in a last flush inside commit()
-  // that Qt 6.4 does not check before it replaces the old file.
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    if (error) *error = file->errorString();
+  auto file = std::make_unique<SafeSave>(path);
+  if (!file->begin()) {
+    if (error) *error = file->reason();
     return nullptr;
   }
   auto writer = std::make_unique<TextWriter>(file.get());
@@ -215,12 +222,12 @@ bool TextWriter::Close() {
     failed_ = true;
     error_ = file->errorString();
   }
-  if (auto* save = qobject_cast<QSaveFile*>(owned_.get())) {
+  if (owned_) {
     if (failed_) {
-      save->cancelWriting();
-    } else if (!save->commit()) {
+      owned_->cancel();
+    } else if (!owned_->commit()) {
       failed_ = true;
-      error_ = save->errorString();
+      error_ = owned_->reason();
     }
   }
   return !failed_;

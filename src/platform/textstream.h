@@ -2,7 +2,7 @@
 // Line-oriented text streams over 8-bit files in Windows-1251.
 // Reading accepts CR LF and a bare LF as line ends, and a last line without one,
 // and opens regular files only. Writing ends lines with CR LF and goes through
-// QSaveFile: a stream that fails leaves the old file untouched.
+// SafeSave: a stream that fails leaves the old file untouched.
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +15,8 @@ class QFile;
 class QIODevice;
 
 namespace brivel {
+
+class SafeSave;
 
 inline constexpr const char* kCodePage = "windows-1251";
 
@@ -40,7 +42,8 @@ class TextReader {
   static std::unique_ptr<TextReader> Open(const QString& path, OpenStatus* status = nullptr);
 
   bool AtEndOfStream();
-  // The next line without its end. Past the end: empty, and ok() turns false.
+  // The next line without its end. Past the end, or for a line of more than
+  // 32 Mi characters: empty, and ok() turns false (nothing more is read).
   QString ReadLine();
   // As ReadLine, but the view is valid only until the next read.
   QStringView ReadLineView();
@@ -73,8 +76,8 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Creates (replaces) a file through an unbuffered QSaveFile; nothing reaches
-  // the file until Close() succeeds. nullptr when the file cannot be created.
+  // Creates (replaces) a file through SafeSave; nothing reaches the file until
+  // Close() succeeds. nullptr, with SafeSave's reason, when it cannot be created.
   static std::unique_ptr<TextWriter> Create(const QString& path, QString* error = nullptr);
 
   // Whether the text can be written exactly in the code page.
@@ -93,7 +96,7 @@ class TextWriter {
   void flush();
 
   QIODevice* device_ = nullptr;
-  std::unique_ptr<QIODevice> owned_;  // the QSaveFile of Create()
+  std::unique_ptr<SafeSave> owned_;  // the file of Create()
   QStringEncoder encoder_;
   QByteArray pending_;
   QString error_;

@@ -153,6 +153,7 @@ void TreeNodes::Remove(const TreeItem& item) {
     v.texts_.remove(i);
     std::exchange(it.tag, nullptr);  // may free a node; the item is already gone
     ++v.removed_;
+    v.free_.push_back(i);
   }
   v.liveBuilt_ = false;
   if (notify)
@@ -193,13 +194,18 @@ void TreeNodes::SetTag(const TreeItem& item, std::shared_ptr<void> tag) {
 
 TreeItem TreeNodes::operator()(std::int32_t i) const {
   if (i < 1 || i > Count()) return {};
-  if (view_->removed_ == 0) return view_->handle(i - 1);
-  if (!view_->liveBuilt_) {
-    view_->live_.clear();
-    view_->live_.reserve(std::size_t(Count()));
-    for (std::size_t k = 0; k < view_->items_.size(); ++k)
-      if (view_->items_[k].parent != TreeView::kRemoved) view_->live_.push_back(std::int32_t(k));
-    view_->liveBuilt_ = true;
+  TreeView& v = *view_;
+  if (v.removed_ == 0 && !v.reused_) return v.handle(i - 1);
+  if (!v.liveBuilt_) {
+    v.live_.clear();
+    v.live_.reserve(std::size_t(Count()));
+    for (std::size_t k = 0; k < v.items_.size(); ++k)
+      if (v.items_[k].parent != TreeView::kRemoved) v.live_.push_back(std::int32_t(k));
+    if (v.reused_)
+      std::sort(v.live_.begin(), v.live_.end(), [&v](std::int32_t a, std::int32_t b) {
+        return v.stamps_[std::size_t(a)] < v.stamps_[std::size_t(b)];
+      });
+    v.liveBuilt_ = true;
   }
   return view_->handle(view_->live_[std::size_t(i - 1)]);
 }
@@ -213,7 +219,10 @@ std::int32_t TreeNodes::Count() const {
 void TreeNodes::Reserve(std::size_t n) {
   view_->items_.reserve(n);
   view_->images_.reserve(n);
+  view_->stamps_.reserve(n);
 }
+
+std::size_t TreeNodes::Places() const { return view_->items_.size(); }
 
 void TreeNodes::BeginSubtree() {
   if (view_->subtree_++ == 0) view_->subtreeAnnounced_ = false;
@@ -237,9 +246,12 @@ TreeView::~TreeView() {
 }
 
 void TreeView::clear() {
-  ++generation_;
+  // stamp_ goes on: no handle of the items now cleared matches a later one.
   items_.clear();
   images_.clear();
+  stamps_.clear();
+  free_.clear();
+  reused_ = false;
   childStart_.clear();
   childList_.clear();
   childrenBuilt_ = false;
@@ -298,6 +310,7 @@ TreeItem TreeView::TopLevel(std::int32_t row) const {
 }
 
 TreeItem TreeView::At(std::int32_t index) const {
+  if (index < 0 || std::size_t(index) >= items_.size()) return {};
   const TreeItem item = handle(index);
   return valid(item) ? item : TreeItem();
 }
@@ -402,7 +415,8 @@ TreeItem TreeView::insert(std::int32_t parent, std::int32_t row, int shift, std:
                           const QString& key, const QString& text, int image,
                           std::shared_ptr<void> tag) {
   compactLists();
-  const std::int32_t index = std::int32_t(items_.size());
+  const bool reuse = !free_.empty();
+  const std::int32_t index = reuse ? free_.back() : std::int32_t(items_.size());
   const bool notify = notifying();
   if (notify)
     for (auto* o : observers_) o->aboutToInsert(parent < 0 ? TreeItem() : handle(parent), row);
@@ -417,10 +431,20 @@ TreeItem TreeView::insert(std::int32_t parent, std::int32_t row, int shift, std:
   item.parent = parent;
   item.row = row;
   item.number = number;
-  items_.push_back(std::move(item));
-  images_.push_back(std::int16_t(image));
+  if (reuse) {
+    free_.pop_back();
+    --removed_;
+    reused_ = true;
+    items_[std::size_t(index)] = std::move(item);
+    images_[std::size_t(index)] = std::int16_t(image);
+    stamps_[std::size_t(index)] = ++stamp_;
+  } else {
+    items_.push_back(std::move(item));
+    images_.push_back(std::int16_t(image));
+    stamps_.push_back(++stamp_);
+  }
   setText(index, text);
-  if (removed_ > 0) liveBuilt_ = false;
+  if (removed_ > 0 || reused_) liveBuilt_ = false;
   if (number < 0 && !key.isEmpty()) {
     keys_.insert(index, key);
     byKey_.insert(key, index);

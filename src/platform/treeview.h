@@ -21,7 +21,8 @@ class TreeView;
 
 enum TreeRelationship { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild = 4 };
 
-// A handle to an item. It turns null when the view is cleared or the item removed.
+// A handle to an item. It turns null when the view is cleared or the item
+// removed, also once its place holds another item.
 class TreeItem {
  public:
   TreeItem() = default;
@@ -53,12 +54,12 @@ class TreeItem {
  private:
   friend class TreeView;
   friend class TreeNodes;
-  TreeItem(TreeView* view, std::int32_t index, std::uint32_t generation)
-      : view_(view), index_(index), generation_(generation) {}
+  TreeItem(TreeView* view, std::int32_t index, std::uint32_t stamp)
+      : view_(view), index_(index), stamp_(stamp) {}
 
   TreeView* view_ = nullptr;
   std::int32_t index_ = -1;
-  std::uint32_t generation_ = 0;
+  std::uint32_t stamp_ = 0;  // the item's at its place when the handle was made
 };
 
 // Told of every change, so that an item model can follow.
@@ -113,6 +114,9 @@ class TreeNodes {
   TreeItem Item(const QString& key) const;
   std::int32_t Count() const;
   void Reserve(std::size_t n);
+  // Places for items, in use or free: a removed item's place is taken by the
+  // next one added, so adding and removing never grows the view.
+  std::size_t Places() const;
 
   // Between the two, observers hear of the first item added only: a subtree
   // drawn under one new item arrives as one inserted row.
@@ -184,12 +188,12 @@ class TreeView {
   };
 
   bool valid(const TreeItem& item) const {
-    return item.view_ == this && item.generation_ == generation_ && item.index_ >= 0 &&
-           std::size_t(item.index_) < items_.size() &&
+    return item.view_ == this && item.index_ >= 0 && std::size_t(item.index_) < items_.size() &&
+           stamps_[std::size_t(item.index_)] == item.stamp_ &&
            items_[std::size_t(item.index_)].parent != kRemoved;
   }
   TreeItem handle(std::int32_t index) const {
-    return TreeItem(const_cast<TreeView*>(this), index, generation_);
+    return TreeItem(const_cast<TreeView*>(this), index, stamps_[std::size_t(index)]);
   }
   QString keyOf(std::int32_t index) const;
   QString textOf(std::int32_t index) const;
@@ -224,6 +228,12 @@ class TreeView {
       edited_;  // lists changed since
   mutable std::size_t editedSize_ = 0;
   std::int32_t removed_ = 0;
+  std::vector<std::int32_t> free_;  // places of removed items, taken again first
+  // Per place, the count of items added when its item came: handles tell an
+  // item from a later one in the same place by it, and Nodes(i) the order of adding.
+  std::vector<std::uint32_t> stamps_;
+  std::uint32_t stamp_ = 0;
+  bool reused_ = false;                     // since the last Clear: index order is not adding order
   mutable std::vector<std::int32_t> live_;  // Nodes(i) once items have been removed
   mutable bool liveBuilt_ = false;
   int subtree_ = 0;
@@ -233,7 +243,6 @@ class TreeView {
   QHash<QString, std::int32_t> byKey_;  // explicit keys
   TextOfTag textOfTag_ = nullptr;
   QHash<std::int32_t, QString> texts_;  // texts that the tags do not give
-  std::uint32_t generation_ = 1;
   int updating_ = 0;
   std::vector<TreeViewObserver*> observers_;
 };

@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <array>
@@ -59,6 +63,38 @@ class Secret {
   QByteArray bytes_;
 };
 
+// The setting holds the hash: only its owner may read it. The file is made
+// owner-only before the first write (QSettings keeps an existing file's mode),
+// and again after in case it was made meanwhile.
+void keepPrivate(const QSettings& settings) {
+  QFile file(settings.fileName());
+  const QFileInfo info(file);
+  if (info.exists() && !info.isFile()) return;  // not ours to change; the sync fails
+  QDir().mkpath(info.absolutePath());
+  if (!info.exists()) file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void syncPrivately(QSettings& settings) {
+  keepPrivate(settings);
+  settings.sync();
+  keepPrivate(settings);
+}
+
+// Whether a stored Argon2id string asks for no more work than the program
+// itself ever puts in one: anything dearer is damage, or an attempt to hang
+// the check.
+bool withinOwnCosts(const QString& stored) {
+  static const QRegularExpression form(
+      u"^\\$argon2id\\$v=19\\$m=(\\d{1,10}),t=(\\d{1,10}),p=(\\d{1,3})\\$"_s);
+  const QRegularExpressionMatch m = form.match(stored);
+  if (!m.hasMatch()) return false;
+  const qulonglong memKiB = m.captured(1).toULongLong();
+  const qulonglong passes = m.captured(2).toULongLong();
+  return m.captured(3) == u"1"_s && memKiB <= crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024 &&
+         passes <= crypto_pwhash_OPSLIMIT_INTERACTIVE;
+}
+
 // A stored hash string as libsodium reads it: NUL-terminated within its buffer.
 using HashString = std::array<char, crypto_pwhash_STRBYTES>;
 
@@ -110,7 +146,7 @@ AccessCheck CheckAccessPassword(const QString& entry) {
   LegacyHash legacy;
   bool right = false;
   bool rewrite = false;
-  if (toHashString(value, hash) &&
+  if (withinOwnCosts(value) && toHashString(value, hash) &&
       crypto_pwhash_str_needs_rehash(hash.data(), opsLimit(), memLimit()) >= 0) {
     right = crypto_pwhash_str_verify(hash.data(), secret.data(), secret.size()) == 0;
     rewrite = crypto_pwhash_str_needs_rehash(hash.data(), opsLimit(), memLimit()) != 0;
@@ -121,7 +157,7 @@ AccessCheck CheckAccessPassword(const QString& entry) {
     // Whoever can damage the setting can remove it, which brings the default
     // back as well: resetting opens nothing that was closed.
     settings->remove(key());
-    settings->sync();
+    syncPrivately(*settings);
     return settings->status() == QSettings::NoError ? AccessCheck::Reset : AccessCheck::Unreadable;
   }
   // A failed rewrite leaves the older form, which still serves; the next right entry tries again.
@@ -137,7 +173,7 @@ bool SetAccessPassword(const QString& password) {
     return false;
   const auto settings = openSettings();
   settings->setValue(key(), QString::fromLatin1(hash.data()));
-  settings->sync();
+  syncPrivately(*settings);
   return settings->status() == QSettings::NoError;
 }
 

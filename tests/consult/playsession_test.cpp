@@ -5,6 +5,7 @@
 #include "support/scripteddialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -213,6 +214,20 @@ TEST_F(PlaySessionTest, NoWindowForAFileThatIsNoSession) {
     dialogs.expectMessage(u"Невозможно открыть файл сессии."_s, MsgResult::OK);
     EXPECT_FALSE(restore(path));
     dialogs.verify();
+  }
+}
+
+// A session moved with its base finds it, whatever the working folder.
+TEST_F(PlaySessionTest, ARelativeBasePathCountsFromTheSessionsFolder) {
+  ASSERT_TRUE(QDir().mkpath(tmp.file(u"sub"_s)));
+  ASSERT_NE(QDir::currentPath(), tmp.path());
+  for (const QString& named : {u"fever.bz"_s, u"sub/../fever.bz"_s}) {
+    SCOPED_TRACE(named.toStdString());
+    auto r = restore(session(named + u"\r\nВысокая\r\n2\r\nНачало\r\nВысокая\r\n"_s));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->FileName, know);
+    ASSERT_TRUE(r->NowLink);
+    EXPECT_EQ(r->NowLink->Name, u"Высокая"_s);
   }
 }
 

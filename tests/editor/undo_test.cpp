@@ -10,6 +10,7 @@
 #include "platform/widgets/treewidget.h"
 #include "support/modelchecker.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -222,6 +225,39 @@ TEST_F(EditorTest, FindWalksNamesAndQuestionsRoundTheTree) {
   ui.FindText->setText(u"нет такого"_s);
   EXPECT_FALSE(editor->FindAgain(true));
   EXPECT_EQ(ui.FindStatus->text(), u"Не найдено"_s);
+}
+
+// Resident memory, in bytes.
+qint64 residentBytes() {
+  QFile statm(u"/proc/self/statm"_s);
+  if (!statm.open(QIODevice::ReadOnly)) return -1;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+// Add, undo, redo, undo, over and over: the view and the memory stay as they were.
+TEST_F(EditorTest, AddUndoRedoCyclesDoNotGrowMemory) {
+  open(sampleBase());
+  const QByteArray start = saved();
+  auto cycles = [this](int n) {
+    for (int i = 0; i < n; ++i) {
+      click(root());
+      editor->AddNode();
+      editor->Undo();
+      editor->Redo();
+      editor->Undo();
+    }
+  };
+  cycles(1000);  // caches and pools reach their working size
+  const std::size_t places = editor->Links.Nodes.Places();
+  const qint64 before = residentBytes();
+  cycles(10000);
+  EXPECT_EQ(editor->Links.Nodes.Places(), places);
+  EXPECT_EQ(saved(), start);
+  EXPECT_EQ(shownItems(editor->Links), redrawItems(editor->Know));
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer holds freed memory back on purpose
+  EXPECT_LT(residentBytes() - before, 256 << 10) << "bytes grown over 10,000 cycles";
+#endif
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -211,6 +212,31 @@ TEST_F(BrokenHelpTest, ADamagedFileNeverCrashes) {
     ChmFile file;
     ASSERT_TRUE(file.Open(path));
     for (const QString& object : objects) (void)file.ReadText(object);
+  }
+}
+
+// Files that crashed or hung the former reader: each opens or is refused, and
+// whatever opens reads to its end or fails, within the object's own length.
+TEST_F(BrokenHelpTest, HostileFilesOpenOrAreRefusedCleanly) {
+  const struct {
+    const char* name;
+    bool opens;
+  } cases[] = {
+      {"windows-per-reset-0.chm", true},  // a division by zero; the field is not needed
+      {"truncated-lzx.chm", false},       // the compressed stream ends early
+      {"block-size-4gib.chm", true},      // the reset table is not needed to read
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = fixturePath(u"help/"_s + QString::fromLatin1(c.name));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    ChmFile file;
+    EXPECT_EQ(file.Open(path), c.opens);
+    if (file.IsOpen())
+      for (const QString& page : {u"/index.html"_s, u"/format.html"_s, u"/$FIftiMain"_s})
+        (void)file.ReadText(page);
+    EXPECT_EQ(ShowHelpFile(path, nullptr), c.opens);
+    delete HelpViewer::Instance();
   }
 }
 

@@ -4,6 +4,7 @@
 #include "model/knowfile.h"
 
 #include "modelsupport.h"
+#include "support/child.h"
 #include "support/failingdevice.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -394,6 +396,34 @@ TEST(KnowFileRead, GarbageAndHugeLinesLoadWithoutACrash) {
     EXPECT_EQ(w.Know.GetRootLink()->Childs.Item(1)->Question.size(), huge.size());
     EXPECT_EQ(w.Know.GetRootLink()->GetAllChildCount(), 3);
   }
+}
+
+// A huge file that is no base (512 MB of zeros, as a session might name) is
+// refused after a bounded read, not taken whole into memory. Measured in a
+// child, whose peak memory is its own.
+TEST_F(KnowFile, AHugeFileThatIsNoBaseIsRefusedInBoundedMemory) {
+  const QString path = tmp.file(u"huge.bz"_s);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(512) << 20));  // sparse: no disk taken
+  }
+  const std::optional<QByteArray> grown = RunInChild(
+      [] { return true; },
+      [&path] {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        TestWindow w;
+        w.Know.CreateRootLink();
+        const bool ok = LoadKnowFile(w.Know, path).ok;
+        ::getrusage(RUSAGE_SELF, &after);
+        return ok ? QByteArray("loaded") : QByteArray::number(after.ru_maxrss - before.ru_maxrss);
+      });
+  ASSERT_TRUE(grown.has_value());
+  bool number = false;
+  const qint64 kib = grown->toLongLong(&number);
+  ASSERT_TRUE(number) << grown->toStdString();
+  EXPECT_LT(kib, 400 << 10) << "KiB taken to refuse it";
 }
 
 }  // namespace

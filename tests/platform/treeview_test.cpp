@@ -221,5 +221,37 @@ TEST(TreeViewEdits, ManyEditsStayRightAcrossARebuildOfTheLists) {
   }
 }
 
+// A removed item's place is taken by the next one added: the view does not
+// grow, a handle of the removed item stays null, and Nodes(i) keeps the order
+// of adding.
+TEST(TreeViewEdits, RemovedPlacesAreTakenAgainAndOldHandlesStayNull) {
+  Numbered t;
+  const std::size_t places = t.view.Nodes.Places();
+  const TreeItem b1 = t.b1;
+  t.view.Nodes.Remove(t.b);  // B and B1
+  const TreeItem y = t.view.Nodes.InsertNumbered(t.a, 0, 1, u"Y"_s, 4);
+  const TreeItem z = t.view.Nodes.InsertNumbered(t.p, 0, 1, u"Z"_s, 4);
+  EXPECT_EQ(t.view.Nodes.Places(), places);
+  EXPECT_TRUE(t.b.isNull());
+  EXPECT_TRUE(b1.isNull());
+  EXPECT_NE(b1, y);
+  EXPECT_NE(t.b, z);
+  EXPECT_EQ(t.view.At(y.Index()), y);
+  QStringList order;
+  for (std::int32_t i = 1; i <= t.view.Nodes.Count(); ++i) order << t.view.Nodes(i).Text();
+  EXPECT_EQ(order, (QStringList{u"P"_s, u"A"_s, u"C"_s, u"Y"_s, u"Z"_s}));
+  EXPECT_EQ(childTexts(t.p), (QStringList{u"Z"_s, u"A"_s, u"C"_s}));
+  EXPECT_EQ(y.Key(), u"root 0# 2# 1#"_s);
+  for (int cycle = 0; cycle < 10000; ++cycle)
+    t.view.Nodes.Remove(t.view.Nodes.InsertNumbered(t.c, 0, 1, u"W"_s, 4));
+  EXPECT_EQ(t.view.Nodes.Places(), places + 1) << "one place, taken again and again";
+  // A clear forgets the places; no handle from before matches an item after.
+  t.view.Nodes.Clear();
+  const TreeItem fresh = t.view.Nodes.Add(QString(), tvwLast, u"k"_s, u"K"_s);
+  EXPECT_EQ(fresh.Index(), 0);
+  EXPECT_TRUE(t.p.isNull());
+  EXPECT_NE(t.p, fresh);
+}
+
 }  // namespace
 }  // namespace brivel

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,43 @@ TEST_F(AccessPasswordTest, DamagedSettingIsResetAndTheDefaultWorksAgain) {
     EXPECT_EQ(CheckAccessPassword(value),
               value == u"marlok" ? AccessCheck::Right : AccessCheck::Wrong);
     EXPECT_EQ(CheckAccessPassword(u"marlok"_s), AccessCheck::Right);
+  }
+}
+
+// Costs beyond what the program writes would take minutes or all memory on
+// the GUI thread: such a string is damage too.
+TEST_F(AccessPasswordTest, StoredCostsBeyondTheProgramsOwnAreDamage) {
+  ASSERT_TRUE(SetAccessPassword(u"Лес"_s));
+  const QString own = stored().toString();
+  const qsizetype from = own.indexOf(u"$m="_s), to = own.indexOf(u'$', from + 1);
+  ASSERT_GT(from, 0);
+  for (const QString costs : {u"$m=2097152,t=2,p=1"_s, u"$m=65536,t=4294967295,p=1"_s,
+                              u"$m=65536,t=3,p=1"_s, u"$m=65537,t=2,p=1"_s, u"$m=8,t=1,p=4"_s}) {
+    SCOPED_TRACE(costs.toStdString());
+    store(QString(own).replace(from, to - from, costs));
+    EXPECT_EQ(CheckAccessPassword(u"Лес"_s), AccessCheck::Reset);
+    EXPECT_FALSE(stored().isValid());
+  }
+  // The program's own dearest costs stay accepted.
+  SetAccessPasswordHashCost(PasswordHashCost::Interactive);
+  ASSERT_TRUE(SetAccessPassword(u"Лес"_s));
+  EXPECT_EQ(CheckAccessPassword(u"Лес"_s), AccessCheck::Right);
+}
+
+TEST_F(AccessPasswordTest, TheSettingsFileIsForItsOwnerOnly) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed);
+    QFile::remove(ini);
+    if (existed) {
+      tmp.write(u"settings.ini"_s, "[General]\n");
+      QFile::setPermissions(
+          ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    ASSERT_TRUE(SetAccessPassword(u"Тайна"_s));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_FALSE(QFile::permissions(ini) & others);
+    EXPECT_TRUE(QFile::permissions(ini) & QFile::ReadOwner);
   }
 }
 

@@ -1,62 +1,21 @@
 #include "filesizelimit.h"
 
-#include <cerrno>
+#include "child.h"
+
 #include <csignal>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace brivel {
 
-namespace {
-
-bool writeAll(int fd, const char* data, qint64 size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, std::size_t(size));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= n;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::optional<QByteArray> RunWithFileSizeLimit(qint64 limit,
                                                const std::function<QByteArray()>& work) {
-  int fds[2];
-  if (::pipe(fds) != 0) return std::nullopt;
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return std::nullopt;
-  }
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{rlim_t(limit), rlim_t(limit)};
-    if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(2);
-    const QByteArray out = work();
-    // A pipe is no file: the limit does not apply to it.
-    ::_exit(writeAll(fds[1], out.constData(), out.size()) ? 0 : 3);
-  }
-  ::close(fds[1]);
-  QByteArray out;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out.append(buffer, n);
-  }
-  ::close(fds[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
+  return RunInChild(
+      [limit] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit rl{rlim_t(limit), rlim_t(limit)};
+        return ::setrlimit(RLIMIT_FSIZE, &rl) == 0;
+      },
+      work);
 }
 
 }  // namespace brivel

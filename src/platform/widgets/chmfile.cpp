@@ -2,10 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include <chm_lib.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mspack.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -14,25 +21,15 @@ namespace brivel {
 namespace {
 
 // No help object comes near this; a damaged directory may claim any length.
-constexpr quint64 kMaxObject = 64 * 1024 * 1024;
+constexpr off_t kMaxObject = 64 * 1024 * 1024;
+// Nor does a help file's compressed section: reaching an object means
+// decompressing up to it, which a damaged offset could make take for ever.
+constexpr off_t kMaxSection = 256 * 1024 * 1024;
+
+// The name an extraction writes to: the Reader's memory, not a file.
+constexpr char kMemory[] = "\x01memory";
 
 QString objectPath(const QString& path) { return path.startsWith(u'/') ? path : u'/' + path; }
-
-struct Lister {
-  QStringList suffixes;
-  QString found;
-};
-
-int listObject(chmFile*, chmUnitInfo* ui, void* context) {
-  auto* lister = static_cast<Lister*>(context);
-  const QString path = QString::fromUtf8(ui->path);
-  for (const QString& suffix : lister->suffixes) {
-    if (!path.endsWith(suffix, Qt::CaseInsensitive)) continue;
-    lister->found = path;
-    return CHM_ENUMERATOR_SUCCESS;
-  }
-  return CHM_ENUMERATOR_CONTINUE;
-}
 
 quint16 word(const QByteArray& data, qsizetype at) {
   return quint16(quint8(data[at]) | quint8(data[at + 1]) << 8);
@@ -40,14 +37,127 @@ quint16 word(const QByteArray& data, qsizetype at) {
 
 }  // namespace
 
+// libmspack's I/O, over the help file (opened without blocking, regular only)
+// and over memory for what it extracts, which may never exceed the object's
+// length as the directory gives it.
+struct ChmFile::Reader {
+  struct Handle {
+    int fd = -1;
+    QByteArray* out = nullptr;
+    qint64 limit = 0;
+  };
+  QByteArray path;
+  struct System {
+    mspack_system base;  // first: libmspack hands back a pointer to it
+    Reader* reader;
+  };
+
+  Reader() {
+    system.base = {&Reader::open, &Reader::close, &Reader::read,    &Reader::write,
+                   &Reader::seek, &Reader::tell,  &Reader::message, &Reader::alloc,
+                   &Reader::free, &Reader::copy,  nullptr};
+    system.reader = this;
+    chmd = mspack_create_chm_decompressor(&system.base);
+  }
+  ~Reader() {
+    if (chmd && chm) chmd->close(chmd, chm);
+    if (chmd) mspack_destroy_chm_decompressor(chmd);
+  }
+
+  static mspack_file* open(mspack_system* self, const char* filename, int mode) {
+    Reader* r = reinterpret_cast<System*>(self)->reader;
+    if (mode == MSPACK_SYS_OPEN_WRITE && std::strcmp(filename, kMemory) == 0 && r->sink)
+      return reinterpret_cast<mspack_file*>(new Handle{-1, r->sink, r->sinkLimit});
+    if (mode != MSPACK_SYS_OPEN_READ) return nullptr;
+    int fd;
+    do {
+      fd = ::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+    return reinterpret_cast<mspack_file*>(new Handle{fd, nullptr, 0});
+  }
+  static void close(mspack_file* file) {
+    auto* h = reinterpret_cast<Handle*>(file);
+    if (h && h->fd >= 0) ::close(h->fd);
+    delete h;
+  }
+  static int read(mspack_file* file, void* buffer, int bytes) {
+    auto* h = reinterpret_cast<Handle*>(file);
+    if (!h || h->fd < 0 || bytes < 0) return -1;
+    const off_t at = ::lseek(h->fd, 0, SEEK_CUR);
+    ssize_t n;
+    do {
+      n = ::read(h->fd, buffer, std::size_t(bytes));
+    } while (n < 0 && errno == EINTR);
+    if (at == 0) mendHeader(static_cast<char*>(buffer), n);
+    return int(n);
+  }
+  // Free Pascal's chmcmd (which compiles the program's help) writes the
+  // header's first GUID twice; libmspack wants the second one in its place.
+  static void mendHeader(char* header, ssize_t size) {
+    static const char first[16] = {'\x10', '\xfd', '\x01', '\x7c', '\xaa', '\x7b', '\xd0', '\x11',
+                                   '\x9e', '\x0c', '\x00', '\xa0', '\xc9', '\x22', '\xe6', '\xec'};
+    constexpr ssize_t kGuids = 0x18;
+    if (size < kGuids + 32 || std::memcmp(header, "ITSF", 4) != 0 ||
+        std::memcmp(header + kGuids, first, 16) != 0 ||
+        std::memcmp(header + kGuids + 16, first, 16) != 0)
+      return;
+    header[kGuids + 16] = '\x11';
+  }
+  static int write(mspack_file* file, void* buffer, int bytes) {
+    auto* h = reinterpret_cast<Handle*>(file);
+    if (!h || !h->out || bytes < 0 || h->out->size() + bytes > h->limit) return -1;
+    h->out->append(static_cast<const char*>(buffer), bytes);
+    return bytes;
+  }
+  static int seek(mspack_file* file, off_t offset, int mode) {
+    auto* h = reinterpret_cast<Handle*>(file);
+    if (!h || h->fd < 0) return -1;
+    const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
+                       : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
+                                                     : SEEK_END;
+    return ::lseek(h->fd, offset, whence) < 0 ? -1 : 0;
+  }
+  static off_t tell(mspack_file* file) {
+    auto* h = reinterpret_cast<Handle*>(file);
+    return h && h->fd >= 0 ? ::lseek(h->fd, 0, SEEK_CUR) : -1;
+  }
+  static void message(mspack_file*, const char*, ...) {}
+  static void* alloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
+  static void free(void* p) { std::free(p); }
+  static void copy(void* src, void* dest, size_t bytes) { std::memmove(dest, src, bytes); }
+
+  System system;
+  mschm_decompressor* chmd = nullptr;
+  mschmd_header* chm = nullptr;
+  QHash<QString, mschmd_file*> files;  // by path in lower case: paths ignore case
+  QByteArray* sink = nullptr;
+  qint64 sinkLimit = 0;
+};
+
+ChmFile::ChmFile() = default;
+
 ChmFile::~ChmFile() { Close(); }
 
 bool ChmFile::Open(const QString& path) {
   Close();
-  // Only regular files: chmlib would wait forever on a pipe.
+  // Only regular files: a pipe would never end.
   if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
-  handle_ = chm_open(QFile::encodeName(path).constData());
-  if (!handle_) return false;
+  d_ = std::make_unique<Reader>();
+  // libmspack keeps the name's pointer, not a copy, and opens it again for each read.
+  d_->path = QFile::encodeName(path);
+  if (d_->chmd) d_->chm = d_->chmd->open(d_->chmd, d_->path.constData());
+  if (!d_->chm) {
+    Close();
+    return false;
+  }
+  for (mschmd_file* f = d_->chm->files; f; f = f->next)
+    if (f->filename) d_->files.insert(QString::fromUtf8(f->filename).toLower(), f);
   readSystem();
   if (defaultTopic_.isEmpty() || !Contains(defaultTopic_))
     defaultTopic_ = firstWithSuffix({u".html"_s, u".htm"_s});
@@ -62,8 +172,7 @@ bool ChmFile::Open(const QString& path) {
 }
 
 void ChmFile::Close() {
-  if (handle_) chm_close(handle_);
-  handle_ = nullptr;
+  d_.reset();
   lcid_ = 0;
   title_.clear();
   defaultTopic_.clear();
@@ -72,24 +181,23 @@ void ChmFile::Close() {
 }
 
 bool ChmFile::Contains(const QString& path) const {
-  if (!handle_) return false;
-  chmUnitInfo ui;
-  return chm_resolve_object(handle_, objectPath(path).toUtf8().constData(), &ui) ==
-         CHM_RESOLVE_SUCCESS;
+  return d_ && d_->files.contains(objectPath(path).toLower());
 }
 
 std::optional<QByteArray> ChmFile::Read(const QString& path) const {
-  if (!handle_) return std::nullopt;
-  chmUnitInfo ui;
-  if (chm_resolve_object(handle_, objectPath(path).toUtf8().constData(), &ui) !=
-      CHM_RESOLVE_SUCCESS)
+  if (!d_) return std::nullopt;
+  mschmd_file* file = d_->files.value(objectPath(path).toLower());
+  if (!file || !file->section || file->length < 0 || file->length > kMaxObject ||
+      file->offset < 0 || file->offset > kMaxSection - file->length)
     return std::nullopt;
-  if (ui.length > kMaxObject) return std::nullopt;
-  QByteArray data(qsizetype(ui.length), Qt::Uninitialized);
-  if (ui.length == 0) return data;
-  const LONGINT64 got = chm_retrieve_object(
-      handle_, &ui, reinterpret_cast<unsigned char*>(data.data()), 0, LONGINT64(ui.length));
-  if (got != LONGINT64(ui.length)) return std::nullopt;
+  QByteArray data;
+  if (file->length == 0) return data;
+  data.reserve(qsizetype(file->length));
+  d_->sink = &data;
+  d_->sinkLimit = file->length;
+  const int error = d_->chmd->extract(d_->chmd, file, kMemory);
+  d_->sink = nullptr;
+  if (error != MSPACK_ERR_OK || data.size() != file->length) return std::nullopt;
   return data;
 }
 
@@ -152,9 +260,13 @@ void ChmFile::readSystem() {
 }
 
 QString ChmFile::firstWithSuffix(const QStringList& suffixes) const {
-  Lister lister{suffixes, QString()};
-  chm_enumerate(handle_, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, listObject, &lister);
-  return lister.found;
+  // In the directory's order; specials ("/#…", "/$…") and folders have no such suffix.
+  for (mschmd_file* f = d_ ? d_->chm->files : nullptr; f; f = f->next) {
+    const QString path = QString::fromUtf8(f->filename);
+    for (const QString& suffix : suffixes)
+      if (path.endsWith(suffix, Qt::CaseInsensitive)) return path;
+  }
+  return QString();
 }
 
 // Texts without a charset of their own are in the code page of the file's language.

@@ -1,22 +1,22 @@
 #pragma once
 // Reads a compiled HTML Help file (.chm): its pages, pictures and style sheets
 // by their paths inside the file, and what the file says about itself (title,
-// default topic, contents and index). Built on chmlib; the file stays open
-// until Close() or destruction.
+// default topic, contents and index). Built on libmspack, which checks what it
+// reads: a damaged file is refused or reads short, never crashes or hangs.
+// The file stays open until Close() or destruction.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
-
-struct chmFile;
 
 namespace brivel {
 
 class ChmFile {
  public:
-  ChmFile() = default;
+  ChmFile();
   ~ChmFile();
   ChmFile(const ChmFile&) = delete;
   ChmFile& operator=(const ChmFile&) = delete;
@@ -25,7 +25,7 @@ class ChmFile {
   // file, or its default topic cannot be read (a damaged or truncated file).
   bool Open(const QString& path);
   void Close();
-  bool IsOpen() const { return handle_ != nullptr; }
+  bool IsOpen() const { return d_ != nullptr; }
 
   // Paths inside the file start with "/", e.g. "/index.html".
   bool Contains(const QString& objectPath) const;
@@ -45,7 +45,8 @@ class ChmFile {
   QString firstWithSuffix(const QStringList& suffixes) const;
   QByteArray codePage() const;
 
-  ::chmFile* handle_ = nullptr;
+  struct Reader;
+  std::unique_ptr<Reader> d_;
   quint32 lcid_ = 0;
   QString title_, defaultTopic_, contents_, index_;
 };

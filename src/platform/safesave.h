@@ -1,0 +1,62 @@
+#pragma once
+// The one way the program replaces a file: written beside it under another
+// name, every byte known written and synced, then renamed over it. Only a
+// regular file (or a symbolic link to one) is replaced; a FIFO, a device or a
+// folder at the path is refused and left as it is. On any failure the old file
+// stays byte for byte as it was and the reason is a sentence for the user.
+
+#include <QIODevice>
+#include <QString>
+
+namespace brivel {
+
+class SafeSave : public QIODevice {
+ public:
+  enum class Failure {
+    None,
+    NotAFile,  // no name, or something other than a regular file stands there
+    NoFolder,
+    NoAccess,
+    ReadOnly,  // the file system is mounted read-only
+    DiskFull,
+    TooLarge,  // the file-size limit
+    Other,
+  };
+
+  explicit SafeSave(const QString& path);
+  ~SafeSave() override;  // without commit() the old file stays
+  SafeSave(const SafeSave&) = delete;
+  SafeSave& operator=(const SafeSave&) = delete;
+
+  // Checks the target and creates the new file beside it, unbuffered. False
+  // with failure().
+  bool begin();
+  // Puts the new file in the old one's place once every byte is on disk.
+  bool commit();
+  // Drops what was written; the old file stays.
+  void cancel();
+
+  Failure failure() const { return failure_; }
+  // Why, in one sentence ("Папка не найдена."); empty without a failure.
+  QString reason() const { return Reason(failure_); }
+  static QString Reason(Failure failure);
+
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  // Takes all of `data` or fails: a short write is retried until the system says why.
+  qint64 writeData(const char* data, qint64 size) override;
+
+ private:
+  bool fail(Failure failure);
+  bool failErrno(int error);
+
+  QString path_;    // as given
+  QString target_;  // the regular file replaced (a link's target)
+  QString temp_;
+  int fd_ = -1;
+  Failure failure_ = Failure::None;
+};
+
+}  // namespace brivel

@@ -1,0 +1,288 @@
+// Every writer of the program (knowledge base, session, report PDF, diagram
+// SVG, PNG and PDF) over one table of places that cannot take the file: the
+// old file stays byte for byte, nothing is left behind, a node that is no
+// regular file stays what it was, and the user reads why in Russian.
+
+#include "consult/report.h"
+#include "consult/reportprint.h"
+#include "consult/sessionfile.h"
+#include "diagram/diagramexport.h"
+#include "diagram/diagramgraph.h"
+#include "diagram/diagramscene.h"
+#include "diagram/graphvizlayout.h"
+#include "model/emmulator.h"
+#include "model/knowfile.h"
+#include "model/link.h"
+#include "support/child.h"
+#include "support/filesizelimit.h"
+#include "support/smalldisk.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+namespace {
+
+struct Writer {
+  const char* name;
+  QString file;  // the name it is saved under
+  std::function<FileResult(const QString&)> save;
+};
+
+// The things written, made once: large enough to outgrow a few pages of disk.
+class Writers : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    know.CreateRootLink();
+    LinkPtr node = know.Links.Item(1);
+    node->Name = u"База"_s;
+    for (int i = 0; i < 40; ++i) {
+      node = know.CreateSubLink(node, u"Узел %1"_s.arg(i));
+      node->Question = u"Вопрос номер %1, длинный: %2"_s.arg(i).arg(QString(300, u'ж'));
+    }
+    for (int i = 0; i < 2000; ++i) session.Path << u"Ответ %1"_s.arg(i);
+    session.KnowFileName = u"база.bz"_s;
+    ConsultationReport report;
+    report.Title = u"База"_s;
+    for (int i = 0; i < 300; ++i) report.Answers.push_back({u"Вопрос %1?"_s.arg(i), u"Да"_s});
+    document = ReportDocument(report);
+    layout = LayOutDiagram(BuildDiagramGraph(*know.Links.Item(1), {}));
+    ASSERT_TRUE(layout.Error.isEmpty());
+    DrawDiagram(scene, layout);
+    writers = {
+        {"knowledge base", u"kb.bz"_s, [this](const QString& p) { return SaveKnowFile(know, p); }},
+        {"session", u"s.ses"_s, [this](const QString& p) { return SaveSessionFile(session, p); }},
+        {"report PDF", u"r.pdf"_s,
+         [this](const QString& p) { return SaveReportPdf(*document, p); }},
+        {"diagram SVG", u"d.svg"_s,
+         [this](const QString& p) { return ExportDiagram(layout, scene, p); }},
+        {"diagram PNG", u"d.png"_s,
+         [this](const QString& p) { return ExportDiagram(layout, scene, p); }},
+        {"diagram PDF", u"d.pdf"_s,
+         [this](const QString& p) { return ExportDiagram(layout, scene, p); }},
+    };
+  }
+
+  // What a writer produces, saved where nothing stands in its way.
+  QByteArray written(const Writer& w) {
+    const QString path = tmp.file(u"free-"_s + w.file);
+    EXPECT_TRUE(w.save(path).ok) << w.name;
+    return readBytes(path);
+  }
+
+  Emmulator know;
+  SessionRecord session;
+  std::unique_ptr<QTextDocument> document;
+  DiagramLayout layout;
+  QGraphicsScene scene;
+  std::vector<Writer> writers;
+};
+
+const QByteArray kOld = "the old file\r\n";
+
+bool isFifo(const struct stat& s) { return S_ISFIFO(s.st_mode); }
+bool isFolder(const struct stat& s) { return S_ISDIR(s.st_mode); }
+bool isDevice(const struct stat& s) { return S_ISCHR(s.st_mode); }
+bool isFile(const struct stat& s) { return S_ISREG(s.st_mode); }
+
+// In a child: saves over the old file kOld and reports "ok|message|old kept|files".
+QByteArray saveOver(const Writer& w, const QString& folder, const std::function<void()>& before) {
+  const QString path = folder + u'/' + w.file;
+  before();
+  const FileResult result = w.save(path);
+  QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  files.removeAll(u"filler"_s);
+  return QByteArray(result.ok ? "1" : "0") + '|' + result.message.toUtf8() + '|' +
+         (readBytes(path) == kOld ? "kept" : "replaced") + '|' + files.join(u',').toUtf8();
+}
+
+void expectRefused(const QByteArray& outcome, const Writer& w, const QString& reason) {
+  const QList<QByteArray> parts = outcome.split('|');
+  ASSERT_EQ(parts.size(), 4) << outcome.toStdString();
+  EXPECT_EQ(parts[0], "0") << "reported success";
+  const QString message = QString::fromUtf8(parts[1]);
+  EXPECT_TRUE(message.contains(reason)) << message.toStdString();
+  EXPECT_FALSE(message.contains(u"Unknown"_s)) << message.toStdString();
+  EXPECT_EQ(parts[2], "kept");
+  EXPECT_EQ(parts[3], w.file.toUtf8()) << "a file left behind";
+}
+
+TEST_F(Writers, AFullDiskOrAFileSizeLimitKeepsTheOldFile) {
+  const QString mount = tmp.file(u"disk"_s);
+  ASSERT_TRUE(QDir().mkpath(mount));
+  bool mounted = true;
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    const qint64 size = written(w).size();
+    ASSERT_GT(size, 8192);
+    for (const qint64 left : {qint64(0), qint64(4096), size - 1}) {
+      SCOPED_TRACE(left);
+      const SmallDiskRun run = RunOnSmallDisk(mount, 4 * size + 65536, [&] {
+        return saveOver(w, mount, [&] {
+          writeBytes(mount + u'/' + w.file, kOld);
+          FillDisk(mount, left);
+        });
+      });
+      mounted = mounted && run.mounted;
+      if (!run.mounted) break;
+      ASSERT_TRUE(run.out) << "the child did not finish";
+      expectRefused(*run.out, w, u"диск заполнен"_s);
+    }
+    for (const qint64 limit : {qint64(0), qint64(1000), size - 1}) {
+      SCOPED_TRACE(limit);
+      const QString folder = tmp.file(u"limit"_s);
+      QDir(folder).removeRecursively();
+      ASSERT_TRUE(QDir().mkpath(folder));
+      writeBytes(folder + u'/' + w.file, kOld);
+      const std::optional<QByteArray> out =
+          RunWithFileSizeLimit(limit, [&] { return saveOver(w, folder, [] {}); });
+      ASSERT_TRUE(out) << "the child did not finish";
+      expectRefused(*out, w, u"больше наибольшего допустимого размера"_s);
+    }
+  }
+  if (!mounted) GTEST_SKIP() << "no small disk can be mounted here";
+}
+
+TEST_F(Writers, AReadOnlyMountIsReported) {
+  const QString mount = tmp.file(u"disk"_s);
+  ASSERT_TRUE(QDir().mkpath(mount));
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    const SmallDiskRun run = RunOnSmallDisk(mount, 1 << 20, [&] {
+      return saveOver(w, mount, [&] {
+        writeBytes(mount + u'/' + w.file, kOld);
+        RemountReadOnly(mount);
+      });
+    });
+    if (!run.mounted) GTEST_SKIP() << "no small disk can be mounted here";
+    ASSERT_TRUE(run.out) << "the child did not finish";
+    expectRefused(*run.out, w, u"Диск доступен только для чтения."_s);
+  }
+}
+
+struct Place {
+  const char* what;
+  std::function<bool(const QString&)> make;  // false: cannot be made here
+  QString reason;
+  bool (*stillThere)(const struct stat&);  // nullptr: nothing stands there
+  bool denied = false;  // a lack of access: root is never refused, so as another user
+};
+
+// Makes the place and saves onto it; what went wrong, empty when nothing did.
+QByteArray trySave(const Writer& w, const Place& p, const QString& path) {
+  if (!p.make(path)) return "cannot be made";
+  const QDir folder = QFileInfo(path).absoluteDir();
+  const auto entries = [&folder] {
+    return folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  };
+  const QStringList before = entries();
+  const FileResult result = w.save(path);
+  QByteArray wrong;
+  if (result.ok) wrong += "reported success; ";
+  if (!result.message.contains(p.reason)) wrong += "told: " + result.message.toUtf8() + "; ";
+  if (entries() != before) wrong += "a file left behind; ";
+  struct stat st;
+  if (p.stillThere && (::stat(QFile::encodeName(path).constData(), &st) != 0 || !p.stillThere(st)))
+    wrong += "the node was replaced; ";
+  if (p.stillThere == isFile && readBytes(path) != kOld) wrong += "the file was changed; ";
+  return wrong;
+}
+
+// A node that is not a regular file is refused and stays what it was.
+TEST_F(Writers, WhatIsNoRegularFileIsRefusedAndKept) {
+  const std::vector<Place> places = {
+      {"a FIFO",
+       [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+       u"Это не имя файла."_s, isFifo},
+      {"a folder", [](const QString& p) { return QDir().mkpath(p); }, u"Это не имя файла."_s,
+       isFolder},
+      // A device node of our own, as /dev/null: a save onto the real one could replace it.
+      {"a device",
+       [](const QString& p) {
+         return ::mknod(QFile::encodeName(p).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+       },
+       u"Это не имя файла."_s, isDevice},
+      {"a link to a FIFO",
+       [](const QString& p) {
+         const QString fifo = p + u".target"_s;
+         return ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 && QFile::link(fifo, p);
+       },
+       u"Это не имя файла."_s, isFifo},
+      {"a vanished folder",
+       [](const QString& p) {
+         const QString folder = QFileInfo(p).absolutePath();
+         return QDir().rmdir(folder);
+       },
+       u"Папка не найдена."_s, nullptr},
+      {"a read-only folder",
+       [](const QString& p) {
+         return ::chmod(QFile::encodeName(QFileInfo(p).absolutePath()).constData(), 0555) == 0;
+       },
+       u"Нет доступа к файлу или папке."_s, nullptr, true},
+      {"a read-only file",
+       [](const QString& p) {
+         return writeBytes(p, kOld) && ::chmod(QFile::encodeName(p).constData(), 0444) == 0;
+       },
+       u"Нет доступа к файлу или папке."_s, isFile, true},
+  };
+  const bool root = ::geteuid() == 0;
+  // As root, the denied places are made and tried as "nobody", in folders of its own.
+  if (root) ::chmod(QFile::encodeName(tmp.path()).constData(), 0755);
+  QStringList skipped;
+  for (const Writer& w : writers) {
+    EXPECT_FALSE(w.save(QString()).ok) << w.name << " without a name";
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      const Place& p = places[i];
+      SCOPED_TRACE(std::string(w.name) + " onto " + p.what);
+      const QString folder = tmp.file(u"place%1-"_s.arg(i) + w.file);
+      ASSERT_TRUE(QDir().mkpath(folder));
+      const QString path = folder + u'/' + w.file;
+      std::optional<QByteArray> wrong;
+      if (p.denied && root) {
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        wrong = RunAsNobody([&] { return trySave(w, p, path); });
+      } else {
+        wrong = trySave(w, p, path);
+      }
+      ASSERT_TRUE(wrong.has_value()) << "the child did not finish";
+      if (*wrong == "cannot be made") {
+        skipped << QString::fromLatin1(p.what);
+        continue;
+      }
+      EXPECT_EQ(*wrong, QByteArray());
+    }
+  }
+  skipped.removeDuplicates();
+  if (!skipped.isEmpty())
+    GTEST_SKIP() << "cannot be made here: " << skipped.join(u", "_s).toStdString();
+}
+
+// A link to a regular file is saved through: the file is replaced, the link stays.
+TEST_F(Writers, ALinkToAFileStaysALink) {
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    const QString real = tmp.write(u"real-"_s + w.file, kOld);
+    const QString link = tmp.file(u"link-"_s + w.file);
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(w.save(link).ok);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_NE(readBytes(real), kOld);
+    EXPECT_FALSE(readBytes(real).isEmpty());
+  }
+}
+
+}  // namespace
+}  // namespace brivel
