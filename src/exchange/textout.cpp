@@ -64,7 +64,7 @@ qsizetype DecodeUtf8(const QByteArray& bytes, QString& out) {
   qsizetype line = 1;
   for (const QByteArray& piece : bytes.split('\n')) {
     QStringDecoder one(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)one.decode(piece);
+    const QString decoded = one.decode(piece);
     if (one.hasError()) return line;
     ++line;
   }
