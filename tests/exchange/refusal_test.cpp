@@ -23,11 +23,15 @@ struct Malformed {
 };
 
 const Malformed kMalformed[] = {
-    {"json_syntax", ExchangeFormat::Json, "{\n\"format\": \"brivel-knowledge-base\",\n\"version\": 1,,\n}", 3},
+    {"json_syntax", ExchangeFormat::Json,
+     "{\n\"format\": \"brivel-knowledge-base\",\n\"version\": 1,,\n}", 3},
     {"opml_unclosed", ExchangeFormat::Opml,
-     "<?xml version=\"1.0\"?>\n<opml version=\"2.0\"><body>\n<outline text=\"a\">\n</body></opml>", 4},
+     "<?xml version=\"1.0\"?>\n<opml version=\"2.0\"><body>\n<outline text=\"a\">\n</body></opml>",
+     4},
     {"opml_no_text", ExchangeFormat::Opml,
-     "<opml version=\"2.0\"><body>\n<outline text=\"a\">\n<outline _note=\"q\"/>\n</outline></body></opml>", 3},
+     "<opml version=\"2.0\"><body>\n<outline text=\"a\">\n<outline "
+     "_note=\"q\"/>\n</outline></body></opml>",
+     3},
     {"opml_two_roots", ExchangeFormat::Opml,
      "<opml><body>\n<outline text=\"a\"/>\n<outline text=\"b\"/></body></opml>", 3},
     {"md_skips_a_level", ExchangeFormat::Markdown, "- a\n  - b\n      - c\n", 3},
@@ -37,11 +41,12 @@ const Malformed kMalformed[] = {
     {"md_two_roots", ExchangeFormat::Markdown, "- a\n\n- b\n", 3},
     {"md_not_utf8", ExchangeFormat::Markdown, "- a\n  - \xff\xfe\n", 2},
     {"csv_no_header", ExchangeFormat::Csv, "1,a,,\r\n", 1},
-    {"csv_unclosed_quote", ExchangeFormat::Csv, "path,name,question,password\r\n1,a,\"q\r\n\r\n", 2},
+    {"csv_unclosed_quote", ExchangeFormat::Csv, "path,name,question,password\r\n1,a,\"q\r\n\r\n",
+     2},
     {"csv_field_count", ExchangeFormat::Csv,
      "path,name,question,password\r\n1,a,,\r\n1.1,\"b\r\nc\",,\r\n1.2,d\r\n", 5},
-    {"csv_out_of_order", ExchangeFormat::Csv,
-     "path,name,question,password\r\n1,a,,\r\n1.2,b,,\r\n", 3},
+    {"csv_out_of_order", ExchangeFormat::Csv, "path,name,question,password\r\n1,a,,\r\n1.2,b,,\r\n",
+     3},
     {"csv_orphan", ExchangeFormat::Csv,
      "path,name,question,password\r\n1,a,,\r\n1.1,b,,\r\n1.2.1,c,,\r\n", 4},
 };
@@ -52,7 +57,8 @@ TEST(Malformed, OneMessageNamingTheLineAndNothingLeft) {
     FileResult result;
     const auto know = Import(row.format, QByteArray(row.bytes), &result);
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.message.contains(u"строка %1:"_s.arg(row.line))) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(u"строка %1:"_s.arg(row.line)))
+        << result.message.toStdString();
     EXPECT_TRUE(know->Links.isEmpty());
   }
 }
@@ -63,8 +69,8 @@ TEST(Malformed, JsonSchemaFaultsNameTheRecord) {
     const char* nodes;
     const char* says;
   } rows[] = {
-      {"parent_ahead", R"([{"parent": -1, "name": "r"}, {"parent": 2, "name": "a"}, {"parent": 0}])",
-       "запись 2"},
+      {"parent_ahead",
+       R"([{"parent": -1, "name": "r"}, {"parent": 2, "name": "a"}, {"parent": 0}])", "запись 2"},
       {"second_root", R"([{"parent": -1, "name": "r"}, {"parent": -1, "name": "a"}])", "запись 2"},
       {"name_not_text", R"([{"parent": -1, "name": 5}])", "запись 1"},
       {"empty", "[]", "nodes"},
@@ -73,10 +79,12 @@ TEST(Malformed, JsonSchemaFaultsNameTheRecord) {
     SCOPED_TRACE(row.name);
     FileResult result;
     const QByteArray bytes =
-        QByteArray(R"({"format": "brivel-knowledge-base", "version": 1, "nodes": )") + row.nodes + "}";
+        QByteArray(R"({"format": "brivel-knowledge-base", "version": 1, "nodes": )") + row.nodes +
+        "}";
     const auto know = Import(ExchangeFormat::Json, bytes, &result);
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.message.contains(QString::fromUtf8(row.says))) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QString::fromUtf8(row.says)))
+        << result.message.toStdString();
     EXPECT_TRUE(know->Links.isEmpty());
   }
 }
@@ -117,8 +125,13 @@ TEST(Unstorable, RefusedNamingTheNode) {
 // The page's data stands in a script element: no text of the base may end it,
 // open a comment there or become markup, and every text must come back whole.
 TEST(WebPage, TextsAreDataNeverMarkup) {
-  const QString texts[] = {u"<script>alert(1)</script>"_s, u"</script><b>x</b>"_s, u"<!--"_s,
-                           u"-->"_s, u"&amp; & \"'"_s, u"</SCRIPT >"_s, u"\u2028"_s};
+  const QString texts[] = {u"<script>alert(1)</script>"_s,
+                           u"</script><b>x</b>"_s,
+                           u"<!--"_s,
+                           u"-->"_s,
+                           u"&amp; & \"'"_s,
+                           u"</SCRIPT >"_s,
+                           u"\u2028"_s};
   auto know = std::make_unique<Emmulator>();
   know->CreateRootLink();
   const LinkPtr root = know->Links.Item(1);
