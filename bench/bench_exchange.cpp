@@ -9,7 +9,9 @@
 #include "model/knowfile.h"
 #include "results.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
@@ -83,7 +85,7 @@ void PairedImportBench(benchmark::State& state, Format f) {
               return timed([&] {
                 Emmulator know;
                 return ImportFile(f.format, in, know).ok &&
-                       know.Links.Item(1)->GetAllChildCount() == kBig - 1;
+                       know.Links.Item(1)->GetAllChildCount() == kBig;
               });
             }))
       state.SkipWithError("a load or an import failed");
@@ -92,30 +94,36 @@ void PairedImportBench(benchmark::State& state, Format f) {
   state.counters["ratio"] = PairedRatio(key);
 }
 
-// The browser opened on the page until it has shown the first question: the
-// DOM it prints once the page's script has run holds the question.
+// The page in chromium through the web tests' own driver (tests/web, once
+// its packages are installed): until the first question shows, and until the
+// whole base is read and the page answers.
 void PageFirstQuestionBench(benchmark::State& state) {
   const QString page = exported(kFormats[0]);
-  if (!QFile::exists(u"/usr/bin/chromium"_s) || !QFile::exists(page)) {
-    state.SkipWithError("no chromium, or no page exported");
+  const QString web =
+      QFileInfo(QStringLiteral(BRIVEL_EXAMPLE)).absoluteDir().filePath(u"../tests/web"_s);
+  if (!QFile::exists(u"/usr/bin/chromium"_s) || !QFile::exists(page) ||
+      !QFile::exists(web + u"/node_modules/playwright-core/package.json"_s)) {
+    state.SkipWithError("no chromium, no page exported, or tests/web not installed (npm ci)");
     return;
   }
   BestOf best(state);
+  double whole = -1;
   for (auto _ : state) {
-    QProcess browser;
-    const double t0 = Now();
-    browser.start(u"/usr/bin/chromium"_s, {u"--headless"_s, u"--no-sandbox"_s, u"--disable-gpu"_s,
-                                           u"--dump-dom"_s, u"file://"_s + page});
-    const bool done = browser.waitForFinished(60000);
-    best.Add(Now() - t0);
-    const QByteArray dom = browser.readAllStandardOutput();
-    if (!done ||
-        !dom.contains("<div id=\"question\" role=\"status\" aria-live=\"polite\">Вопрос")) {
+    QProcess node;
+    node.setWorkingDirectory(web);
+    node.start(u"node"_s, {u"first-question.js"_s, page});
+    const bool done = node.waitForFinished(180000) && node.exitCode() == 0;
+    const QStringList figures = QString::fromUtf8(node.readAllStandardOutput()).split(u' ');
+    if (!done || figures.size() != 2) {
       state.SkipWithError("the page did not show its first question");
       return;
     }
+    best.Add(figures[0].toDouble());
+    const double w = figures[1].toDouble();
+    if (whole < 0 || w < whole) whole = w;
   }
   Record("page/first-question", best.Best());
+  Record("page/whole", whole);
   Record("page/limit", 3.0);
 }
 
@@ -147,8 +155,9 @@ void RegisterExchangeBenchmarks() {
     if (Importable(f.format))
       AddPairedTarget("import 1,000,000 nodes from "s + f.name + ", vs the .bz load",
                       "pairs/import/"s + f.name, 2.0);
-  AddTarget("web page of 1,000,000 nodes: browser start to first question, vs 3 s",
+  AddTarget("web page of 1,000,000 nodes: opened to its first question, vs 3 s",
             "page/first-question", "page/limit", 1.0);
+  AddFigure("web page of 1,000,000 nodes: opened to the whole base read", "page/whole");
 }
 
 }  // namespace brivel::bench

@@ -20,17 +20,20 @@ constexpr std::int64_t kMaxIndent = std::int64_t(1) << 30;
 
 void appendEscaped(QString& out, QStringView s) {
   static constexpr char16_t kHex[] = u"0123456789abcdef";
-  for (const QChar ch : s) {
-    const char16_t c = ch.unicode();
+  qsizetype plain = 0;  // start of the run not copied yet
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    if (c != u'\\' && c >= 0x20) continue;
+    out += s.mid(plain, i - plain);
+    plain = i + 1;
     if (c == u'\\') {
       out += u"\\\\";
-    } else if (c < 0x20) {
+    } else {
       const char16_t e[] = {u'\\', u'x', kHex[c >> 4], kHex[c & 15]};
       out += QStringView(e, 4);
-    } else {
-      out += ch;
     }
   }
+  out += s.mid(plain);
 }
 
 int hexValue(QChar c) {
@@ -62,20 +65,30 @@ bool unescape(QStringView s, QString& out) {
   return true;
 }
 
+void appendIndent(QString& out, qsizetype blanks) { out.resize(out.size() + blanks, u' '); }
+
 void appendNode(QString& out, const link& node, std::int32_t depth) {
-  const QString indent(2 * depth, u' ');
-  out += indent + u"- "_s;
+  appendIndent(out, 2 * qsizetype(depth));
+  out += u"- ";
   appendEscaped(out, node.Name);
   out += u'\n';
-  if (!node.Question.isEmpty())
-    for (const QStringView line : QStringView(node.Question).split(u"\r\n")) {
-      out += indent + u"  >"_s;
-      if (!line.isEmpty()) out += u' ';
-      appendEscaped(out, line);
-      out += u'\n';
+  for (QStringView rest = node.Question; !rest.isEmpty();) {
+    const qsizetype end = rest.indexOf(u"\r\n");
+    const QStringView line = end < 0 ? rest : rest.left(end);
+    appendIndent(out, 2 * qsizetype(depth) + 2);
+    out += line.isEmpty() ? u">" : u"> ";
+    appendEscaped(out, line);
+    out += u'\n';
+    if (end < 0) break;
+    rest = rest.mid(end + 2);
+    if (rest.isEmpty()) {  // a break at the very end: one more, empty line
+      appendIndent(out, 2 * qsizetype(depth) + 2);
+      out += u">\n";
     }
+  }
   if (!node.Password.isEmpty()) {
-    out += indent + u"  "_s + kPassword;
+    appendIndent(out, 2 * qsizetype(depth) + 2);
+    out += kPassword;
     appendEscaped(out, node.Password.text());
     out += u'\n';
   }

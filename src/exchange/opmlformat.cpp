@@ -4,6 +4,7 @@
 // (U+2400 on), which Windows-1251 has not, so no base holds them otherwise.
 
 #include "exchange/formats.h"
+#include "exchange/textout.h"
 #include "exchange/treebuilder.h"
 #include "model/walk.h"
 
@@ -46,7 +47,10 @@ void startOutline(QXmlStreamWriter& xml, const link& node) {
 }  // namespace
 
 FileResult WriteOpml(const link& root, QIODevice* device) {
-  QXmlStreamWriter xml(device);
+  // Into text that goes out a chunk at a time: the writer's own small writes
+  // would each be a system call on an unbuffered file.
+  Utf8Out out(device);
+  QXmlStreamWriter xml(&out.text());
   // A line an element, not indented: a deep tree would be mostly blanks.
   xml.setAutoFormatting(true);
   xml.setAutoFormattingIndent(0);
@@ -59,15 +63,16 @@ FileResult WriteOpml(const link& root, QIODevice* device) {
   xml.writeStartElement(u"body"_s);
   startOutline(xml, root);
   std::int32_t open = 1;  // outlines not closed yet, the root's included
-  WalkSubtree(root, [&](const LinkPtr& child, const link&, std::int32_t, std::int32_t depth) {
-    for (; open > depth; --open) xml.writeEndElement();
-    startOutline(xml, *child);
-    ++open;
-    return !xml.hasError();
-  });
+  const bool ok =
+      WalkSubtree(root, [&](const LinkPtr& child, const link&, std::int32_t, std::int32_t depth) {
+        for (; open > depth; --open) xml.writeEndElement();
+        startOutline(xml, *child);
+        ++open;
+        return out.Pace();
+      });
   for (; open > 0; --open) xml.writeEndElement();
   xml.writeEndDocument();
-  return xml.hasError() ? WriteFailed() : FileResult{};
+  return ok && out.Finish() ? FileResult{} : WriteFailed();
 }
 
 FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree) {

@@ -138,16 +138,23 @@ TEST(WebPage, TextsAreDataNeverMarkup) {
   root->Name = texts[0];
   for (const QString& t : texts) know->CreateSubLink(root, t)->Question = t;
   const QString page = QString::fromUtf8(Export(*know, ExchangeFormat::Html));
-  const qsizetype open = page.indexOf(u"<script type=\"application/json\" id=\"base\">"_s);
-  ASSERT_GE(open, 0);
-  const qsizetype from = page.indexOf(u'>', open) + 1;
-  const qsizetype to = page.indexOf(u"</script>"_s, from);
-  const QString data = page.mid(from, to - from);
-  EXPECT_FALSE(data.contains(u'<'));
-  EXPECT_FALSE(data.contains(u'>'));
-  EXPECT_FALSE(data.contains(u'&'));
-  const QJsonObject parsed = QJsonDocument::fromJson(data.toUtf8()).object();
-  EXPECT_EQ(parsed.value(u"n"_s).toArray().at(0).toString(), texts[0]);
+  // The excerpt that shows the first question, and the whole base.
+  QJsonObject parsed;
+  qsizetype open = -1, to = -1;
+  for (const QString id : {u"first"_s, u"base"_s}) {
+    SCOPED_TRACE(id.toStdString());
+    const qsizetype at = page.indexOf(u"<script type=\"application/json\" id=\""_s + id + u"\">"_s);
+    ASSERT_GE(at, 0);
+    if (open < 0) open = at;
+    const qsizetype from = page.indexOf(u'>', at) + 1;
+    to = page.indexOf(u"</script>"_s, from);
+    const QString data = page.mid(from, to - from);
+    EXPECT_FALSE(data.contains(u'<'));
+    EXPECT_FALSE(data.contains(u'>'));
+    EXPECT_FALSE(data.contains(u'&'));
+    parsed = QJsonDocument::fromJson(data.toUtf8()).object();
+    EXPECT_EQ(parsed.value(u"n"_s).toArray().at(0).toString(), texts[0]);
+  }
   for (int i = 0; i < int(std::size(texts)); ++i) {
     EXPECT_EQ(parsed.value(u"n"_s).toArray().at(i + 1).toString(), texts[i]);
     EXPECT_EQ(parsed.value(u"q"_s).toArray().at(i + 1).toString(), texts[i]);

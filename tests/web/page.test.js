@@ -169,7 +169,7 @@ test("texts that look like markup show as typed and run nothing", async () => {
   }
   assert.equal(await page.evaluate(() => window.__pwned), undefined);
   assert.equal(await page.locator("img").count(), 0);
-  assert.equal(await page.locator("script").count(), 2, "only the page's own scripts");
+  assert.equal(await page.locator("script").count(), 3, "only the page's own scripts: excerpt, code, base");
   assert.deepEqual(page.dialogs, []);
   await page.close();
 });
