@@ -70,7 +70,7 @@ bool Rows::Next(std::vector<QString>& fields, QString& fault) {
   fields.clear();
   QString field;
   for (;;) {
-    field.clear();
+    field = QString();
     if (at_ < text_.size() && text_[at_] == u'"') {
       ++at_;
       for (;;) {
@@ -106,7 +106,7 @@ bool Rows::Next(std::vector<QString>& fields, QString& fault) {
       }
       field = text_.mid(from, at_ - from).toString();
     }
-    fields.push_back(field);
+    fields.push_back(std::move(field));
     if (at_ < text_.size() && text_[at_] == u',') {
       ++at_;
       continue;
@@ -162,6 +162,7 @@ FileResult ReadCsv(const QByteArray& bytes, TreeBuilder& tree) {
     return LineFault(line, u"первая строка должна быть заголовком \"%1\"."_s.arg(kHeader));
   // How many children each node on the path read last has so far.
   std::vector<std::int32_t> children;
+  std::vector<std::int32_t> numbers;  // of the row's path
   bool rootRead = false;
   while (!rows.AtEnd()) {
     line = rows.Line();
@@ -170,9 +171,8 @@ FileResult ReadCsv(const QByteArray& bytes, TreeBuilder& tree) {
     if (fields.size() != 4)
       return LineFault(line,
                        u"полей %1, а нужно 4 (путь, имя, вопрос, пароль)."_s.arg(fields.size()));
-    const QStringList parts = fields[0].split(u'.');
-    std::vector<std::int32_t> numbers;
-    for (const QString& part : parts) {
+    numbers.clear();
+    for (const QStringView part : QStringView(fields[0]).tokenize(u'.')) {
       bool ok = false;
       const int n = part.toInt(&ok);
       if (!ok || n < 1 || part.startsWith(u'+')) {

@@ -73,28 +73,28 @@ FileResult ReadJson(const QByteArray& bytes, TreeBuilder& tree) {
   std::vector<link*> nodes;
   nodes.reserve(std::size_t(list.size()));
   for (qsizetype i = 0; i < list.size(); ++i) {
-    const QString record = u"запись %1 списка \"nodes\": "_s.arg(i + 1);
+    auto record = [i] { return u"запись %1 списка \"nodes\": "_s.arg(i + 1); };
     const QJsonValue value = list.at(i);
-    if (!value.isObject()) return fault(record + u"это не объект."_s);
+    if (!value.isObject()) return fault(record() + u"это не объект."_s);
     const QJsonObject o = value.toObject();
     const QJsonValue parent = o.value(u"parent"_s);
     const double p = parent.toDouble(-2);
     const bool whole = parent.isDouble() && p == double(std::int64_t(p));
     if (i == 0 ? !(whole && p == -1) : !(whole && p >= 0 && p < double(i)))
-      return fault(record + (i == 0 ? u"у первого узла (корня) \"parent\" должен быть -1."_s
-                                    : u"\"parent\" должен быть номером одного из узлов выше "
-                                      u"(с 0)."_s));
+      return fault(record() + (i == 0 ? u"у первого узла (корня) \"parent\" должен быть -1."_s
+                                      : u"\"parent\" должен быть номером одного из узлов выше "
+                                        u"(с 0)."_s));
     link& node = i == 0 ? tree.Root() : tree.AddUnder(*nodes[std::size_t(p)]);
     for (const auto& [key, text] :
          {std::pair{u"name"_s, &node.Name}, {u"question"_s, &node.Question}}) {
       const QJsonValue v = o.value(key);
       if (!v.isUndefined() && !v.isString())
-        return fault(record + u"\"%1\" должно быть строкой."_s.arg(key));
+        return fault(record() + u"\"%1\" должно быть строкой."_s.arg(key));
       *text = v.toString();
     }
     const QJsonValue password = o.value(u"password"_s);
     if (!password.isUndefined() && !password.isString())
-      return fault(record + u"\"password\" должно быть строкой."_s);
+      return fault(record() + u"\"password\" должно быть строкой."_s);
     node.Password = password.toString();
     nodes.push_back(&node);
   }

@@ -9,7 +9,6 @@
 #include "model/walk.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 using namespace Qt::StringLiterals;
 
@@ -21,11 +20,42 @@ constexpr char16_t kPictures = 0x2400;
 
 bool xmlHolds(char16_t c) { return c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r'; }
 
-QString pictured(const QString& s) {
-  QString out = s;
-  for (QChar& c : out)
-    if (!xmlHolds(c.unicode())) c = QChar(char16_t(kPictures + c.unicode()));
-  return out;
+// `s` as an XML attribute value, quotes excluded. Tab, CR and LF go as
+// references, which attribute normalisation keeps.
+void appendAttribute(QString& out, QStringView s) {
+  qsizetype plain = 0;  // start of the run not copied yet
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"') continue;
+    out += s.mid(plain, i - plain);
+    plain = i + 1;
+    switch (c) {
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      case u'>':
+        out += u"&gt;";
+        break;
+      case u'"':
+        out += u"&quot;";
+        break;
+      case u'\t':
+        out += u"&#9;";
+        break;
+      case u'\n':
+        out += u"&#10;";
+        break;
+      case u'\r':
+        out += u"&#13;";
+        break;
+      default:
+        out += QChar(char16_t(kPictures + c));
+    }
+  }
+  out += s.mid(plain);
 }
 
 QString unpictured(QStringView s) {
@@ -37,41 +67,53 @@ QString unpictured(QStringView s) {
   return out;
 }
 
-void startOutline(QXmlStreamWriter& xml, const link& node) {
-  xml.writeStartElement(u"outline"_s);
-  xml.writeAttribute(u"text"_s, pictured(node.Name));
-  if (!node.Question.isEmpty()) xml.writeAttribute(u"_note"_s, pictured(node.Question));
-  if (!node.Password.isEmpty()) xml.writeAttribute(u"password"_s, pictured(node.Password));
+void startOutline(QString& out, const link& node) {
+  out += u"<outline text=\"";
+  appendAttribute(out, node.Name);
+  if (!node.Question.isEmpty()) {
+    out += u"\" _note=\"";
+    appendAttribute(out, node.Question);
+  }
+  if (!node.Password.isEmpty()) {
+    out += u"\" password=\"";
+    appendAttribute(out, node.Password.text());
+  }
+  out += u'"';
 }
 
 }  // namespace
 
+// Written as the text it is, in chunks: Qt's writer takes several times as
+// long as the save of the same base. A line an element, not indented: a deep
+// tree would be mostly blanks. The reader is Qt's.
 FileResult WriteOpml(const link& root, QIODevice* device) {
-  // Into text that goes out a chunk at a time: the writer's own small writes
-  // would each be a system call on an unbuffered file.
   Utf8Out out(device);
-  QXmlStreamWriter xml(&out.text());
-  // A line an element, not indented: a deep tree would be mostly blanks.
-  xml.setAutoFormatting(true);
-  xml.setAutoFormattingIndent(0);
-  xml.writeStartDocument();
-  xml.writeStartElement(u"opml"_s);
-  xml.writeAttribute(u"version"_s, u"2.0"_s);
-  xml.writeStartElement(u"head"_s);
-  xml.writeTextElement(u"title"_s, pictured(root.Name));
-  xml.writeEndElement();
-  xml.writeStartElement(u"body"_s);
-  startOutline(xml, root);
-  std::int32_t open = 1;  // outlines not closed yet, the root's included
+  QString& text = out.text();
+  text += u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n<head>\n<title>"_s;
+  appendAttribute(text, root.Name);
+  text += u"</title>\n</head>\n<body>\n"_s;
+  // A node's element stays open until the walk has left its subtree; a leaf
+  // closes its own at once when the next node is no child of it.
+  startOutline(text, root);
+  std::int32_t open = 1;  // elements not closed yet, the root's included
+  bool leafOpen = true;   // the last element has no content yet
+  auto close = [&](std::int32_t to) {
+    for (; open > to; --open) {
+      text += leafOpen ? u"/>\n"_s : u"</outline>\n"_s;
+      leafOpen = false;
+    }
+  };
   const bool ok =
       WalkSubtree(root, [&](const LinkPtr& child, const link&, std::int32_t, std::int32_t depth) {
-        for (; open > depth; --open) xml.writeEndElement();
-        startOutline(xml, *child);
+        close(depth);
+        if (leafOpen) text += u">\n"_s;
+        startOutline(text, *child);
+        leafOpen = true;
         ++open;
         return out.Pace();
       });
-  for (; open > 0; --open) xml.writeEndElement();
-  xml.writeEndDocument();
+  close(0);
+  text += u"</body>\n</opml>\n"_s;
   return ok && out.Finish() ? FileResult{} : WriteFailed();
 }
 
