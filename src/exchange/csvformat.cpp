@@ -128,6 +128,7 @@ FileResult WriteCsv(const link& root, QIODevice* device) {
   std::vector<qsizetype> pathEnd{path.size()};  // where each depth's path ends
   std::int64_t written = 0;
   const link* tooDeep = nullptr;
+  std::int32_t tooDepth = 0;
   const bool ok = WalkSubtree(
       root, [&](const LinkPtr& child, const link&, std::int32_t position, std::int32_t depth) {
         pathEnd.resize(std::size_t(depth));
@@ -137,15 +138,17 @@ FileResult WriteCsv(const link& root, QIODevice* device) {
         written += path.size();
         if (written > kMaxPaths) {
           tooDeep = child.get();
+          tooDepth = depth;
           return false;
         }
         appendRow(out.text(), path, *child);
         return out.Pace();
       });
-  if (tooDeep)
+  if (tooDeep)  // its path alone would fill the message
     return {false,
-            u"Невозможно экспортировать базу знаний: дерево слишком глубоко для таблицы CSV "
-            u"(узел \"%1\"). Выберите JSON или OPML."_s.arg(tooDeep->NamePath())};
+            u"Невозможно экспортировать базу знаний: дерево слишком глубоко для %1 (узел "
+            u"\"%2\" на глубине %3). Выберите JSON или OPML."_s.arg(u"таблицы CSV"_s, tooDeep->Name)
+                .arg(tooDepth)};
   return ok && out.Finish() ? FileResult{} : WriteFailed();
 }
 

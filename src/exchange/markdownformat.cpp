@@ -101,20 +101,24 @@ FileResult WriteMarkdown(const link& root, QIODevice* device) {
   appendNode(out.text(), root, 0);
   std::int64_t indent = 0;
   const link* tooDeep = nullptr;
+  std::int32_t tooDepth = 0;
   const bool ok =
       WalkSubtree(root, [&](const LinkPtr& child, const link&, std::int32_t, std::int32_t depth) {
         indent += 2 * std::int64_t(depth);
         if (indent > kMaxIndent) {
           tooDeep = child.get();
+          tooDepth = depth;
           return false;
         }
         appendNode(out.text(), *child, depth);
         return out.Pace();
       });
-  if (tooDeep)
-    return {false,
-            u"Невозможно экспортировать базу знаний: дерево слишком глубоко для списка "
-            u"Markdown (узел \"%1\"). Выберите JSON или OPML."_s.arg(tooDeep->NamePath())};
+  if (tooDeep)  // its path alone would fill the message
+    return {
+        false,
+        u"Невозможно экспортировать базу знаний: дерево слишком глубоко для %1 (узел "
+        u"\"%2\" на глубине %3). Выберите JSON или OPML."_s.arg(u"списка Markdown"_s, tooDeep->Name)
+            .arg(tooDepth)};
   return ok && out.Finish() ? FileResult{} : WriteFailed();
 }
 
