@@ -135,9 +135,9 @@ FileResult ReadMarkdown(const QByteArray& bytes, TreeBuilder& tree) {
   for (QStringView line : all.tokenize(u'\n')) {
     ++lineNo;
     if (line.endsWith(u'\r')) line.chop(1);
-    if (line.trimmed().isEmpty()) continue;
     qsizetype blanks = 0;
     while (blanks < line.size() && line[blanks] == u' ') ++blanks;
+    if (blanks == line.size() || line.mid(blanks).trimmed().isEmpty()) continue;
     const QStringView rest = line.mid(blanks);
     const bool item = rest == u"-" || rest.startsWith(u"- ");
     if (item) {
