@@ -7,6 +7,7 @@
 #   share/mime/packages/brivel.xml              the two file types
 #   share/icons/hicolor/scalable/apps/brivel.svg
 #   share/doc/brivel/                           README.md, examples/
+#   share/man/man1/brivel.1                     the command line
 #
 # The program's Russian for Qt's own buttons comes from Debian's Qt translations.
 
@@ -20,6 +21,7 @@ install(FILES ${packaging}/brivel.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/
 install(FILES ${packaging}/brivel.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${BRIVEL_DOCDIR})
+install(FILES ${packaging}/brivel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${BRIVEL_DOCDIR}/examples)
 
 set(BRIVEL_MAINTAINER "Brivel developers <brivel@example.org>"

@@ -12,7 +12,10 @@ packages=(
   clang clang-format libclang-rt-14-dev
   libsodium-dev libgraphviz-dev
   dpkg-dev desktop-file-utils
+  chromium nodejs
 )
+# The web page's tests drive chromium from node; npm comes with some builds of nodejs.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
   echo "install-deps: this script needs Debian's apt-get and dpkg." >&2

@@ -1,5 +1,5 @@
 // Every writer of the program (knowledge base, session, report PDF, diagram
-// SVG, PNG and PDF) over one table of places that cannot take the file: the
+// SVG, PNG and PDF, the exports) over one table of places that cannot take the file: the
 // old file stays byte for byte, nothing is left behind, a node that is no
 // regular file stays what it was, and the user reads why in Russian.
 
@@ -10,6 +10,7 @@
 #include "diagram/diagramgraph.h"
 #include "diagram/diagramscene.h"
 #include "diagram/graphvizlayout.h"
+#include "exchange/exchange.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/link.h"
@@ -73,6 +74,14 @@ class Writers : public TempDirTest {
          [this](const QString& p) { return ExportDiagram(layout, scene, p); }},
         {"diagram PDF", u"d.pdf"_s,
          [this](const QString& p) { return ExportDiagram(layout, scene, p); }},
+        {"web page", u"w.html"_s,
+         [this](const QString& p) {
+           return ExportFile(*know.Links.Item(1), ExchangeFormat::Html, p);
+         }},
+        {"JSON export", u"e.json"_s,
+         [this](const QString& p) {
+           return ExportFile(*know.Links.Item(1), ExchangeFormat::Json, p);
+         }},
     };
   }
 

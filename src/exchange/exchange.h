@@ -1,0 +1,41 @@
+#pragma once
+// A knowledge base in the formats other tools read: a web page that runs the
+// consultation, and JSON, OPML, a Markdown outline and CSV, which also come
+// back in. Files report, windows speak: every call returns a FileResult.
+
+#include "model/fileresult.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+class QIODevice;
+
+namespace brivel {
+
+class Emmulator;
+class link;
+
+enum class ExchangeFormat { Html, Json, Opml, Markdown, Csv };
+
+// "html", "json", "opml", "md", "csv": the names the command line takes.
+std::optional<ExchangeFormat> ExchangeFormatNamed(QStringView name);
+// The file dialog's filter of the format, "Веб-страница (*.html)|*.html".
+QString ExchangeFilter(ExchangeFormat format);
+// Whether a base comes back in from the format (the web page only goes out).
+bool Importable(ExchangeFormat format);
+
+// The tree under `root`, the root included, on an open device.
+FileResult ExportBase(const link& root, ExchangeFormat format, QIODevice* device);
+// The file is replaced whole or not at all.
+FileResult ExportFile(const link& root, ExchangeFormat format, const QString& path);
+
+// Reads a base into `know`, which must hold no tree yet. On success it holds
+// the tree, which the .bz can store and reads back as it is; on any failure it
+// holds nothing and the message names the line, the record or the node.
+FileResult ImportBase(ExchangeFormat format, QIODevice* device, Emmulator& know);
+// Regular files only.
+FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& know);
+
+}  // namespace brivel

@@ -1,0 +1,32 @@
+#pragma once
+// The writers and readers of each format (exchange/exchange.h dispatches to them).
+
+#include "model/fileresult.h"
+
+#include <QByteArray>
+
+class QIODevice;
+
+namespace brivel {
+
+class TreeBuilder;
+class link;
+
+FileResult WriteJson(const link& root, QIODevice* device);
+FileResult ReadJson(const QByteArray& bytes, TreeBuilder& tree);
+
+FileResult WriteOpml(const link& root, QIODevice* device);
+FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree);
+
+FileResult WriteMarkdown(const link& root, QIODevice* device);
+FileResult ReadMarkdown(const QByteArray& bytes, TreeBuilder& tree);
+
+FileResult WriteCsv(const link& root, QIODevice* device);
+FileResult ReadCsv(const QByteArray& bytes, TreeBuilder& tree);
+
+FileResult WriteHtmlPage(const link& root, QIODevice* device);
+
+// What a writer says when the device takes less than it was given.
+FileResult WriteFailed();
+
+}  // namespace brivel

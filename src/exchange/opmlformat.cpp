@@ -1,0 +1,172 @@
+// OPML 2.0: an outline a node, its text the name, its _note the question, a
+// "password" attribute where there is one. XML cannot hold most control
+// characters, even as references: they go out as their Unicode pictures
+// (U+2400 on), which Windows-1251 has not, so no base holds them otherwise.
+
+#include "exchange/formats.h"
+#include "exchange/textout.h"
+#include "exchange/treebuilder.h"
+#include "model/walk.h"
+
+#include <QXmlStreamReader>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+
+namespace {
+
+constexpr char16_t kPictures = 0x2400;
+
+bool xmlHolds(char16_t c) { return c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// `s` as an XML attribute value, quotes excluded. Tab, CR and LF go as
+// references, which attribute normalisation keeps.
+void appendAttribute(QString& out, QStringView s) {
+  qsizetype plain = 0;  // start of the run not copied yet
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"') continue;
+    out += s.mid(plain, i - plain);
+    plain = i + 1;
+    switch (c) {
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      case u'>':
+        out += u"&gt;";
+        break;
+      case u'"':
+        out += u"&quot;";
+        break;
+      case u'\t':
+        out += u"&#9;";
+        break;
+      case u'\n':
+        out += u"&#10;";
+        break;
+      case u'\r':
+        out += u"&#13;";
+        break;
+      default:
+        out += QChar(char16_t(kPictures + c));
+    }
+  }
+  out += s.mid(plain);
+}
+
+QString unpictured(QStringView s) {
+  QString out = s.toString();
+  for (QChar& c : out)
+    if (c.unicode() >= kPictures && c.unicode() < kPictures + 0x20 &&
+        !xmlHolds(char16_t(c.unicode() - kPictures)))
+      c = QChar(char16_t(c.unicode() - kPictures));
+  return out;
+}
+
+void startOutline(QString& out, const link& node) {
+  out += u"<outline text=\"";
+  appendAttribute(out, node.Name);
+  if (!node.Question.isEmpty()) {
+    out += u"\" _note=\"";
+    appendAttribute(out, node.Question);
+  }
+  if (!node.Password.isEmpty()) {
+    out += u"\" password=\"";
+    appendAttribute(out, node.Password.text());
+  }
+  out += u'"';
+}
+
+}  // namespace
+
+// Written as the text it is, in chunks: Qt's writer takes several times as
+// long as the save of the same base. A line an element, not indented: a deep
+// tree would be mostly blanks. The reader is Qt's.
+FileResult WriteOpml(const link& root, QIODevice* device) {
+  Utf8Out out(device);
+  QString& text = out.text();
+  text += u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n<head>\n<title>"_s;
+  appendAttribute(text, root.Name);
+  text += u"</title>\n</head>\n<body>\n"_s;
+  // A node's element stays open until the walk has left its subtree; a leaf
+  // closes its own at once when the next node is no child of it.
+  startOutline(text, root);
+  std::int32_t open = 1;  // elements not closed yet, the root's included
+  bool leafOpen = true;   // the last element has no content yet
+  auto close = [&](std::int32_t to) {
+    for (; open > to; --open) {
+      text += leafOpen ? u"/>\n"_s : u"</outline>\n"_s;
+      leafOpen = false;
+    }
+  };
+  const bool ok =
+      WalkSubtree(root, [&](const LinkPtr& child, const link&, std::int32_t, std::int32_t depth) {
+        close(depth);
+        if (leafOpen) text += u">\n"_s;
+        startOutline(text, *child);
+        leafOpen = true;
+        ++open;
+        return out.Pace();
+      });
+  close(0);
+  text += u"</body>\n</opml>\n"_s;
+  return ok && out.Finish() ? FileResult{} : WriteFailed();
+}
+
+FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree) {
+  QXmlStreamReader xml(bytes);
+  auto fault = [&](const QString& what) { return LineFault(xml.lineNumber(), what); };
+  std::int32_t depth = -1;  // of the open outline; -1 outside them
+  bool inBody = false, rootSeen = false, opmlSeen = false;
+  while (!xml.atEnd()) {
+    switch (xml.readNext()) {
+      case QXmlStreamReader::StartElement: {
+        const QStringView name = xml.name();
+        if (!opmlSeen) {
+          if (name != u"opml") return fault(u"это не файл OPML (нет элемента <opml>)."_s);
+          opmlSeen = true;
+        } else if (name == u"body" && depth < 0 && !inBody) {
+          inBody = true;
+        } else if (name == u"outline" && inBody) {
+          if (depth < 0 && rootSeen)
+            return fault(u"второй узел верхнего уровня: у базы знаний один корень."_s);
+          const QXmlStreamAttributes a = xml.attributes();
+          if (!a.hasAttribute(u"text"_s))
+            return fault(u"у элемента <outline> нет атрибута text (имени узла)."_s);
+          link& node = depth < 0 ? tree.Root() : tree.Add(depth + 1);
+          node.Name = unpictured(a.value(u"text"_s));
+          node.Question = unpictured(a.value(u"_note"_s));
+          node.Password = unpictured(a.value(u"password"_s));
+          rootSeen = true;
+          ++depth;
+        } else if (depth >= 0) {
+          return fault(u"внутри <outline> допустимы только другие <outline>."_s);
+        } else {
+          xml.skipCurrentElement();  // head and whatever other tools add
+        }
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        if (xml.name() == u"outline")
+          --depth;
+        else if (xml.name() == u"body")
+          inBody = false;
+        break;
+      case QXmlStreamReader::Characters:
+        if (depth >= 0 && !xml.isWhitespace())
+          return fault(u"текст внутри <outline>: имя и вопрос узла хранятся в атрибутах."_s);
+        break;
+      default:
+        break;
+    }
+  }
+  if (xml.hasError()) return fault(u"ошибка XML (%1)."_s.arg(xml.errorString()));
+  if (!rootSeen) return fault(u"в <body> нет ни одного узла <outline>."_s);
+  return {};
+}
+
+}  // namespace brivel

@@ -1,0 +1,45 @@
+#pragma once
+// Text going out to a device in UTF-8, gathered in chunks; and the one string
+// escape of JSON, which the web page uses too.
+
+#include <QString>
+#include <QStringEncoder>
+#include <QStringView>
+
+class QIODevice;
+
+namespace brivel {
+
+class Utf8Out {
+ public:
+  explicit Utf8Out(QIODevice* device);
+  // Appending is plain QString work; the text goes out a chunk at a time.
+  QString& text() { return text_; }
+  // Writes out a full chunk; false once a write failed.
+  bool Pace() { return text_.size() < kChunk || flush(); }
+  // Writes out the rest; false when any write failed.
+  bool Finish() { return flush() && ok_; }
+
+ private:
+  static constexpr qsizetype kChunk = 1 << 16;
+  bool flush();
+
+  QIODevice* device_;
+  QStringEncoder encoder_{QStringEncoder::Utf8};
+  QString text_;
+  bool ok_ = true;
+};
+
+// `s` as a JSON string, quotes included. `inScript` also escapes "<", ">" and
+// "&", so that the text can stand inside an HTML script element and never
+// close it or open a comment there.
+void AppendJsonString(QString& out, QStringView s, bool inScript = false);
+
+// Decodes UTF-8 into `out`; returns 0, or the 1-based line of the first
+// bytes that are no UTF-8.
+qsizetype DecodeUtf8(const QByteArray& bytes, QString& out);
+
+// The 1-based line of the character at `offset` in UTF-8 `bytes`.
+qsizetype LineAt(const QByteArray& bytes, qsizetype offset);
+
+}  // namespace brivel

@@ -1,0 +1,249 @@
+#include "shell/commandline.h"
+
+#include "consult/consultation.h"
+#include "consult/report.h"
+#include "consult/reportprint.h"
+#include "consult/sessionfile.h"
+#include "diagram/diagramexport.h"
+#include "diagram/diagramgraph.h"
+#include "diagram/diagramscene.h"
+#include "diagram/graphvizlayout.h"
+#include "exchange/exchange.h"
+#include "model/basecheck.h"
+#include "model/emmulator.h"
+#include "model/knowfile.h"
+#include "model/link.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QTextDocument>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel::commandline {
+
+namespace {
+
+void say(FILE* to, const QString& text) {
+  const QByteArray bytes = (text.endsWith(u'\n') ? text : text + u'\n').toUtf8();
+  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
+}
+int fail(int code, const QString& text) {
+  say(stderr, u"brivel: "_s + text);
+  return code;
+}
+int badUse(const QString& text) { return fail(BadUse, text + u"\nПодробнее: brivel --help"_s); }
+
+// A .bz read whole; the reason on failure.
+std::unique_ptr<Emmulator> load(const QString& path, QString* why) {
+  auto know = std::make_unique<Emmulator>();
+  know->CreateRootLink();
+  const FileResult read = LoadKnowFile(*know, path);
+  if (!read.ok) {
+    *why =
+        u"\"%1\": "_s.arg(path) + (read.message.isEmpty() ? u"файл не прочитан."_s : read.message);
+    return nullptr;
+  }
+  return know;
+}
+
+int check(const QString& path) {
+  QString why;
+  const auto know = load(path, &why);
+  if (!know) return fail(BadUse, why);
+  const std::vector<BaseProblem> problems = CheckBase(*know->Links.Item(1));
+  for (const BaseProblem& p : problems)
+    if (const auto node = p.Node.lock())
+      say(stdout, node->NamePath() + u": "_s + BaseProblemText(p.Kind));
+  return problems.empty() ? Ok : ProblemsFound;
+}
+
+int exportTo(const QString& formatName, const QString& path, const QString& out) {
+  const auto format = ExchangeFormatNamed(formatName);
+  if (!format)
+    return badUse(
+        u"неизвестный формат экспорта \"%1\": html, json, opml, md или csv."_s.arg(formatName));
+  QString why;
+  const auto know = load(path, &why);
+  if (!know) return fail(BadUse, why);
+  const FileResult written = ExportFile(*know->Links.Item(1), *format, out);
+  return written.ok ? Ok : fail(ProblemsFound, written.message);
+}
+
+int importFrom(const QString& formatName, const QString& path, const QString& out) {
+  const auto format = ExchangeFormatNamed(formatName);
+  if (!format || !Importable(*format))
+    return badUse(u"неизвестный формат импорта \"%1\": json, opml, md или csv."_s.arg(formatName));
+  Emmulator know;
+  const FileResult read = ImportFile(*format, path, know);
+  if (!read.ok) return fail(read.unstorable ? ProblemsFound : BadUse, read.message);
+  const FileResult saved = SaveKnowFile(know, out);
+  return saved.ok ? Ok : fail(ProblemsFound, saved.message);
+}
+
+// The node at `path`, names from the top joined by "\"; the top's own name may
+// be left out. nullptr when there is none.
+const link* nodeAt(const link& root, const QString& path) {
+  QStringList names = path.split(u'\\');
+  if (!names.isEmpty() && names.front() == root.Name && names.size() > 1) names.removeFirst();
+  if (names.size() == 1 && names.front() == root.Name) return &root;
+  const link* at = &root;
+  for (const QString& name : names) {
+    const link* next = nullptr;
+    for (const LinkPtr& child : at->Childs)
+      if (child->Name == name) {
+        next = child.get();
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+  }
+  return at;
+}
+
+// What --diagram is asked for makes sense; the reason when not.
+QString diagramUse(const QString& out, const QString& depthText, DiagramLimits& limits) {
+  if (!depthText.isEmpty()) {
+    bool ok = false;
+    limits.Depth = depthText.toInt(&ok);
+    if (!ok || limits.Depth < 1) return u"--depth ждёт целое число не меньше 1."_s;
+  }
+  const QString suffix = QFileInfo(out).suffix().toLower();
+  if (suffix != u"svg" && suffix != u"png" && suffix != u"pdf")
+    return u"схему можно сохранить в файл .svg, .png или .pdf."_s;
+  return QString();
+}
+
+int diagram(const QString& path, const QString& out, const DiagramLimits& limits,
+            const QString& from) {
+  QString why;
+  const auto know = load(path, &why);
+  if (!know) return fail(BadUse, why);
+  const link& root = *know->Links.Item(1);
+  const link* top = from.isEmpty() ? &root : nodeAt(root, from);
+  if (!top) return badUse(u"в базе нет узла \"%1\"."_s.arg(from));
+  const DiagramLayout layout = LayOutDiagram(BuildDiagramGraph(*top, {}, limits));
+  if (!layout.Error.isEmpty()) return fail(ProblemsFound, layout.Error);
+  QGraphicsScene scene;
+  DrawDiagram(scene, layout);
+  const FileResult written = ExportDiagram(layout, scene, out);
+  return written.ok ? Ok : fail(ProblemsFound, written.message);
+}
+
+int report(const QString& sessionPath, const QString& out) {
+  SessionRecord record;
+  const SessionReadStatus status = ReadSessionFile(sessionPath, record);
+  if (status == SessionReadStatus::Unreadable)
+    return fail(BadUse, u"невозможно открыть файл сессии \"%1\"."_s.arg(sessionPath));
+  QString why;
+  const auto know = load(record.KnowFileName, &why);
+  if (!know) return fail(BadUse, why);
+  Consultation engine(*know);
+  engine.SetFirst();
+  engine.Restore(record, status);
+  const auto document = ReportDocument(MakeReport(engine, QDateTime::currentDateTime()));
+  const FileResult written = SaveReportPdf(*document, out);
+  return written.ok ? Ok : fail(ProblemsFound, written.message);
+}
+
+}  // namespace
+
+bool Wanted(const QStringList& arguments) {
+  return !arguments.isEmpty() && arguments.front().startsWith(u'-') && arguments.front() != u"-";
+}
+
+QString HelpText() {
+  return u"Использование:\n"
+         u"  brivel [ФАЙЛ.bz | СЕССИЯ.ses]   консультация по базе знаний или восстановление "
+         u"сессии\n"
+         u"  brivel --check ФАЙЛ.bz          проверка базы: по строке на каждую проблему\n"
+         u"  brivel --export ФОРМАТ ФАЙЛ.bz -o ВЫХОД\n"
+         u"                                  экспорт: html (веб-страница консультации), json, "
+         u"opml,\n"
+         u"                                  md (список Markdown) или csv\n"
+         u"  brivel --import ФОРМАТ ВХОД -o ФАЙЛ.bz\n"
+         u"                                  импорт из json, opml, md или csv\n"
+         u"  brivel --diagram ФАЙЛ.bz -o СХЕМА.svg|png|pdf [--depth N] [--from ПУТЬ]\n"
+         u"                                  схема дерева: N уровней от узла ПУТЬ (имена через "
+         u"\\)\n"
+         u"  brivel --report СЕССИЯ.ses -o ОТЧЁТ.pdf\n"
+         u"                                  отчёт о консультации в PDF\n"
+         u"  brivel --version                версия программы\n"
+         u"  brivel --help                   эта справка\n"
+         u"\n"
+         u"Коды завершения: 0 — успешно, 1 — найдены проблемы или файл не записан,\n"
+         u"2 — неверный вызов или входной файл не прочитан.\n"_s;
+}
+
+int Run(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption checkOption(u"check"_s);
+  const QCommandLineOption exportOption(u"export"_s, QString(), u"ФОРМАТ"_s);
+  const QCommandLineOption importOption(u"import"_s, QString(), u"ФОРМАТ"_s);
+  const QCommandLineOption diagramOption(u"diagram"_s);
+  const QCommandLineOption reportOption(u"report"_s);
+  const QCommandLineOption outputOption({u"o"_s, u"output"_s}, QString(), u"ВЫХОД"_s);
+  const QCommandLineOption depthOption(u"depth"_s, QString(), u"N"_s);
+  const QCommandLineOption fromOption(u"from"_s, QString(), u"ПУТЬ"_s);
+  const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s});
+  const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s, u"?"_s});
+  parser.addOptions({checkOption, exportOption, importOption, diagramOption, reportOption,
+                     outputOption, depthOption, fromOption, versionOption, helpOption});
+  if (!parser.parse(arguments)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    return badUse(unknown.isEmpty() ? u"у параметра не указано значение."_s
+                                    : u"неизвестный параметр \"%1\"."_s.arg(unknown.front()));
+  }
+
+  if (parser.isSet(helpOption)) {
+    say(stdout, HelpText());
+    return Ok;
+  }
+  if (parser.isSet(versionOption)) {
+    say(stdout, u"brivel "_s + QStringLiteral(BRIVEL_VERSION));
+    return Ok;
+  }
+  const bool commands[] = {parser.isSet(checkOption), parser.isSet(exportOption),
+                           parser.isSet(importOption), parser.isSet(diagramOption),
+                           parser.isSet(reportOption)};
+  if (std::count(std::begin(commands), std::end(commands), true) != 1)
+    return badUse(u"укажите одну команду: --check, --export, --import, --diagram или --report."_s);
+  const QStringList files = parser.positionalArguments();
+  if (files.size() != 1) return badUse(u"укажите один входной файл."_s);
+  const QString in = files.front();
+  const QString out = parser.value(outputOption);
+  const bool wantsOut = !parser.isSet(checkOption);
+  if (wantsOut && out.isEmpty()) return badUse(u"укажите выходной файл: -o ВЫХОД."_s);
+  if (!wantsOut && parser.isSet(outputOption))
+    return badUse(u"--check не пишет файлов: -o не нужен."_s);
+  if ((parser.isSet(depthOption) || parser.isSet(fromOption)) && !parser.isSet(diagramOption))
+    return badUse(u"--depth и --from относятся только к --diagram."_s);
+
+  // Drawing needs the GUI's fonts and painters, never a display.
+  DiagramLimits limits;
+  if (parser.isSet(diagramOption))
+    if (const QString why = diagramUse(out, parser.value(depthOption), limits); !why.isEmpty())
+      return badUse(why);
+  if (parser.isSet(diagramOption) || parser.isSet(reportOption)) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (parser.isSet(diagramOption)) return diagram(in, out, limits, parser.value(fromOption));
+    return report(in, out);
+  }
+  QCoreApplication app(argc, argv);
+  if (parser.isSet(checkOption)) return check(in);
+  if (parser.isSet(exportOption)) return exportTo(parser.value(exportOption), in, out);
+  return importFrom(parser.value(importOption), in, out);
+}
+
+}  // namespace brivel::commandline
