@@ -7,6 +7,7 @@
 #include "platform/widgets/commands.h"
 #include "platform/widgets/helpviewer.h"
 #include "shell/accesspassword.h"
+#include "shell/exchangecommands.h"
 #include "shell/mdlmain.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +53,27 @@ QIcon ownIcon() {
   p.setBrush(QColor(210, 70, 60));
   p.drawEllipse(QPointF(24, 24), 5, 5);
   return QIcon(pixmap);
+}
+
+std::optional<ExchangeFormat> exchangeFormatOf(Command id) {
+  switch (id) {
+    case Command::ExportHtml:
+      return ExchangeFormat::Html;
+    case Command::ExportJson:
+    case Command::ImportJson:
+      return ExchangeFormat::Json;
+    case Command::ExportOpml:
+    case Command::ImportOpml:
+      return ExchangeFormat::Opml;
+    case Command::ExportMarkdown:
+    case Command::ImportMarkdown:
+      return ExchangeFormat::Markdown;
+    case Command::ExportCsv:
+    case Command::ImportCsv:
+      return ExchangeFormat::Csv;
+    default:
+      return std::nullopt;
+  }
 }
 
 QString programFolder() { return QCoreApplication::applicationDirPath(); }
@@ -260,6 +283,7 @@ bool MDI::Has(Command id) const {
     default:
       break;
   }
+  if (exchangeFormatOf(id)) return true;
   const ChildWindow* child = ActiveChild();
   return child && child->Has(id);
 }
@@ -268,6 +292,8 @@ bool MDI::CanRun(Command id) const {
   if (id == Command::ChangePassword) return mdlMain::AccessMode == mdlMain::Mode::Author;
   if (!Has(id)) return false;
   const ChildWindow* child = ActiveChild();
+  // An export needs a whole base to write.
+  if (id >= Command::ExportHtml && id <= Command::ExportCsv) return child && !child->Loading();
   return !child || !child->Has(id) || child->CanRun(id);
 }
 
@@ -297,8 +323,17 @@ void MDI::Run(Command id) {
     case Command::PlaySession:
       return PlaySession(FileName);
     default:
-      return runOnChild(id);
+      break;
   }
+  if (const std::optional<ExchangeFormat> format = exchangeFormatOf(id)) {
+    if (id >= Command::ImportJson) {
+      ImportToEditor(*format, CommonDialog, [this] { return NewEditor(); });
+    } else if (ChildWindow* child = ActiveChild()) {
+      ExportChild(*child, *format, CommonDialog);
+    }
+    return;
+  }
+  runOnChild(id);
 }
 
 void MDI::mnuUser_Click() {

@@ -36,6 +36,15 @@ void MDIControls::setupMenus(QMainWindow* MDI) {
   mnuSaveDB = CommandAction(Command::Save);
   mnuFileSaveAsDB = CommandAction(Command::SaveAs);
   mnuFileExit = CommandAction(Command::Exit);
+  // The exchange formats sit above the separator before "Выход".
+  QAction* beforeExit = mnuFile->actions().at(mnuFile->actions().indexOf(mnuFileExit) - 1);
+  mnuImport = new QMenu(u"&Импорт"_s, mnuFile);
+  AddCommands(mnuImport, kImportMenu);
+  mnuExport = new QMenu(u"&Экспорт"_s, mnuFile);
+  AddCommands(mnuExport, kExportMenu);
+  mnuFile->insertMenu(beforeExit, mnuImport);
+  mnuFile->insertMenu(beforeExit, mnuExport);
+  QObject::connect(mnuExport, &QMenu::aboutToShow, mnuExport, [] { EnableCommands(kExportMenu); });
 
   mnuEdit = bar->addMenu(u"Правка"_s);
   AddCommands(mnuEdit, kEditMenu);

@@ -38,7 +38,9 @@ struct MDIControls {
   QAction* mnuSaveDB = nullptr;
   QAction* mnuFileSaveAsDB = nullptr;
   QAction* mnuFileExit = nullptr;
-  QMenu* mnuEdit = nullptr;  // "Правка": shown while an editor is the active child
+  QMenu* mnuImport = nullptr;  // "Импорт": a file of another format as a new base
+  QMenu* mnuExport = nullptr;  // "Экспорт": the active window's base in another format
+  QMenu* mnuEdit = nullptr;    // "Правка": shown while an editor is the active child
   QAction* mnuUndo = nullptr;
   QAction* mnuRedo = nullptr;
   QMenu* mnuTools = nullptr;  // "Сервис": shown while an editor or a consultation is active

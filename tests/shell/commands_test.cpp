@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -26,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -92,7 +95,10 @@ TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), row.text.toString());
     EXPECT_EQ(action->shortcuts(), row.keys.Sequences());
-    if (!row.text.isEmpty()) {
+    // A text two rows share ("JSON…" to export and to import) stands in two submenus.
+    const auto sameText = std::count_if(std::begin(kCommandRows), std::end(kCommandRows),
+                                        [&](const CommandRow& r) { return r.text == row.text; });
+    if (!row.text.isEmpty() && sameText == 1) {
       for (QAction* a : byText.values(row.text.toString())) EXPECT_EQ(a, action) << "a copy";
     }
     for (const QKeySequence& key : row.keys.Sequences()) {
@@ -111,6 +117,8 @@ TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
   const MDIControls& ui = window->Controls();
   const Place places[] = {
       {"Файл", ui.mnuFile, kFileMenu},
+      {"Импорт", ui.mnuImport, kImportMenu},
+      {"Экспорт", ui.mnuExport, kExportMenu},
       {"Правка", ui.mnuEdit, kEditMenu},
       {"Сервис", ui.mnuTools, kToolsMenu},
       {"Режим", ui.mnuRechim, kModeMenu},
@@ -122,6 +130,7 @@ TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
     QList<QAction*> expected;
     for (Command id : p.layout) expected << CommandAction(id);
     QList<QAction*> shown = p.menu->actions();
+    shown.removeIf([](const QAction* a) { return a->menu() != nullptr; });  // the submenus
     for (QAction*& a : shown)
       if (a->isSeparator()) a = nullptr;
     EXPECT_EQ(shown, expected);
@@ -167,6 +176,30 @@ TEST_F(CommandsTest, AKeyRunsOnTheChildWindowThatHasTheFocus) {
   window->Timer1_Timer();
   QTest::keyClick(inside, Qt::Key_P, Qt::ControlModifier);
   EXPECT_TRUE(consultation->ReportWindow());
+}
+
+// "Файл → Экспорт" writes the active window's base; "Файл → Импорт" opens a new
+// editor on what was read. Without a window there is nothing to export.
+TEST_F(CommandsTest, TheFileMenuExportsTheActiveBaseAndImportsIntoANewEditor) {
+  EXPECT_FALSE(window->CanRun(Command::ExportJson));
+  frmPlay* consultation = play();
+  ASSERT_NE(consultation, nullptr);
+  ASSERT_TRUE(window->CanRun(Command::ExportJson));
+  const QString out = tmp.file(u"a.json"_s);
+  dialogs.expectSave(out);
+  CommandAction(Command::ExportJson)->trigger();
+  dialogs.verify();
+  ASSERT_TRUE(QFileInfo::exists(out));
+
+  dialogs.expectOpen(out);
+  CommandAction(Command::ImportJson)->trigger();
+  dialogs.verify();
+  auto* editor = dynamic_cast<frmEditor*>(window->ActiveChild());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Know.GetDBName(), u"Тест"_s);
+  EXPECT_EQ(editor->Links.Nodes.Count(), 4);
+  editor->Know.Change = false;
+  editor->FileName = out;  // closes without asking
 }
 
 }  // namespace

@@ -34,6 +34,15 @@ enum class Command : int {
   Help,
   Play,
   PlaySession,
+  ExportHtml,
+  ExportJson,
+  ExportOpml,
+  ExportMarkdown,
+  ExportCsv,
+  ImportJson,
+  ImportOpml,
+  ImportMarkdown,
+  ImportCsv,
   // The child windows'
   Undo,
   Redo,
@@ -91,6 +100,15 @@ inline const CommandRow kCommandRows[] = {
   {Command::Help, u"&Справка", {}},
   {Command::Play, u"Новая сессия", {}, KeyScope::Main, 6},
   {Command::PlaySession, u"Восстановить сессию", {}},
+  {Command::ExportHtml, u"Веб-страница консультации…", {}},
+  {Command::ExportJson, u"JSON…", {}},
+  {Command::ExportOpml, u"OPML…", {}},
+  {Command::ExportMarkdown, u"Markdown…", {}},
+  {Command::ExportCsv, u"CSV…", {}},
+  {Command::ImportJson, u"JSON…", {}},
+  {Command::ImportOpml, u"OPML…", {}},
+  {Command::ImportMarkdown, u"Markdown…", {}},
+  {Command::ImportCsv, u"CSV…", {}},
   {Command::Undo, u"Отменить", {Qt::CTRL | Qt::Key_Z}},
   {Command::Redo, u"Повторить", {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z}},
   {Command::AddNode, u"Добавить узел", {Qt::Key_Insert}, KeyScope::Focus},
@@ -112,6 +130,12 @@ inline const CommandRow kCommandRows[] = {
 inline const QList<Command> kFileMenu{
     Command::New, Command::Separator, Command::Open, Command::Save, Command::SaveAs,
     Command::Separator, Command::Exit};
+// "Файл → Экспорт" and "Файл → Импорт", before the file menu's last separator.
+inline const QList<Command> kExportMenu{
+    Command::ExportHtml, Command::Separator, Command::ExportJson, Command::ExportOpml,
+    Command::ExportMarkdown, Command::ExportCsv};
+inline const QList<Command> kImportMenu{
+    Command::ImportJson, Command::ImportOpml, Command::ImportMarkdown, Command::ImportCsv};
 inline const QList<Command> kEditMenu{Command::Undo, Command::Redo};
 inline const QList<Command> kToolsMenu{
     Command::Check, Command::ConsultHere, Command::Separator, Command::Report, Command::Diagram};
