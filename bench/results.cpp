@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -88,7 +89,9 @@ bool RunPairs(const std::string& key, int pairs, const std::function<double()>& 
   Pairs().erase(key);
   for (int i = 0; i < pairs; ++i) {
     const double a = floor();
+    SettleHeap();
     const double b = product();
+    SettleHeap();
     if (a <= 0 || b < 0) {
       FailPairs(key);
       return false;
@@ -175,6 +178,14 @@ int PrintSummary() {
   if (bad) std::printf("\n%d row(s) missed or not run\n", bad);
   std::fflush(stdout);
   return bad;
+}
+
+void SettleHeap() {
+  // glibc merges the small blocks freed by a run at its next large request:
+  // without this, that work of one run would be timed in the next. A large
+  // request of its own does it here, and gives no memory back to the system.
+  void* volatile large = std::malloc(std::size_t(1) << 16);  // volatile: not optimized away
+  std::free(large);
 }
 
 double Now() {

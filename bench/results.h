@@ -21,7 +21,8 @@ void AddSkipped(const std::string& label, const std::string& why);
 
 // Runs `floor` and `product` alternately, `pairs` times each (A B A B …), and
 // keeps the ratio of each pair under `key`, so that a noisy stretch of the
-// machine moves one pair, not the verdict. Each run returns its figure
+// machine moves one pair, not the verdict. The heap is settled after each
+// run (SettleHeap). Each run returns its figure
 // (seconds, bytes), negative when it failed: then the key fails as a whole
 // and false is returned.
 bool RunPairs(const std::string& key, int pairs, const std::function<double()>& floor,
@@ -62,6 +63,9 @@ class BestOf {
 };
 
 double Now();  // seconds on a steady clock
+
+// Lets the allocator finish with what the last run freed, outside any timing.
+void SettleHeap();
 
 // Seconds of `work`, or a negative number when it returned false.
 template <typename Work>
