@@ -1,13 +1,15 @@
-// The check of a whole base at 1,000,000 nodes, against reading the file at all.
+// The check of a whole base at 1,000,000 nodes, paired with reading the file at all.
 
 #include "bench_register.h"
 #include "benchwindow.h"
+#include "floors.h"
 #include "generate.h"
 #include "model/basecheck.h"
 #include "results.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 using namespace std::string_literals;
@@ -16,32 +18,50 @@ namespace brivel::bench {
 namespace {
 
 void CheckBench(benchmark::State& state, QString Inputs::*input, const char* name) {
+  const QString path = Inputs::Get().*input;
+  const std::string key = "pairs/check/"s + name;
   BenchWindow w;
-  w.Know.LoadKnowToFile(Inputs::Get().*input);
-  const LinkPtr root = w.Know.Links.Item(1);
-  BestOf best(state);
+  w.Know.LoadKnowToFile(path);
+  const LinkPtr root = w.Know.Links.isEmpty() ? nullptr : w.Know.Links.Item(1);
+  if (!root || root->GetAllChildCount() != kBig) {
+    FailPairs(key);
+    state.SkipWithError("the load lost nodes");
+    return;
+  }
   std::size_t problems = 0;
   for (auto _ : state) {
     const double t0 = Now();
-    problems = CheckBase(*root).size();
-    best.Add(Now() - t0);
+    if (!RunPairs(
+            key, int(state.range(0)),
+            [&] {
+              auto fields = std::make_unique<Fields>();
+              return Timed([&] { return LoadFloor(path, *fields); });
+            },
+            [&] {
+              return Timed([&] {
+                problems = CheckBase(*root).size();
+                return true;
+              });
+            }))
+      state.SkipWithError("a run failed");
+    state.SetIterationTime(Now() - t0);
   }
+  state.counters["ratio"] = PairedRatio(key);
   state.counters["problems"] = double(problems);
-  const std::string key = "check/"s + name;
-  Record(key, best.Best());
-  ReportRatio(state, key, "loadfloor/"s + name, 1.0);
 }
 
 }  // namespace
 
 void RegisterCheckBenchmarks() {
-  auto timed = [](benchmark::internal::Benchmark* b) {
-    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-  };
-  timed(benchmark::RegisterBenchmark("Check/bushy", CheckBench, &Inputs::bushy, "bushy"));
-  timed(benchmark::RegisterBenchmark("Check/chain", CheckBench, &Inputs::chain, "chain"));
-  AddTarget("check a base of 1,000,000 nodes", "check/bushy", "loadfloor/bushy", 1.0);
-  AddTarget("check a chain 1,000,000 deep", "check/chain", "loadfloor/chain", 1.0);
+  for (const char* name : {"bushy", "chain"})
+    benchmark::RegisterBenchmark(("Paired/check/"s + name).c_str(), CheckBench,
+                                 name == "bushy"s ? &Inputs::bushy : &Inputs::chain, name)
+        ->Arg(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  AddPairedTarget("check a base of 1,000,000 nodes, vs the load floor", "pairs/check/bushy", 1.0);
+  AddPairedTarget("check a chain 1,000,000 deep, vs the load floor", "pairs/check/chain", 1.0);
 }
 
 }  // namespace brivel::bench

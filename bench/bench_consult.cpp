@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -64,124 +65,110 @@ void AwaitLoaded(frmPlay& w) {
   loop.exec();
 }
 
-void AnswerBench(benchmark::State& state, const char* which) {
-  const QString path = std::string(which) == "bushy" ? Inputs::Get().bushy : Inputs::Get().small;
-  PlayPtr w(frmPlay::Start(path, Place));
-  AwaitLoaded(*w);
-  Present(*w);
-  WalkDown(*w, 6);
-  if (!w->NowLink || w->NowLink->GetChildCount() == 0) {
+// A consultation a few answers down, ready to time one answer at a time.
+class AnswerRig {
+ public:
+  explicit AnswerRig(const QString& path) : w_(frmPlay::Start(path, Place)) {
+    AwaitLoaded(*w_);
+    Present(*w_);
+    WalkDown(*w_, 6);
+    question_ = w_->NowLink;
+  }
+  bool Ready() const { return question_ && question_->GetChildCount() > 0; }
+
+  // Seconds of one answer, or negative when Back does not return to the question.
+  double Answer() {
+    const double t0 = Now();
+    w_->Command1_Click();
+    Present(*w_);
+    const double t = Now() - t0;
+    // Back to the same question for the next answer; not part of the answer.
+    w_->Label2_Click();
+    Present(*w_);
+    return w_->NowLink == question_ ? t : -1;
+  }
+
+ private:
+  PlayPtr w_;
+  LinkPtr question_;
+};
+
+void AnswerBench(benchmark::State& state) {
+  AnswerRig small(Inputs::Get().small), big(Inputs::Get().bushy);
+  if (!small.Ready() || !big.Ready()) {
+    FailPairs("pairs/answer");
     state.SkipWithError("no question to answer");
     return;
   }
-  const LinkPtr question = w->NowLink;
-  BestOf best(state);
   for (auto _ : state) {
-    const double t0 = Now();
-    w->Command1_Click();
-    Present(*w);
-    best.Add(Now() - t0);
-    // Back to the same question for the next answer; not part of the answer.
-    w->Label2_Click();
-    Present(*w);
-    if (w->NowLink != question) {
+    const double a = small.Answer(), b = big.Answer();
+    state.SetIterationTime(std::max(b, 0.0));
+    AddPair("pairs/answer", a, b);
+    if (a < 0 || b < 0) {
       state.SkipWithError("Back did not return to the question");
       return;
     }
   }
-  const std::string key = "answer/"s + which;
-  Record(key, best.Best());
-  state.counters["best_us"] = best.Best() * 1e6;
-  ReportRatio(state, key, "answer/small"s, 2.0);
+  state.counters["ratio"] = PairedRatio("pairs/answer");
 }
 
 enum class StartKind { Chain, Session, ChainInOneGo };
 
-// A consultation started on the chain (in slices, or read in one go as before
-// the window is placed), or restored from the session over it.
-void PlayStartBench(benchmark::State& state, StartKind kind) {
+// One consultation start on the chain (in slices, or read in one go as before
+// the window is placed), or restored from the session over it, in seconds;
+// negative when it did not reach its node.
+double TimeStart(StartKind kind) {
   const Inputs& in = Inputs::Get();
   const bool session = kind == StartKind::Session;
   const frmPlay::LoadPace pace = frmPlay::Pace;
   if (kind == StartKind::ChainInOneGo) frmPlay::Pace.first = KnowLoader::Budget::Unlimited();
-  BestOf best(state);
-  for (auto _ : state) {
-    const double t0 = Now();
-    PlayPtr w(session ? frmPlay::StartSession(in.session, Place) : frmPlay::Start(in.chain, Place));
-    if (w) AwaitLoaded(*w);
-    if (w) Present(*w);
-    best.Add(Now() - t0);
-    const std::int32_t want = session ? std::int32_t(kSessionEntries) : 1;
-    if (!w || w->Col.Count() != want || !w->NowLink || w->NowLink->Name != ChainStepName(want)) {
-      state.SkipWithError("the consultation did not reach the expected node");
-      break;
-    }
-  }
-  frmPlay::Pace = pace;
-  const std::string key = kind == StartKind::Session ? "play/session"s
-                          : kind == StartKind::Chain ? "play/chain"s
-                                                     : "play/chain-one-go"s;
-  Record(key, best.Best());
-  if (kind == StartKind::Session) ReportRatio(state, key, "play/chain"s, 1.2);
-  if (kind == StartKind::Chain) ReportRatio(state, key, "play/chain-one-go"s, 1.1);
-}
-
-// One consultation start, in seconds, or negative when it did not reach its node.
-double TimeStart(bool session) {
-  const Inputs& in = Inputs::Get();
   const double t0 = Now();
   PlayPtr w(session ? frmPlay::StartSession(in.session, Place) : frmPlay::Start(in.chain, Place));
   if (w) AwaitLoaded(*w);
   if (w) Present(*w);
   const double t = Now() - t0;
+  frmPlay::Pace = pace;
   const std::int32_t want = session ? std::int32_t(kSessionEntries) : 1;
   return w && w->Col.Count() == want && w->NowLink && w->NowLink->Name == ChainStepName(want) ? t
                                                                                               : -1;
 }
 
-void PairedSessionBench(benchmark::State& state) {
+void PairedStartBench(benchmark::State& state, const char* key, StartKind floor,
+                      StartKind product) {
   for (auto _ : state) {
     const double t0 = Now();
     if (!RunPairs(
-            "pairs/play/session", int(state.range(0)), [] { return TimeStart(false); },
-            [] { return TimeStart(true); }))
+            key, int(state.range(0)), [floor] { return TimeStart(floor); },
+            [product] { return TimeStart(product); }))
       state.SkipWithError("the consultation did not reach the expected node");
     state.SetIterationTime(Now() - t0);
   }
-  state.counters["ratio"] = PairedRatio("pairs/play/session");
+  state.counters["ratio"] = PairedRatio(key);
 }
 
 }  // namespace
 
 void RegisterConsultBenchmarks() {
-  using benchmark::kMicrosecond;
-  using benchmark::kMillisecond;
-  for (const char* which : {"small", "bushy"})
-    benchmark::RegisterBenchmark(("Answer/"s + which).c_str(), AnswerBench, which)
-        ->UseManualTime()
-        ->Unit(kMicrosecond)
-        ->Iterations(200);
-  benchmark::RegisterBenchmark("Play/chain-one-go", PlayStartBench, StartKind::ChainInOneGo)
+  benchmark::RegisterBenchmark("Paired/answer", AnswerBench)
       ->UseManualTime()
-      ->Unit(kMillisecond)
-      ->Iterations(5);
-  benchmark::RegisterBenchmark("Play/chain", PlayStartBench, StartKind::Chain)
+      ->Unit(benchmark::kMicrosecond)
+      ->Iterations(200);
+  benchmark::RegisterBenchmark("Paired/play/chain", PairedStartBench, "pairs/play/chain",
+                               StartKind::ChainInOneGo, StartKind::Chain)
+      ->Arg(5)
       ->UseManualTime()
-      ->Unit(kMillisecond)
-      ->Iterations(5);
-  benchmark::RegisterBenchmark("Play/session", PlayStartBench, StartKind::Session)
-      ->UseManualTime()
-      ->Unit(kMillisecond)
-      ->Iterations(3);
-
-  AddTarget("one answer, 1,000,000 nodes vs 1,000 nodes", "answer/bushy", "answer/small", 2.0);
-  AddTarget("start on 1,000,000 nodes read in slices vs read in one go", "play/chain",
-            "play/chain-one-go", 1.1);
-  benchmark::RegisterBenchmark("Paired/play/session", PairedSessionBench)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("Paired/play/session", PairedStartBench, "pairs/play/session",
+                               StartKind::Chain, StartKind::Session)
       ->Arg(7)
       ->UseManualTime()
-      ->Unit(kMillisecond)
+      ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
+
+  AddPairedTarget("one answer, 1,000,000 nodes vs 1,000 nodes", "pairs/answer", 2.0);
+  AddPairedTarget("start on 1,000,000 nodes read in slices vs read in one go", "pairs/play/chain",
+                  1.1);
   AddPairedTarget("restore a 10,000-entry session vs a plain start of the same base",
                   "pairs/play/session", 1.05);
 }

@@ -1,9 +1,11 @@
-// The editor: one change at 1,000,000 nodes against the same at 1,000, opening
-// a large base into an editor window, a large paste, and a find that finds nothing.
+// The editor: one change at 1,000,000 nodes paired with the same at 1,000,
+// opening a large base into an editor window and a find that finds nothing
+// paired with the load floor, and a large paste paired with loading as much.
 
 #include "bench_register.h"
 #include "benchwindow.h"
 #include "editor/frmeditor.h"
+#include "floors.h"
 #include "generate.h"
 #include "platform/widgets/textbox.h"
 #include "results.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,86 +63,105 @@ QString Path100k() {
 
 // What the author waits for: the change and the view's own follow-up.
 template <typename Work>
-double Timed(Work&& work) {
+double Waited(Work&& work) {
   const double t0 = Now();
   work();
   QApplication::processEvents();
   return Now() - t0;
 }
 
-void EditBench(benchmark::State& state, bool big) {
-  const std::string size = big ? "1M" : "1k";
-  auto w = OpenEditor(big ? Inputs::Get().bushy : Inputs::Get().small);
-  const LinkPtr inner = Inner(*w);
-  // The 10-node subtree to paste: ten leaves under one new node.
-  w->Links_NodeClick(inner->Node);
-  w->AddNode();
-  const LinkPtr ten = inner->Childs.Item(inner->GetChildCount());
-  for (int i = 0; i < 10; ++i) {
-    w->Links_NodeClick(ten->Node);
-    w->AddNode();
+constexpr const char* kOps[] = {"add", "delete", "undo-delete", "paste10", "keystroke"};
+constexpr int kOpCount = 5;
+
+// An editor on one base, ready to time each kind of change once a round.
+class EditRig {
+ public:
+  explicit EditRig(const QString& path) : w_(OpenEditor(path)), inner_(Inner(*w_)) {
+    // The 10-node subtree to paste: ten leaves under one new node.
+    w_->Links_NodeClick(inner_->Node);
+    w_->AddNode();
+    const LinkPtr ten = inner_->Childs.Item(inner_->GetChildCount());
+    for (int i = 0; i < 10; ++i) {
+      w_->Links_NodeClick(ten->Node);
+      w_->AddNode();
+    }
+    w_->CopyLink = ten;
   }
-  w->CopyLink = ten;
-  QLineEdit* name = w->Controls().Text1;
-  double add = -1, remove = -1, undo = -1, paste = -1, key = -1;
-  auto best = [](double& b, double t) { b = b < 0 || t < b ? t : b; };
-  for (auto _ : state) {
-    w->Links_NodeClick(inner->Node);
-    best(add, Timed([&] { w->AddNode(); }));
-    const LinkPtr leaf = inner->Childs.Item(inner->GetChildCount());
-    w->Links_NodeClick(leaf->Node);
-    best(remove, Timed([&] { w->DeleteNode(); }));
-    best(undo, Timed([&] { w->Undo(); }));
-    w->Links_NodeClick(leaf->Node);
-    best(paste, Timed([&] { w->PasteNode(); }));
-    w->Undo();
-    w->Links_NodeClick(leaf->Node);
+  ~EditRig() { Quiet(*w_); }
+
+  // Seconds of each of kOps; false when the tree did not come back as it was.
+  bool Round(double (&t)[kOpCount]) {
+    const std::int32_t count = inner_->GetChildCount();
+    w_->Links_NodeClick(inner_->Node);
+    t[0] = Waited([&] { w_->AddNode(); });
+    const LinkPtr leaf = inner_->Childs.Item(inner_->GetChildCount());
+    w_->Links_NodeClick(leaf->Node);
+    t[1] = Waited([&] { w_->DeleteNode(); });
+    t[2] = Waited([&] { w_->Undo(); });
+    w_->Links_NodeClick(leaf->Node);
+    t[3] = Waited([&] { w_->PasteNode(); });
+    w_->Undo();
+    w_->Links_NodeClick(leaf->Node);
+    QLineEdit* name = w_->Controls().Text1;
     name->setFocus();
-    best(key, Timed([&] {
-           QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_s);
-           QApplication::sendEvent(name, &press);
-         }));
-    state.SetIterationTime(add + remove + undo + paste + key);
+    t[4] = Waited([&] {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_s);
+      QApplication::sendEvent(name, &press);
+    });
+    return inner_->GetChildCount() == count + 1;
   }
-  Record("edit/add/"s + size, add);
-  Record("edit/delete/"s + size, remove);
-  Record("edit/undo-delete/"s + size, undo);
-  Record("edit/paste10/"s + size, paste);
-  Record("edit/keystroke/"s + size, key);
-  state.counters["add_us"] = add * 1e6;
-  state.counters["delete_us"] = remove * 1e6;
-  state.counters["undo_us"] = undo * 1e6;
-  state.counters["paste_us"] = paste * 1e6;
-  state.counters["key_us"] = key * 1e6;
-  Quiet(*w);
+
+ private:
+  std::unique_ptr<frmEditor> w_;
+  LinkPtr inner_;
+};
+
+// Each change at 1,000 nodes, then at 1,000,000, round after round.
+void EditBench(benchmark::State& state) {
+  EditRig small(Inputs::Get().small), big(Inputs::Get().bushy);
+  for (auto _ : state) {
+    double a[kOpCount], b[kOpCount];
+    const bool ok = small.Round(a) && big.Round(b);
+    double total = 0;
+    for (int i = 0; i < kOpCount; ++i) {
+      AddPair("pairs/edit/"s + kOps[i], a[i], ok ? b[i] : -1);
+      total += b[i];
+    }
+    state.SetIterationTime(total);
+    if (!ok) {
+      state.SkipWithError("a change was not undone");
+      return;
+    }
+  }
+}
+
+double TimeFloor(const QString& path) {
+  auto fields = std::make_unique<Fields>();
+  return Timed([&] { return LoadFloor(path, *fields); });
+}
+
+void Paired(benchmark::State& state, const std::string& key, const std::function<double()>& floor,
+            const std::function<double()>& product) {
+  for (auto _ : state) {
+    const double t0 = Now();
+    if (!RunPairs(key, int(state.range(0)), floor, product)) state.SkipWithError("a run failed");
+    state.SetIterationTime(Now() - t0);
+  }
+  state.counters["ratio"] = PairedRatio(key);
 }
 
 void OpenBench(benchmark::State& state) {
-  BestOf best(state);
-  for (auto _ : state) {
-    std::unique_ptr<frmEditor> w;
-    const double t0 = Now();
-    w = OpenEditor(Inputs::Get().bushy);
-    best.Add(Now() - t0);
-    if (w->Links.Nodes.Count() != kBig) {
-      state.SkipWithError("the editor does not show every node");
-      return;
-    }
-    Quiet(*w);
-  }
-  Record("edit/open/1M", best.Best());
-  ReportRatio(state, "edit/open/1M", "loadfloor/bushy", 2.0);
-}
-
-void LoadHundredBench(benchmark::State& state) {
-  BestOf best(state);
-  for (auto _ : state) {
-    auto w = std::make_unique<BenchWindow>();
-    const double t0 = Now();
-    w->Know.LoadKnowToFile(Path100k());
-    best.Add(Now() - t0);
-  }
-  Record("load/100k", best.Best());
+  const QString path = Inputs::Get().bushy;
+  Paired(
+      state, "pairs/edit/open", [&] { return TimeFloor(path); },
+      [&] {
+        std::unique_ptr<frmEditor> w;
+        const double t0 = Now();
+        w = OpenEditor(path);
+        const double t = Now() - t0;
+        Quiet(*w);
+        return w->Links.Nodes.Count() == kBig ? t : -1;
+      });
 }
 
 void PasteHundredBench(benchmark::State& state) {
@@ -147,18 +169,22 @@ void PasteHundredBench(benchmark::State& state) {
   const LinkPtr root = w->Know.Links.Item(1);
   w->CopyLink = root;
   const LinkPtr target = Inner(*w);
-  BestOf best(state);
-  for (auto _ : state) {
-    w->Links_NodeClick(target->Node);
-    best.Add(Timed([&] { w->PasteNode(); }));
-    if (target->GetAllChildCount() < 100'000) {
-      state.SkipWithError("the paste lost nodes");
-      return;
-    }
-    w->Undo();
-  }
-  Record("edit/paste100k", best.Best());
-  ReportRatio(state, "edit/paste100k", "load/100k", 2.0);
+  Paired(
+      state, "pairs/edit/paste100k",
+      [&] {
+        auto b = std::make_unique<BenchWindow>();
+        return Timed([&] {
+          b->Know.LoadKnowToFile(Path100k());
+          return b->Know.Links.Item(1)->GetAllChildCount() == 100'001;
+        });
+      },
+      [&] {
+        w->Links_NodeClick(target->Node);
+        const double t = Waited([&] { w->PasteNode(); });
+        const bool ok = target->GetAllChildCount() >= 100'000;
+        w->Undo();
+        return ok ? t : -1;
+      });
   Quiet(*w);
 }
 
@@ -166,44 +192,39 @@ void FindBench(benchmark::State& state) {
   auto w = OpenEditor(Inputs::Get().bushy);
   w->ShowFind();
   const_cast<QLineEdit*>(w->Controls().FindText)->setText(u"нет такого узла"_s);
-  BestOf best(state);
-  for (auto _ : state) {
-    bool found = true;
-    best.Add(Timed([&] { found = w->FindAgain(true); }));
-    if (found) {
-      state.SkipWithError("found what is not there");
-      return;
-    }
-  }
-  Record("edit/find/1M", best.Best());
-  ReportRatio(state, "edit/find/1M", "loadfloor/bushy", 0.2);
+  Paired(
+      state, "pairs/edit/find", [&] { return TimeFloor(Inputs::Get().bushy); },
+      [&] {
+        bool found = true;
+        const double t = Waited([&] { found = w->FindAgain(true); });
+        return found ? -1 : t;
+      });
   Quiet(*w);
 }
 
 }  // namespace
 
 void RegisterEditorBenchmarks() {
-  using benchmark::kMillisecond;
-  auto timed = [](benchmark::internal::Benchmark* b, int iterations) {
-    b->UseManualTime()->Unit(kMillisecond)->Iterations(iterations);
+  auto timed = [](benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
   };
-  timed(benchmark::RegisterBenchmark("Edit/1k", EditBench, false), 200);
-  timed(benchmark::RegisterBenchmark("Edit/1M", EditBench, true), 200);
-  timed(benchmark::RegisterBenchmark("EditorOpen/1M", OpenBench), 3);
-  timed(benchmark::RegisterBenchmark("Load/100k", LoadHundredBench), 5);
-  timed(benchmark::RegisterBenchmark("Paste/100k", PasteHundredBench), 5);
-  timed(benchmark::RegisterBenchmark("FindNothing/1M", FindBench), 5);
+  benchmark::RegisterBenchmark("Paired/edit/changes", EditBench)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(200);
+  timed(benchmark::RegisterBenchmark("Paired/edit/open", OpenBench)->Arg(3));
+  timed(benchmark::RegisterBenchmark("Paired/edit/paste100k", PasteHundredBench)->Arg(5));
+  timed(benchmark::RegisterBenchmark("Paired/edit/find", FindBench)->Arg(5));
 
   for (const char* op : {"add", "delete", "paste10", "undo-delete"})
-    AddTarget("editor: "s + op + " at 1,000,000 nodes vs at 1,000", "edit/"s + op + "/1M",
-              "edit/"s + op + "/1k", 2.0);
-  AddTarget("editor: a keystroke in the name field at 1,000,000 vs 1,000", "edit/keystroke/1M",
-            "edit/keystroke/1k", 1.5);
-  AddTarget("editor: open 1,000,000 nodes into a shown window", "edit/open/1M", "loadfloor/bushy",
-            2.0);
-  AddTarget("editor: paste 100,000 nodes vs loading 100,000", "edit/paste100k", "load/100k", 2.0);
-  AddTarget("editor: find-next over 1,000,000 nodes, nothing found", "edit/find/1M",
-            "loadfloor/bushy", 0.2);
+    AddPairedTarget("editor: "s + op + " at 1,000,000 nodes vs at 1,000", "pairs/edit/"s + op, 2.0);
+  AddPairedTarget("editor: a keystroke in the name field at 1,000,000 vs 1,000",
+                  "pairs/edit/keystroke", 1.5);
+  AddPairedTarget("editor: open 1,000,000 nodes into a shown window, vs the load floor",
+                  "pairs/edit/open", 2.0);
+  AddPairedTarget("editor: paste 100,000 nodes vs loading 100,000", "pairs/edit/paste100k", 2.0);
+  AddPairedTarget("editor: find-next over 1,000,000 nodes, nothing found, vs the load floor",
+                  "pairs/edit/find", 0.2);
 }
 
 }  // namespace brivel::bench

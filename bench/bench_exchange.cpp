@@ -104,6 +104,7 @@ void PageFirstQuestionBench(benchmark::State& state) {
   if (!QFile::exists(u"/usr/bin/chromium"_s) || !QFile::exists(page) ||
       !QFile::exists(web + u"/node_modules/playwright-core/package.json"_s)) {
     state.SkipWithError("no chromium, no page exported, or tests/web not installed (npm ci)");
+    FailPairs("pairs/page");
     return;
   }
   BestOf best(state);
@@ -116,15 +117,17 @@ void PageFirstQuestionBench(benchmark::State& state) {
     const QStringList figures = QString::fromUtf8(node.readAllStandardOutput()).split(u' ');
     if (!done || figures.size() != 2) {
       state.SkipWithError("the page did not show its first question");
+      FailPairs("pairs/page");
       return;
     }
     best.Add(figures[0].toDouble());
+    // Against a fixed limit: each run is a pair whose floor is the 3 s allowed.
+    AddPair("pairs/page", 3.0, figures[0].toDouble());
     const double w = figures[1].toDouble();
     if (whole < 0 || w < whole) whole = w;
   }
   Record("page/first-question", best.Best());
   Record("page/whole", whole);
-  Record("page/limit", 3.0);
 }
 
 }  // namespace
@@ -155,8 +158,8 @@ void RegisterExchangeBenchmarks() {
     if (Importable(f.format))
       AddPairedTarget("import 1,000,000 nodes from "s + f.name + ", vs the .bz load",
                       "pairs/import/"s + f.name, 2.0);
-  AddTarget("web page of 1,000,000 nodes: opened to its first question, vs 3 s",
-            "page/first-question", "page/limit", 1.0);
+  AddPairedTarget("web page of 1,000,000 nodes: opened to its first question, vs 3 s", "pairs/page",
+                  1.0);
   AddFigure("web page of 1,000,000 nodes: opened to the whole base read", "page/whole");
 }
 

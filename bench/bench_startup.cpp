@@ -1,5 +1,6 @@
-// Start-up to the first shown window: the program against a bare Qt main window,
-// each started as a process of this executable that quits once its window is exposed.
+// Start-up to the first shown window: the program, started as a process of this
+// executable, against small programs that link Qt alone (a bare main window, and
+// a peer that shows the same content); each quits once its window is exposed.
 
 #include "bench_register.h"
 #include "consult/frmplay.h"
@@ -11,8 +12,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLabel>
-#include <QMainWindow>
 #include <QProcess>
 #include <QThread>
 #include <QWindow>
@@ -23,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -129,12 +129,27 @@ const QString& DisplayName() {
   return name;
 }
 
-// One start-up in a child process, in seconds; negative when it did not end.
-double StartOnce(Screen screen, const char* which, const QString& file = QString()) {
+// The programs a start-up row runs.
+enum class Program { Brivel, BrivelLoaded, Bare, Label, SameContent };
+
+struct Started {
+  double wall = -1, cpu = -1;  // seconds; negative when it did not end well
+};
+
+// The CPU seconds of the children reaped so far.
+double ChildrenCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// One start-up in a child process.
+Started StartOnce(Screen screen, Program program, const QString& file = QString()) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (screen == Screen::Display) {
-    if (DisplayName().isEmpty()) return -1;
+    if (DisplayName().isEmpty()) return {};
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     env.insert(u"DISPLAY"_s, DisplayName());
   } else {
@@ -142,53 +157,86 @@ double StartOnce(Screen screen, const char* which, const QString& file = QString
   }
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedChannels);
-  const double t0 = Now();
-  QStringList args{u"--startup"_s, QString::fromLatin1(which)};
+  QString executable = QCoreApplication::applicationFilePath();
+  QStringList args;
+  switch (program) {
+    case Program::Brivel:
+      args = {u"--startup"_s, u"brivel"_s};
+      break;
+    case Program::BrivelLoaded:
+      args = {u"--startup"_s, u"brivel-loaded"_s};
+      break;
+    case Program::Bare:
+      executable = QStringLiteral(BRIVEL_BENCH_BARE);
+      break;
+    case Program::Label:
+      executable = QStringLiteral(BRIVEL_BENCH_BARE);
+      args = {u"--label"_s};
+      break;
+    case Program::SameContent:
+      executable = QStringLiteral(BRIVEL_BENCH_SAMECONTENT);
+      break;
+  }
   if (!file.isEmpty()) args << file;
-  child.start(QCoreApplication::applicationFilePath(), args);
+  const double cpu0 = ChildrenCpu();
+  const double t0 = Now();
+  child.start(executable, args);
   if (!child.waitForFinished(30000)) {
     child.kill();
     child.waitForFinished();
-    return -1;
+    return {};
   }
-  const double seconds = Now() - t0;
+  Started s{Now() - t0, ChildrenCpu() - cpu0};
   // The server tears the last client's windows down after it has gone: not on
   // the next start's time.
   if (screen == Screen::Display) QThread::msleep(50);
-  return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 ? seconds : -1;
+  return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 ? s : Started{};
 }
 
 QString Example() { return QStringLiteral(BRIVEL_EXAMPLE); }
 
-// Pairs of a bare window and `which` (on the example when `example`), under
-// "pairs/startup/<screen>/<key>".
-void PairedStartupBench(benchmark::State& state, Screen screen, const char* which, bool example,
-                        const char* key) {
-  const std::string pairs = "pairs/startup/"s + Tag(screen) + "/" + key;
-  const QString file = example ? Example() : QString();
+struct Row {
+  const char* key;
+  Program floor, product;
+  bool example;
+};
+
+// Pairs of `row.floor` and `row.product` (on the example when `row.example`):
+// wall times under "pairs/startup/<screen>/<key>", CPU times under the same with "-cpu".
+void PairedStartupBench(benchmark::State& state, Screen screen, Row row) {
+  const std::string wall = "pairs/startup/"s + Tag(screen) + "/" + row.key;
+  const std::string cpu = wall + "-cpu";
+  const QString file = row.example ? Example() : QString();
   for (auto _ : state) {
     const double t0 = Now();
-    if (!RunPairs(
-            pairs, int(state.range(0)), [screen] { return StartOnce(screen, "bare"); },
-            [&] { return StartOnce(screen, which, file); }))
-      state.SkipWithError("a child did not quit after its first window");
+    for (int i = 0; i < int(state.range(0)); ++i) {
+      const Started a = StartOnce(screen, row.floor, file);
+      const Started b = StartOnce(screen, row.product, file);
+      AddPair(wall, a.wall, b.wall);
+      AddPair(cpu, a.cpu, b.cpu);
+      if (a.wall <= 0 || b.wall < 0) {
+        state.SkipWithError("a child did not quit after its first window");
+        break;
+      }
+    }
     state.SetIterationTime(Now() - t0);
   }
-  state.counters["ratio"] = PairedRatio(pairs);
+  state.counters["ratio"] = PairedRatio(wall);
+  state.counters["cpu_ratio"] = PairedRatio(cpu);
 }
 
 // The program started on the 1,000,000-node base: to its first window, and to the end of the load.
-void BigStartupBench(benchmark::State& state, const char* which) {
+void BigStartupBench(benchmark::State& state, Program program, const char* key) {
   BestOf best(state);
   for (auto _ : state) {
-    const double seconds = StartOnce(Screen::Display, which, Inputs::Get().bushy);
+    const double seconds = StartOnce(Screen::Display, program, Inputs::Get().bushy).wall;
     if (seconds < 0) {
       state.SkipWithError("the child did not end its start-up");
       return;
     }
     best.Add(seconds);
   }
-  Record("startup/"s + which + "/1M", best.Best());
+  Record(key, best.Best());
 }
 
 }  // namespace
@@ -199,44 +247,43 @@ int StartupChild(int argc, char** argv) {
   const char* which = argv[2];
   quitWhenLoaded = std::strcmp(which, "brivel-loaded") == 0;
   quitWhenShown = !quitWhenLoaded;
+  if (!quitWhenLoaded && std::strcmp(which, "brivel") != 0) return 2;
   char* args[] = {argv[0], argc > 3 ? argv[3] : nullptr, nullptr};
   int n = argc > 3 ? 2 : 1;
-  if (std::strcmp(which, "brivel") == 0 || quitWhenLoaded) return mdlMain::Main(n, args);
-  const bool label = std::strcmp(which, "label") == 0;
-  if (!label && std::strcmp(which, "bare") != 0) return 2;
-  QApplication app(n, args);
-  QMainWindow window;
-  window.setWindowTitle(u"Brivel"_s);
-  // The text floor: the first line of text alone sets up the fonts.
-  if (label) window.setCentralWidget(new QLabel(u"Brivel"_s));
-  window.show();
-  return app.exec();
+  return mdlMain::Main(n, args);
 }
 
 void RegisterStartupBenchmarks() {
   auto timed = [](benchmark::internal::Benchmark* b, int iterations) {
     b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
   };
-  struct Row {
-    const char* which;
-    bool example;
-    const char* key;
+  const Row rows[] = {
+      {"no-file", Program::Bare, Program::Brivel, false},
+      {"example", Program::Bare, Program::Brivel, true},
+      {"same-content", Program::SameContent, Program::Brivel, true},
+      {"label", Program::Bare, Program::Label, false},
   };
   for (const Screen screen : {Screen::Display, Screen::Offscreen})
-    for (const Row& row : {Row{"brivel", false, "no-file"}, Row{"brivel", true, "example"},
-                           Row{"label", false, "label"}})
-      timed(
-          benchmark::RegisterBenchmark(("Paired/startup/"s + Tag(screen) + "/" + row.key).c_str(),
-                                       PairedStartupBench, screen, row.which, row.example, row.key)
-              ->Arg(40),
-          1);
-  for (const char* which : {"brivel", "brivel-loaded"})
-    timed(benchmark::RegisterBenchmark(("Startup/1M/"s + which).c_str(), BigStartupBench, which),
-          3);
+    for (const Row& row : rows)
+      timed(benchmark::RegisterBenchmark(("Paired/startup/"s + Tag(screen) + "/" + row.key).c_str(),
+                                         PairedStartupBench, screen, row)
+                ->Arg(30),
+            1);
+  timed(benchmark::RegisterBenchmark("Startup/1M/brivel", BigStartupBench, Program::Brivel,
+                                     "startup/brivel/1M"),
+        3);
+  timed(benchmark::RegisterBenchmark("Startup/1M/brivel-loaded", BigStartupBench,
+                                     Program::BrivelLoaded, "startup/brivel-loaded/1M"),
+        3);
   AddPairedTarget("start-up to the first window, on a display, vs a bare Qt window",
                   "pairs/startup/display/no-file", 1.5);
   AddPairedTarget("start-up with the shipped example, on a display, vs a bare window",
                   "pairs/startup/display/example", 1.3);
+  AddPairedTarget("start-up with the shipped example: CPU vs a Qt program of the same content",
+                  "pairs/startup/display/same-content-cpu", 1.05);
+  AddPairedFigure("the same: wall time", "pairs/startup/display/same-content");
+  AddPairedFigure("start-up with the shipped example: CPU vs a bare window",
+                  "pairs/startup/display/example-cpu");
   AddPairedFigure("a bare Qt window with one label, on a display, vs a bare window",
                   "pairs/startup/display/label");
   // The same without a display: a bare window there costs next to nothing, so
@@ -245,6 +292,8 @@ void RegisterStartupBenchmarks() {
                   "pairs/startup/offscreen/no-file");
   AddPairedFigure("offscreen: start-up with the shipped example, vs a bare window",
                   "pairs/startup/offscreen/example");
+  AddPairedFigure("offscreen: the same, CPU vs a Qt program of the same content",
+                  "pairs/startup/offscreen/same-content-cpu");
   AddPairedFigure("offscreen: a bare Qt window with one label, vs a bare window",
                   "pairs/startup/offscreen/label");
   AddFigure("start-up on 1,000,000 nodes: to the first window", "startup/brivel/1M");

@@ -7,23 +7,18 @@
 #include <unistd.h>
 
 namespace brivel::bench {
+namespace {
 
-bool LoadFloor(const QString& path, Fields& out) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray bytes = file.readAll();
-  file.close();
-  QStringDecoder decoder("windows-1251");
-  const QString text = decoder.decode(bytes);
-  bytes = QByteArray();
-
-  out.fields.clear();
-  out.recordEnd.clear();
-  qsizetype pos = 0;
+// Splits the whole lines of text[pos..) into fields; returns where the first
+// unfinished line starts (the end of `text` when `last`).
+qsizetype SplitLines(const QString& text, qsizetype pos, bool last, Fields& out) {
   const qsizetype size = text.size();
   while (pos < size) {
     qsizetype end = text.indexOf(u'\n', pos);
-    if (end < 0) end = size;
+    if (end < 0) {
+      if (!last) return pos;
+      end = size;
+    }
     qsizetype stop = end;
     if (stop > pos && text.at(stop - 1) == u'\r') --stop;
     const QString line = text.mid(pos, stop - pos);
@@ -38,6 +33,40 @@ bool LoadFloor(const QString& path, Fields& out) {
     out.recordEnd.push_back(std::uint32_t(out.fields.size()));
     pos = end + 1;
   }
+  return pos;
+}
+
+}  // namespace
+
+bool LoadFloor(const QString& path, Fields& out) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  out.fields.clear();
+  out.recordEnd.clear();
+  QStringDecoder decoder("windows-1251");
+  QString text;
+  for (;;) {
+    const QByteArray bytes = file.read(1 << 20);
+    if (bytes.isEmpty()) break;
+    text += decoder.decode(bytes);
+    text.remove(0, SplitLines(text, 0, false, out));
+  }
+  if (file.error() != QFileDevice::NoError) return false;
+  SplitLines(text, 0, true, out);
+  return true;
+}
+
+bool LoadFloorWhole(const QString& path, Fields& out) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = file.readAll();
+  file.close();
+  QStringDecoder decoder("windows-1251");
+  const QString text = decoder.decode(bytes);
+  bytes = QByteArray();
+  out.fields.clear();
+  out.recordEnd.clear();
+  SplitLines(text, 0, true, out);
   return true;
 }
 

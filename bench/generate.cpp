@@ -236,11 +236,14 @@ Inputs::Inputs() {
   bushy = Scratch(u"bushy.bz"_s);
   small = Scratch(u"small.bz"_s);
   chain = Scratch(u"chain.bz"_s);
+  midBushy = Scratch(u"mid-bushy.bz"_s);
+  midChain = Scratch(u"mid-chain.bz"_s);
   star = Scratch(u"star.bz"_s);
   session = Scratch(u"chain.ses"_s);
   starNodes = kBig + 2;
   std::fprintf(stderr, "brivel_bench: generating inputs in %s\n", qPrintable(dir_->path()));
   const bool ok = WriteBushy(bushy, kBig) && WriteBushy(small, kSmall) && WriteChain(chain, kBig) &&
+                  WriteBushy(midBushy, kMid) && WriteChain(midChain, kMid) &&
                   WriteStar(star, kBig) && WriteChainSession(session, chain, kSessionEntries);
   if (!ok) {
     std::fprintf(stderr, "brivel_bench: cannot write the inputs in %s\n", qPrintable(dir_->path()));

@@ -29,6 +29,7 @@ QString ChainStepName(std::int64_t i);
 
 inline constexpr std::int64_t kBig = 1'000'000;
 inline constexpr std::int64_t kSmall = 1'000;
+inline constexpr std::int64_t kMid = 10'000;
 inline constexpr std::int64_t kSessionEntries = 10'000;
 
 // The generated files of this run, made on first use in a scratch directory
@@ -38,11 +39,13 @@ class Inputs {
  public:
   static Inputs& Get();
 
-  QString bushy;    // kBig nodes
-  QString small;    // kSmall nodes, same shape
-  QString chain;    // kBig nodes deep
-  QString star;     // one node with kBig children
-  QString session;  // kSessionEntries entries over `chain`
+  QString bushy;     // kBig nodes
+  QString small;     // kSmall nodes, same shape
+  QString chain;     // kBig nodes deep
+  QString midBushy;  // kMid nodes, same shape as `bushy`
+  QString midChain;  // kMid nodes deep
+  QString star;      // one node with kBig children
+  QString session;   // kSessionEntries entries over `chain`
   std::int64_t starNodes = 0;
 
   // A path in the scratch directory for an output file.

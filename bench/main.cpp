@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
   RegisterExchangeBenchmarks();
   RegisterStartupBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
-  PrintSummary();
+  const int bad = PrintSummary();
   benchmark::Shutdown();
   brivel::InstallDialogs(nullptr);
-  return 0;
+  // A row that missed its target or did not run fails the run.
+  return bad ? 1 : 0;
 }

@@ -61,7 +61,8 @@ int PeakChild(const char* kind, const char* path) {
   FailingDialogs dialogs;
   InstallDialogs(&dialogs);
   const QString file = QString::fromLocal8Bit(path);
-  const bool floor = std::strcmp(kind, kPeakFloor) == 0;
+  const bool whole = std::strcmp(kind, kPeakFloorWhole) == 0;
+  const bool floor = whole || std::strcmp(kind, kPeakFloor) == 0;
   const bool cycle = std::strcmp(kind, kPeakCycle) == 0;
   if (!floor && !cycle && std::strcmp(kind, kPeakLoad) != 0) return 2;
 
@@ -72,7 +73,7 @@ int PeakChild(const char* kind, const char* path) {
   const std::int64_t baseline = PeakResident();
   const double t0 = Now();
   if (floor) {
-    if (!LoadFloor(file, fields)) return 1;
+    if (!(whole ? LoadFloorWhole : LoadFloor)(file, fields)) return 1;
   } else {
     window->Know.LoadKnowToFile(file);
     if (cycle) {

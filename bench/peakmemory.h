@@ -11,8 +11,9 @@
 namespace brivel::bench {
 
 // The kinds of work a child process can measure.
-inline constexpr const char* kPeakFloor = "floor";  // the load floor
-inline constexpr const char* kPeakLoad = "load";    // a window-bound load, projected
+inline constexpr const char* kPeakFloor = "floor";             // the load floor
+inline constexpr const char* kPeakFloorWhole = "floor-whole";  // the whole-text floor
+inline constexpr const char* kPeakLoad = "load";               // a window-bound load, projected
 // Load, one answer of a consultation, a save beside the file.
 inline constexpr const char* kPeakCycle = "cycle";
 

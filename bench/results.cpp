@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace brivel::bench {
@@ -16,10 +18,10 @@ std::map<std::string, double>& Values() {
   return values;
 }
 
-enum class Kind { Ratio, Survivor, Paired, PairedFigure, Figure };
+enum class Kind { Survivor, Skipped, Paired, PairedFigure, Figure };
 
-struct Target {
-  std::string label, num, den;
+struct Row {
+  std::string label, key;
   double limit;
   Kind kind;
 };
@@ -29,9 +31,25 @@ std::map<std::string, std::vector<double>>& Pairs() {
   return pairs;
 }
 
-std::vector<Target>& Targets() {
-  static std::vector<Target> targets;
-  return targets;
+std::set<std::string>& Failed() {
+  static std::set<std::string> failed;
+  return failed;
+}
+
+std::vector<Row>& Rows() {
+  static std::vector<Row> rows;
+  return rows;
+}
+
+void Line(const std::string& label, const char* ratio, const char* target, const char* verdict,
+          const char* pairs = "") {
+  std::printf("%-76s %8s %8s  %-8s %s\n", label.c_str(), ratio, target, verdict, pairs);
+}
+
+std::string Format(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
 }
 
 }  // namespace
@@ -46,33 +64,24 @@ double Recorded(const std::string& key) {
   return it == Values().end() ? -1 : it->second;
 }
 
-void ReportRatio(benchmark::State& state, const std::string& key, const std::string& floorKey,
-                 double target) {
-  const double value = Recorded(key), floor = Recorded(floorKey);
-  if (value < 0 || floor <= 0) return;
-  state.counters["ratio"] = value / floor;
-  state.counters["target"] = target;
-}
-
-void AddTarget(const std::string& label, const std::string& num, const std::string& den,
-               double limit) {
-  Targets().push_back({label, num, den, limit, Kind::Ratio});
-}
-
 void AddSurvivor(const std::string& label, const std::string& key) {
-  Targets().push_back({label, key, {}, 0, Kind::Survivor});
+  Rows().push_back({label, key, 0, Kind::Survivor});
+}
+
+void AddSkipped(const std::string& label, const std::string& why) {
+  Rows().push_back({label, why, 0, Kind::Skipped});
 }
 
 void AddPairedTarget(const std::string& label, const std::string& key, double limit) {
-  Targets().push_back({label, key, {}, limit, Kind::Paired});
+  Rows().push_back({label, key, limit, Kind::Paired});
 }
 
 void AddFigure(const std::string& label, const std::string& key) {
-  Targets().push_back({label, key, {}, 0, Kind::Figure});
+  Rows().push_back({label, key, 0, Kind::Figure});
 }
 
 void AddPairedFigure(const std::string& label, const std::string& key) {
-  Targets().push_back({label, key, {}, 0, Kind::PairedFigure});
+  Rows().push_back({label, key, 0, Kind::PairedFigure});
 }
 
 bool RunPairs(const std::string& key, int pairs, const std::function<double()>& floor,
@@ -80,23 +89,39 @@ bool RunPairs(const std::string& key, int pairs, const std::function<double()>& 
   Pairs().erase(key);
   for (int i = 0; i < pairs; ++i) {
     const double a = floor();
+    SettleHeap();
     const double b = product();
-    if (a <= 0 || b < 0) return false;
+    SettleHeap();
+    if (a <= 0 || b < 0) {
+      FailPairs(key);
+      return false;
+    }
     AddPair(key, a, b);
   }
   return true;
 }
 
 void AddPair(const std::string& key, double floor, double product) {
+  if (Failed().count(key)) return;
+  if (floor <= 0 || product < 0) {
+    FailPairs(key);
+    return;
+  }
   Pairs()[key].push_back(product / floor);
   // BRIVEL_BENCH_PAIRS=1 shows every pair.
   if (qEnvironmentVariableIsSet("BRIVEL_BENCH_PAIRS"))
     std::fprintf(stderr, "%s: %.4g %.4g\n", key.c_str(), floor, product);
 }
 
+void FailPairs(const std::string& key) {
+  Failed().insert(key);
+  Pairs().erase(key);
+  std::fprintf(stderr, "brivel_bench: %s: a run failed, the row does not count\n", key.c_str());
+}
+
 double PairedRatio(const std::string& key) {
   const auto it = Pairs().find(key);
-  if (it == Pairs().end() || it->second.empty()) return -1;
+  if (Failed().count(key) || it == Pairs().end() || it->second.empty()) return -1;
   std::vector<double> r = it->second;
   std::sort(r.begin(), r.end());
   const std::size_t n = r.size();
@@ -104,58 +129,63 @@ double PairedRatio(const std::string& key) {
 }
 
 int PrintSummary() {
-  int missed = 0;
-  std::printf("\n%-66s %8s %8s  %-8s %s\n", "measure", "ratio", "target", "verdict",
-              "pairs: min - max");
-  for (const Target& t : Targets()) {
-    const char* label = t.label.c_str();
-    if (t.kind == Kind::Paired || t.kind == Kind::PairedFigure) {
-      const bool figure = t.kind == Kind::PairedFigure;
-      const double ratio = PairedRatio(t.num);
-      if (ratio < 0) {
-        if (figure)
-          std::printf("%-66s %8s %8s  %s\n", label, "-", "-", "not run");
-        else
-          std::printf("%-66s %8s %7.2fx  %s\n", label, "-", t.limit, "not run");
-        continue;
+  int bad = 0;
+  std::printf("\n");
+  Line("measure", "ratio", "target", "verdict", "pairs: min - max");
+  for (const Row& row : Rows()) {
+    switch (row.kind) {
+      case Kind::Paired:
+      case Kind::PairedFigure: {
+        const bool figure = row.kind == Kind::PairedFigure;
+        const std::string target = figure ? "-" : Format("%7.2fx", row.limit);
+        const double ratio = PairedRatio(row.key);
+        if (ratio < 0) {
+          ++bad;
+          Line(row.label, "-", target.c_str(), "not run");
+          break;
+        }
+        const std::vector<double>& r = Pairs()[row.key];
+        const bool ok = figure || ratio <= row.limit;
+        if (!ok) ++bad;
+        const std::string spread = Format("%.2f", *std::min_element(r.begin(), r.end())) + " - " +
+                                   Format("%.2f", *std::max_element(r.begin(), r.end())) + " (" +
+                                   std::to_string(r.size()) + ")";
+        Line(row.label, Format("%7.2fx", ratio).c_str(), target.c_str(),
+             figure ? "figure"
+             : ok   ? "ok"
+                    : "MISSED",
+             spread.c_str());
+        break;
       }
-      const std::vector<double>& r = Pairs()[t.num];
-      const bool ok = figure || ratio <= t.limit;
-      if (!ok) ++missed;
-      const double least = *std::min_element(r.begin(), r.end());
-      const double most = *std::max_element(r.begin(), r.end());
-      if (figure)
-        std::printf("%-66s %7.2fx %8s  %-8s %.2f - %.2f (%zu)\n", label, ratio, "-", "figure",
-                    least, most, r.size());
-      else
-        std::printf("%-66s %7.2fx %7.2fx  %-8s %.2f - %.2f (%zu)\n", label, ratio, t.limit,
-                    ok ? "ok" : "MISSED", least, most, r.size());
-      continue;
+      case Kind::Figure: {
+        const double value = Recorded(row.key);
+        if (value < 0) ++bad;
+        Line(row.label, value < 0 ? "-" : Format("%6.0fms", value * 1e3).c_str(), "-",
+             value < 0 ? "not run" : "figure");
+        break;
+      }
+      case Kind::Survivor: {
+        const bool ran = Recorded(row.key) >= 0;
+        if (!ran) ++bad;
+        Line(row.label, "-", "no crash", ran ? "ok" : "not run");
+        break;
+      }
+      case Kind::Skipped:
+        Line(row.label, "-", "-", "skipped", row.key.c_str());
+        break;
     }
-    const double num = Recorded(t.num);
-    if (t.kind == Kind::Figure) {
-      if (num < 0)
-        std::printf("%-66s %8s %8s  %s\n", label, "-", "-", "not run");
-      else
-        std::printf("%-66s %6.0fms %8s  %s\n", label, num * 1e3, "-", "figure");
-      continue;
-    }
-    if (t.kind == Kind::Survivor) {
-      std::printf("%-66s %8s %8s  %s\n", label, "-", "no crash", num < 0 ? "not run" : "ok");
-      continue;
-    }
-    const double den = Recorded(t.den);
-    if (num < 0 || den <= 0) {
-      std::printf("%-66s %8s %7.2fx  %s\n", label, "-", t.limit, "not run");
-      continue;
-    }
-    const double ratio = num / den;
-    const bool ok = ratio <= t.limit;
-    if (!ok) ++missed;
-    std::printf("%-66s %7.2fx %7.2fx  %s\n", label, ratio, t.limit, ok ? "ok" : "MISSED");
   }
+  if (bad) std::printf("\n%d row(s) missed or not run\n", bad);
   std::fflush(stdout);
-  return missed;
+  return bad;
+}
+
+void SettleHeap() {
+  // glibc merges the small blocks freed by a run at its next large request:
+  // without this, that work of one run would be timed in the next. A large
+  // request of its own does it here, and gives no memory back to the system.
+  void* volatile large = std::malloc(std::size_t(1) << 16);  // volatile: not optimized away
+  std::free(large);
 }
 
 double Now() {

@@ -3,9 +3,8 @@
 namespace brivel::bench {
 
 // The child's side of the start-up measure, `brivel_bench --startup <which> [file]`:
-// runs the program ("brivel") or a bare Qt main window ("bare") until its first
-// window is exposed, or the program until its consultation has read the base
-// ("brivel-loaded"). Returns the exit code.
+// runs the program until its first window is exposed ("brivel"), or until its
+// consultation has read the base ("brivel-loaded"). Returns the exit code.
 int StartupChild(int argc, char** argv);
 
 }  // namespace brivel::bench

@@ -39,6 +39,7 @@ outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v -E '^\./(usr(/.*)?)?$'
 
 expected=(
   usr/bin/brivel
+  usr/libexec/brivel/brivel-layout
   usr/share/brivel/brivel.chm
   usr/share/applications/brivel.desktop
   usr/share/mime/packages/brivel.xml
@@ -51,6 +52,7 @@ for f in "${expected[@]}"; do
   [ -s "$root/$f" ] || fail "missing or empty: /$f"
 done
 [ -x "$root/usr/bin/brivel" ] || fail "/usr/bin/brivel is not executable"
+[ -x "$root/usr/libexec/brivel/brivel-layout" ] || fail "the diagram layout program is not executable"
 cmp -s "$root/usr/share/brivel/brivel.chm" docs/help/brivel.chm || fail "the help is not the built one"
 if readelf -d "$root/usr/bin/brivel" | grep -q -E 'RPATH|RUNPATH'; then
   fail "the installed program carries a library path of the build"

@@ -1,70 +1,106 @@
 #include "diagram/diagramjob.h"
 
-#include <QMetaObject>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QPointer>
-#include <QThreadPool>
+#include "diagram/layoutwire.h"
 
-#include <atomic>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
 
 namespace brivel {
 
 namespace {
 
-QThreadPool& worker() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(1);
-    return p;
-  }();
-  return *pool;
+QString& programOverride() {
+  static QString path;
+  return path;
+}
+
+QSet<DiagramJob*>& liveJobs() {
+  static QSet<DiagramJob*> jobs;
+  return jobs;
+}
+
+DiagramLayout failed(const QString& why) {
+  DiagramLayout layout;
+  layout.Error = why;
+  return layout;
 }
 
 }  // namespace
 
-// What the worker and the job share; the job may go before the worker is done.
-struct DiagramJob::Shared {
-  DiagramGraph graph;
-  std::atomic<bool> cancelled{false};
-  std::atomic<bool> running{false};
-  QMutex lock;  // guards owner
-  DiagramJob* owner = nullptr;
-};
+QString DiagramJob::LayoutProgram() {
+  if (!programOverride().isEmpty()) return programOverride();
+  const QDir dir(QCoreApplication::applicationDirPath());
+  const QString beside = dir.filePath(u"brivel-layout"_s);
+  const QString installed = dir.filePath(u"../libexec/brivel/brivel-layout"_s);
+  return QFileInfo::exists(beside) || !QFileInfo::exists(installed) ? beside
+                                                                    : QDir::cleanPath(installed);
+}
+
+void DiagramJob::SetLayoutProgram(const QString& path) { programOverride() = path; }
 
 DiagramJob::DiagramJob(DiagramGraph graph, QObject* parent)
-    : QObject(parent), shared_(std::make_shared<Shared>()) {
-  shared_->graph = std::move(graph);
-  shared_->owner = this;
-  worker().start([shared = shared_] {
-    if (shared->cancelled) return;
-    auto layout = std::make_shared<const DiagramLayout>(
-        LayOutDiagram(shared->graph, &shared->cancelled, &shared->running));
-    shared->graph = {};
-    QMutexLocker locked(&shared->lock);
-    if (!shared->owner || shared->cancelled) return;
-    // Delivered on the job's thread; dropped by Qt if the job is gone by then.
-    QMetaObject::invokeMethod(
-        shared->owner,
-        [shared, layout] {
-          if (!shared->cancelled && shared->owner) emit shared->owner->Finished(layout);
-        },
-        Qt::QueuedConnection);
+    : QObject(parent), process_(new QProcess(this)) {
+  liveJobs().insert(this);
+  process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  connect(process_, &QProcess::readyReadStandardOutput, this,
+          [this] { output_ += process_->readAllStandardOutput(); });
+  connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart)
+      finish(failed(u"не удалось запустить %1"_s.arg(QDir::toNativeSeparators(LayoutProgram()))));
   });
+  connect(process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+    output_ += process_->readAllStandardOutput();
+    DiagramLayout layout;
+    if (status != QProcess::NormalExit || code != 0)
+      layout = failed(u"построение схемы прервалось"_s);
+    else if (!ReadDiagramLayout(output_, layout))
+      layout = failed(u"построение схемы вернуло неполный ответ"_s);
+    output_.clear();
+    finish(std::move(layout));
+  });
+  process_->start(LayoutProgram(), {});
+  process_->write(WriteDiagramGraph(graph));
+  process_->closeWriteChannel();
 }
 
 DiagramJob::~DiagramJob() {
+  liveJobs().remove(this);
   Cancel();
-  QMutexLocker locked(&shared_->lock);
-  shared_->owner = nullptr;
 }
 
-void DiagramJob::Cancel() { shared_->cancelled = true; }
+void DiagramJob::Cancel() {
+  cancelled_ = true;
+  if (process_->state() == QProcess::NotRunning) return;
+  process_->disconnect(this);
+  process_->kill();
+  process_->waitForFinished(1000);  // a killed process goes at once
+}
 
-bool DiagramJob::Cancelled() const { return shared_->cancelled; }
+bool DiagramJob::Cancelled() const { return cancelled_; }
 
-bool DiagramJob::Running() const { return shared_->running; }
+bool DiagramJob::Running() const { return !done_ && !cancelled_; }
 
-void DiagramJob::WaitForIdle() { worker().waitForDone(); }
+void DiagramJob::WaitForIdle() {
+  for (DiagramJob* job : liveJobs())
+    if (job->process_->state() != QProcess::NotRunning) job->process_->waitForFinished(-1);
+}
+
+void DiagramJob::finish(DiagramLayout layout) {
+  if (done_) return;
+  done_ = true;
+  auto shared = std::make_shared<const DiagramLayout>(std::move(layout));
+  // Queued, as a job's result always is: the one who started the job connects after.
+  QMetaObject::invokeMethod(
+      this,
+      [this, shared] {
+        if (!cancelled_) emit Finished(shared);
+      },
+      Qt::QueuedConnection);
+}
 
 }  // namespace brivel

@@ -1,15 +1,18 @@
 #pragma once
-// One diagram laid out in a worker thread. The window stays responsive; a
-// cancelled job's result is dropped when it arrives (dot cannot be stopped in
-// the middle of a layout). Jobs share one worker, since Graphviz lays out one
-// graph at a time; a job cancelled before its turn does no work.
+// One diagram laid out in a process of its own (brivel-layout, beside the
+// program). The window stays responsive, and a Cancel ends the process at once:
+// dot cannot be stopped in the middle of a layout, but its process can. Jobs
+// run side by side, each in its own process.
 
 #include "diagram/diagramgraph.h"
 #include "diagram/graphvizlayout.h"
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
+
+class QProcess;
 
 namespace brivel {
 
@@ -21,21 +24,32 @@ class DiagramJob : public QObject {
   explicit DiagramJob(DiagramGraph graph, QObject* parent = nullptr);
   ~DiagramJob() override;  // cancels
 
+  // Ends the layout; Finished does not come.
   void Cancel();
   bool Cancelled() const;
-  // Whether dot is laying this job out now.
+  // Whether the layout is still being made.
   bool Running() const;
 
-  // Blocks until no layout is running or waiting; for tests and shutdown.
+  // Blocks until no layout is running; for tests and shutdown.
   static void WaitForIdle();
 
+  // The layout program: brivel-layout beside the program, or in
+  // ../libexec/brivel when installed, unless set here (tests).
+  static QString LayoutProgram();
+  static void SetLayoutProgram(const QString& path);
+
  signals:
-  // On the job's thread; never after Cancel.
+  // Queued on the job's thread, also for a layout that failed (its Error says
+  // why); never after Cancel.
   void Finished(std::shared_ptr<const DiagramLayout> layout);
 
  private:
-  struct Shared;
-  std::shared_ptr<Shared> shared_;
+  void finish(DiagramLayout layout);
+
+  QProcess* process_;
+  QByteArray output_;
+  bool cancelled_ = false;
+  bool done_ = false;
 };
 
 }  // namespace brivel

@@ -5,6 +5,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace brivel {
@@ -55,21 +58,39 @@ class Checker {
   void add(BaseProblemKind kind) { out_.push_back({{}, kind}); }
 
   // Siblings come between the subtrees of those before them: each depth keeps
-  // the names of its current parent's children seen so far.
+  // the names of its current parent's children seen so far. Most parents have
+  // a few children, compared in a list; a set takes over for many.
+  struct Siblings {
+    std::vector<QStringView> few;
+    QSet<QStringView> many;
+  };
+  static constexpr std::size_t kFew = 16;
+
   bool sameNameAsEarlier(const link& node, const link& parent, std::int32_t depth,
                          std::int32_t position) {
     if (parent.Childs.Count() < 2) return false;
     if (names_.size() <= std::size_t(depth)) names_.resize(std::size_t(depth) + 1);
-    QSet<QStringView>& names = names_[std::size_t(depth)];
-    if (position == 1) names.clear();
-    const qsizetype size = names.size();
-    names.insert(QStringView(node.Name));
-    return names.size() == size;
+    Siblings& seen = names_[std::size_t(depth)];
+    if (position == 1) {
+      seen.few.clear();
+      if (!seen.many.isEmpty()) seen.many.clear();
+    }
+    const QStringView name(node.Name);
+    if (seen.many.isEmpty()) {
+      if (std::find(seen.few.begin(), seen.few.end(), name) != seen.few.end()) return true;
+      seen.few.push_back(name);
+      if (seen.few.size() < kFew) return false;
+      seen.many = QSet<QStringView>(seen.few.begin(), seen.few.end());
+      return false;
+    }
+    const qsizetype size = seen.many.size();
+    seen.many.insert(name);
+    return seen.many.size() == size;
   }
 
   std::vector<BaseProblem>& out_;
   ReadBack readBack_;
-  std::vector<QSet<QStringView>> names_;
+  std::vector<Siblings> names_;
 };
 
 }  // namespace

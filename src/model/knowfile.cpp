@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace brivel {
@@ -43,9 +47,28 @@ constexpr EscapeTables kTables = makeTables();
 
 bool changes(char16_t c, const char16_t (&table)[kMapped]) { return c < kMapped && table[c] != c; }
 
+// The length of the start of p[0, n) that holds no character below 20 and,
+// when `bar`, no "|": nearly every field is that whole, so eight characters
+// are looked at a time.
+qsizetype plainPrefix(const char16_t* p, qsizetype n, bool bar) {
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi16(kMapped);
+  const __m128i sign = _mm_set1_epi16(short(0x8000));  // unsigned compare through signed
+  const __m128i pipe = _mm_set1_epi16(bar ? u'|' : 0);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i low = _mm_cmplt_epi16(_mm_xor_si128(c, sign), _mm_xor_si128(below, sign));
+    if (_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi16(c, pipe))) != 0) break;
+  }
+#endif
+  while (i < n && p[i] >= kMapped && !(bar && p[i] == u'|')) ++i;
+  return i;
+}
+
 // The first character of `s` that the table changes, or -1.
 qsizetype firstChanged(QStringView s, const char16_t (&table)[kMapped]) {
-  for (qsizetype i = 0; i < s.size(); ++i)
+  for (qsizetype i = plainPrefix(s.utf16(), s.size(), false); i < s.size(); ++i)
     if (changes(s[i].unicode(), table)) return i;
   return -1;
 }
@@ -62,8 +85,7 @@ QString mapFrom(QString out, qsizetype from, const char16_t (&table)[kMapped]) {
 char16_t* putField(char16_t* out, QStringView s, bool coded, Flaws& flaws) {
   const char16_t* p = s.utf16();
   const qsizetype n = s.size();
-  qsizetype i = 0;
-  while (i < n && p[i] >= kMapped && p[i] != u'|') ++i;
+  qsizetype i = n > 0 ? plainPrefix(p, n, true) : 0;
   out = std::copy(p, p + i, out);  // p may be null when i is 0
   for (; i < n; ++i) {
     char16_t c = p[i];

@@ -137,7 +137,13 @@ std::uint32_t NameIndex::hashOf(QStringView name) {
     h ^= c.unicode();
     h *= 0x100000001b3ull;
   }
-  return std::uint32_t(h ^ (h >> 32));
+  // FNV leaves a change in the last character in the low bits, and home() reads
+  // the high ones: names that differ at the end ("Шаг 17", "Шаг 18") would
+  // crowd one run of slots. A final mix spreads them.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return std::uint32_t(h >> 32);
 }
 
 std::size_t NameIndex::home(std::uint32_t hash) const {
@@ -215,9 +221,12 @@ void NameIndex::Appended(const LinkPtr& parent, const LinkPtr& child) {
 
 void NameIndex::Appended(const LinkPtr& parent, const LinkPtr& child, std::uint32_t hash) {
   if (!order_) {
-    const Slot* s = last_.node == parent.get() ? &last_ : slot(parent->Name, hashOf(parent->Name));
-    if (s->node == parent.get()) {
-      const std::size_t d = std::size_t(s->depth);
+    // A chain appends below the last node itself, whose depth the path tells.
+    const bool last = !path_.empty() && path_.back() == parent.get();
+    const Slot* s =
+        last || last_.node == parent.get() ? &last_ : slot(parent->Name, hashOf(parent->Name));
+    if (last || s->node == parent.get()) {
+      const std::size_t d = last ? path_.size() - 1 : std::size_t(s->depth);
       if (d < path_.size() && path_[d] == parent.get()) {
         // On the path to the last node: the child becomes the last node in pre-order.
         path_.resize(d + 1);

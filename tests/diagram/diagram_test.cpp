@@ -12,6 +12,7 @@
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
@@ -77,12 +78,12 @@ void binaryTree(Emmulator& know, int levels) {
   }
 }
 
-// Waits for the request's window; nullptr when none came.
-DiagramWindow* windowOf(TreeDiagramRequest* request) {
+// Waits for the request's window; nullptr when none came within `ms`.
+DiagramWindow* windowOf(TreeDiagramRequest* request, int ms = 60000) {
   if (!request) return nullptr;
   QPointer<DiagramWindow> shown;
   QObject::connect(request, &TreeDiagramRequest::Shown, [&shown](DiagramWindow* w) { shown = w; });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isNull(); }, 60000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isNull(); }, ms));
   return shown;
 }
 
@@ -95,6 +96,7 @@ std::vector<DiagramWindow*> diagramWindows() {
 
 class DiagramTest : public ::testing::Test {
  protected:
+  void SetUp() override { DiagramJob::SetLayoutProgram(QStringLiteral(BRIVEL_LAYOUT_PROGRAM)); }
   void TearDown() override {
     DiagramJob::WaitForIdle();
     QCoreApplication::processEvents();
@@ -226,33 +228,38 @@ TEST_F(DiagramTest, WideLevelsAndTheNodeBudgetAreSummarisedToo) {
   EXPECT_EQ(BuildDiagramGraph(*root, {}, limits).Nodes.size(), 50u + 1u);
 }
 
-TEST_F(DiagramTest, CancelledLayoutShowsNothingAndTheNextOneComes) {
+TEST_F(DiagramTest, CancelledLayoutShowsNothingAndFreesTheWayAtOnce) {
   Emmulator know;
-  binaryTree(know, 11);
+  binaryTree(know, 12);  // 8191 nodes: 5000 drawn, a layout of a minute or more
   const LinkPtr root = know.Links.Item(1);
   auto owner = std::make_unique<QWidget>();
   ScriptedDialogs dialogs;
-  dialogs.expectInput(u"100"_s);  // everything, up to the node budget: a long layout
+  dialogs.expectInput(u"100"_s);  // everything, up to the node budget
   QPointer<TreeDiagramRequest> request = ShowTreeDiagram(owner.get(), *root, {});
   ASSERT_TRUE(request);
   QSignalSpy finished(&request->Job(), &DiagramJob::Finished);
   QPointer<QProgressDialog> progress = &request->Progress();
   EXPECT_EQ(progress->labelText(), u"Построение схемы…"_s);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return request->Job().Running(); }, 10000));
+  ASSERT_TRUE(request->Job().Running());
+  QTest::qWait(300);                             // well inside the layout
   progress->findChild<QPushButton*>()->click();  // "Отмена"
   EXPECT_TRUE(QTest::qWaitFor([&] { return progress.isNull() && request.isNull(); }, 1000));
 
-  // The next request is laid out (after the dropped one) and shown.
+  // The next diagram is laid out and shown at once.
   Emmulator small;
   small.CreateRootLink();
-  small.CreateSubLink(small.Links.Item(1), u"Один"_s);
-  DiagramWindow* next = windowOf(ShowTreeDiagram(owner.get(), *small.Links.Item(1), {}));
+  const LinkPtr top = small.CreateSubLink(small.Links.Item(1), u"Один"_s);
+  for (const QString& name : {u"Да"_s, u"Нет"_s}) {
+    const LinkPtr child = small.CreateSubLink(top, name);
+    small.CreateSubLink(child, name + u" 1"_s);
+  }
+  DiagramWindow* next = windowOf(ShowTreeDiagram(owner.get(), *small.Links.Item(1), {}), 1000);
   ASSERT_NE(next, nullptr);
   DiagramJob::WaitForIdle();
   QCoreApplication::processEvents();
   EXPECT_EQ(finished.count(), 0);
   EXPECT_EQ(diagramWindows(), std::vector<DiagramWindow*>{next});
-  EXPECT_EQ(readSvg(next->Layout().Svg).nodes.size(), 2u);
+  EXPECT_EQ(readSvg(next->Layout().Svg).nodes.size(), 6u);
   delete next;
 
   // The owner may go while a layout runs.
@@ -261,6 +268,24 @@ TEST_F(DiagramTest, CancelledLayoutShowsNothingAndTheNextOneComes) {
   owner.reset();
   DiagramJob::WaitForIdle();
   QCoreApplication::processEvents();
+  EXPECT_TRUE(diagramWindows().empty());
+}
+
+TEST_F(DiagramTest, LayoutProgramThatCannotStartIsReported) {
+  Emmulator know;
+  binaryTree(know, 1);
+  QTemporaryDir dir;
+  const QString missing = dir.filePath(u"brivel-layout"_s);
+  DiagramJob::SetLayoutProgram(missing);
+  ScriptedDialogs dialogs;
+  dialogs.expectMessage(u"Не удалось построить схему дерева:\nне удалось запустить "_s +
+                            QDir::toNativeSeparators(missing),
+                        MsgResult::OK);
+  auto owner = std::make_unique<QWidget>();
+  QPointer<TreeDiagramRequest> request = ShowTreeDiagram(owner.get(), *know.Links.Item(1), {});
+  ASSERT_TRUE(request);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return request.isNull(); }, 5000));
+  EXPECT_EQ(dialogs.pending(), 0);
   EXPECT_TRUE(diagramWindows().empty());
 }
 

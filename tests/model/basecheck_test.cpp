@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +76,14 @@ const Case kCases[] = {
        addNode(k, q, u"a"_s, u"Вывод"_s);
      },
      {u"a:SameName"_s}},
+    {"ManySiblingsShareNamesEarlyAndLate",
+     [](Emmulator& k, const LinkPtr& r) {
+       const LinkPtr q = addNode(k, r, u"Q"_s, u"Вопрос?"_s);
+       const std::map<int, QString> repeats{{12, u"c3"_s}, {25, u"c5"_s}, {28, u"c20"_s}};
+       for (int i = 1; i <= 30; ++i)
+         addNode(k, q, repeats.count(i) ? repeats.at(i) : u"c"_s + QString::number(i), u"Вывод"_s);
+     },
+     {u"c3:SameName"_s, u"c5:SameName"_s, u"c20:SameName"_s}},
     {"Backslash",
      [](Emmulator& k, const LinkPtr& r) {
        question(k, r, u"Q"_s)->Childs.Item(1)->Name = u"a\\b"_s;
