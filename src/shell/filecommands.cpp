@@ -7,7 +7,9 @@
 #include "model/childwindow.h"
 #include "platform/dialogs.h"
 #include "shell/mdi.h"
+#include "shell/recentfiles.h"
 
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -50,12 +52,17 @@ void MDI::mnuOpenDB_Click() {
   // The window exists before the dialog; a cancelled dialog leaves it empty.
   QPointer<frmEditor> editor = NewEditor();
   if (!askKnowFile(false) || !editor) return;
-  const QString path = CommonDialog.FileName;
+  openInEditor(editor, CommonDialog.FileName);
+}
+
+void MDI::openInEditor(frmEditor* opened, const QString& path) {
+  QPointer<frmEditor> editor = opened;
   editor->Know.LoadKnowToFile(path);
   if (!editor) return;
   editor->UndoStack().clear();
   editor->ShowRootPassword();
   editor->FileName = path;
+  if (QFileInfo(path).isFile()) AddRecentFile(path);
   const LinkPtr root = editor->Know.GetRootLink();
   const QString password = root ? root->Password : QString();
   if (password.isEmpty()) return;
@@ -85,7 +92,9 @@ void MDI::mnuSaveDB_Click() {
   }
   if (!MayOverwrite(child->Know, path)) return;
   // A window refers to a file only once the file holds its base.
-  if (child->Know.SaveKnowToFile(path) && fromDialog) child->FileName = path;
+  if (!child->Know.SaveKnowToFile(path)) return;
+  AddRecentFile(path);
+  if (fromDialog) child->FileName = path;
 }
 
 void MDI::mnuFileSaveAsDB_Click() {
@@ -93,7 +102,9 @@ void MDI::mnuFileSaveAsDB_Click() {
   if (!child || stillLoading(child) || !askKnowFile(true)) return;
   const QString path = CommonDialog.FileName;
   if (!MayOverwrite(child->Know, path)) return;
-  if (child->Know.SaveKnowToFile(path)) child->FileName = path;
+  if (!child->Know.SaveKnowToFile(path)) return;
+  AddRecentFile(path);
+  child->FileName = path;
 }
 
 }  // namespace brivel

@@ -8,8 +8,10 @@
 #include "platform/widgets/helpviewer.h"
 #include "shell/accesspassword.h"
 #include "shell/mdlmain.h"
+#include "shell/recentfiles.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -86,6 +88,10 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
     connect(button, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
   }
 
+  connect(ui.mnuWindow, &QMenu::aboutToShow, this, &MDI::UpdateWindowList);
+  connect(ui.mnuRecent, &QMenu::aboutToShow, this, &MDI::UpdateRecentFiles);
+  connect(ui.PlayRecent, &QMenu::aboutToShow, this, &MDI::UpdateRecentFiles);
+
   SetCommandHost([this]() -> CommandTarget* { return this; });
   connect(mdiArea, &QMdiArea::subWindowActivated, this, &MDI::updateEditMenu);
 
@@ -127,12 +133,14 @@ void MDI::Play(QString& FileName) {
   if (FileName.isEmpty()) askOpenFile(u"База знаний (*.bz)|*.bz"_s, FileName);
   if (FileName.isEmpty()) return;
   frmPlay::Start(FileName, [this](QWidget* child) { AddChild(child); });
+  if (QFileInfo(FileName).isFile()) AddRecentFile(FileName);
 }
 
 void MDI::PlaySession(QString& FileName) {
   if (FileName.isEmpty()) askOpenFile(u"Сессия (*.ses)|*.ses"_s, FileName);
   if (FileName.isEmpty()) return;
-  frmPlay::StartSession(FileName, [this](QWidget* child) { AddChild(child); });
+  if (frmPlay::StartSession(FileName, [this](QWidget* child) { AddChild(child); }))
+    AddRecentFile(FileName);
 }
 
 void MDI::AddChild(QWidget* child) {
@@ -140,9 +148,17 @@ void MDI::AddChild(QWidget* child) {
   QMdiSubWindow* sub = mdiArea->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->show();
+  // The area maximizes a new window itself while the current one is: a resize
+  // then would leave it maximized at the design size, in the corner.
+  if (sub->isMaximized()) sub->showNormal();
   // Restored, the child comes back at its design size, not at the least its frame allows.
   sub->resize(sub->size() + (design - child->size()));
   sub->showMaximized();
+  // The keys that close a window are the "Окно" menu's: twice they would be ambiguous.
+  const QList<QKeySequence> closeKeys = CommandAction(Command::CloseWindow)->shortcuts();
+  for (QAction* a : sub->systemMenu()->actions())
+    for (const QKeySequence& key : a->shortcuts())
+      if (closeKeys.contains(key)) a->setShortcuts({});
 }
 
 void MDI::Timer1_Timer() {
@@ -256,6 +272,13 @@ bool MDI::Has(Command id) const {
     case Command::Help:
     case Command::Play:
     case Command::PlaySession:
+    case Command::Cascade:
+    case Command::Tile:
+    case Command::NextWindow:
+    case Command::PreviousWindow:
+    case Command::CloseWindow:
+    case Command::CloseAllWindows:
+    case Command::HelpTopic:
       return true;
     default:
       break;
@@ -266,6 +289,7 @@ bool MDI::Has(Command id) const {
 
 bool MDI::CanRun(Command id) const {
   if (id == Command::ChangePassword) return mdlMain::AccessMode == mdlMain::Mode::Author;
+  if (kWindowMenu.contains(id)) return !mdiArea->subWindowList().isEmpty();
   if (!Has(id)) return false;
   const ChildWindow* child = ActiveChild();
   return !child || !child->Has(id) || child->CanRun(id);
@@ -296,7 +320,10 @@ void MDI::Run(Command id) {
       return Play(FileName);
     case Command::PlaySession:
       return PlaySession(FileName);
+    case Command::HelpTopic:
+      return HelpTopic_Click();
     default:
+      if (kWindowMenu.contains(id)) return runWindowCommand(id);
       return runOnChild(id);
   }
 }
@@ -367,6 +394,112 @@ void MDI::mnuChangePassword_Click() {
 void MDI::mnuHelp_Click() {
   if (!ShowHelpFile(helpFile(), this))
     MsgBox(u"Файл справки brivel.chm ненайден!"_s, MsgButtons::OK, AppTitle());
+}
+
+void MDI::HelpTopic_Click() {
+  const ChildWindow* child = ActiveChild();
+  const QString page = !child                      ? QString()
+                       : child->Class == u"Editor" ? u"editor.html"_s
+                       : child->Class == u"Play"   ? u"consulting.html"_s
+                                                   : QString();
+  if (!ShowHelpFile(helpFile(), this)) {
+    MsgBox(u"Файл справки brivel.chm ненайден!"_s, MsgButtons::OK, AppTitle());
+    return;
+  }
+  if (!page.isEmpty()) HelpViewer::Instance()->ShowTopic(page);
+}
+
+void MDI::runWindowCommand(Command id) {
+  switch (id) {
+    case Command::Cascade:
+      return mdiArea->cascadeSubWindows();
+    case Command::Tile:
+      return mdiArea->tileSubWindows();
+    case Command::NextWindow:
+      return mdiArea->activateNextSubWindow();
+    case Command::PreviousWindow:
+      return mdiArea->activatePreviousSubWindow();
+    case Command::CloseWindow:
+      // The current one: it stays current while another program has the focus.
+      if (QMdiSubWindow* sub = mdiArea->currentSubWindow()) sub->close();
+      return;
+    case Command::CloseAllWindows:
+      // Each asks as it would alone; a Cancel keeps that one and the rest.
+      for (QMdiSubWindow* sub : mdiArea->subWindowList())
+        if (QPointer<QMdiSubWindow> guard(sub); guard && !guard->close()) return;
+      return;
+    default:
+      return;
+  }
+}
+
+void MDI::UpdateWindowList() {
+  QMenu* menu = ui.mnuWindow;
+  for (QAction* a : menu->actions())
+    if (a->data().toString() == u"window") delete a;
+  const QList<QMdiSubWindow*> windows = mdiArea->subWindowList();
+  if (windows.isEmpty()) return;
+  auto* group = new QActionGroup(menu);
+  QAction* separator = menu->addSeparator();
+  separator->setData(u"window"_s);
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    QMdiSubWindow* sub = windows.at(i);
+    QString title = sub->windowTitle();
+    title.replace(u'&', u"&&"_s);
+    QAction* a = menu->addAction(i < 9 ? u"&%1 %2"_s.arg(i + 1).arg(title)
+                                       : u"%1 %2"_s.arg(i + 1).arg(title));
+    a->setData(u"window"_s);
+    a->setCheckable(true);
+    a->setChecked(sub == mdiArea->currentSubWindow());
+    group->addAction(a);
+    connect(a, &QAction::triggered, this, [this, guard = QPointer<QMdiSubWindow>(sub)] {
+      if (guard) mdiArea->setActiveSubWindow(guard);
+    });
+  }
+  // The group goes with the last of its actions.
+  connect(separator, &QObject::destroyed, group, &QObject::deleteLater);
+}
+
+void MDI::UpdateRecentFiles() {
+  struct List {
+    QMenu* menu;
+    bool forEditing;
+  };
+  for (const List& list : {List{ui.mnuRecent, true}, List{ui.PlayRecent, false}}) {
+    list.menu->clear();
+    int shown = 0;
+    for (const QString& path : RecentFiles()) {
+      // Sessions are for consulting, not for the editor.
+      const bool session = path.endsWith(u".ses"_s, Qt::CaseInsensitive);
+      if (list.forEditing && session) continue;
+      ++shown;
+      QString text = QDir::toNativeSeparators(path);
+      text.replace(u'&', u"&&"_s);
+      QAction* a = list.menu->addAction(u"&%1 %2"_s.arg(shown).arg(text));
+      connect(a, &QAction::triggered, this,
+              [this, path, editing = list.forEditing] { OpenRecent(path, editing); });
+    }
+    if (shown == 0) list.menu->addAction(u"Список пуст"_s)->setEnabled(false);
+  }
+}
+
+void MDI::OpenRecent(const QString& path, bool forEditing) {
+  if (!QFileInfo(path).isFile()) {
+    RemoveRecentFile(path);
+    MsgBox(u"Файл %1 не найден. Он убран из списка последних файлов."_s.arg(
+               QDir::toNativeSeparators(path)),
+           MsgButtons::OK, AppTitle(), MsgIcon::Warning);
+    return;
+  }
+  QString FileName = path;
+  if (forEditing) {
+    if (mdlMain::AccessMode != mdlMain::Mode::Author) return;
+    openInEditor(NewEditor(), path);
+  } else if (path.endsWith(u".ses"_s, Qt::CaseInsensitive)) {
+    PlaySession(FileName);
+  } else {
+    Play(FileName);
+  }
 }
 
 ChildWindow* MDI::ActiveChild() const {

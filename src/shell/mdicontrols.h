@@ -38,6 +38,7 @@ struct MDIControls {
   QAction* mnuSaveDB = nullptr;
   QAction* mnuFileSaveAsDB = nullptr;
   QAction* mnuFileExit = nullptr;
+  QMenu* mnuRecent = nullptr;  // "Последние файлы": the knowledge bases, opened for editing
   QMenu* mnuEdit = nullptr;  // "Правка": shown while an editor is the active child
   QAction* mnuUndo = nullptr;
   QAction* mnuRedo = nullptr;
@@ -50,6 +51,7 @@ struct MDIControls {
   QAction* mnuUser = nullptr;
   QAction* mnuExpert = nullptr;  // "Эксперта"
   QAction* mnuChangePassword = nullptr;
+  QMenu* mnuWindow = nullptr;  // "Окно": the window commands, then the open windows
   QAction* mnuHelp = nullptr;
 
   QToolBar* Toolbar1 = nullptr;
@@ -57,6 +59,7 @@ struct MDIControls {
   // A button's data is its key.
   std::array<QAction*, 8> Buttons{};
   QMenu* Toolbar1PlayMenu = nullptr;  // the drop-down of position 7
+  QMenu* PlayRecent = nullptr;        // its "Последние файлы": consulted or restored
 
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel = nullptr;  // the active child's file

@@ -110,15 +110,15 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   QStringList bar;
   for (QAction* a : window->menuBar()->actions())
     if (a->isVisible()) bar << a->text();  // "Правка" shows only for an active editor
-  EXPECT_EQ(bar, (QStringList{u"&Файл"_s, u"&Режим"_s, u"&Справка"_s}));
+  EXPECT_EQ(bar, (QStringList{u"&Файл"_s, u"&Режим"_s, u"&Окно"_s, u"&Справка"_s}));
   EXPECT_EQ(window->Controls().mnuHelp->menu(), nullptr);
 
   QStringList file;
   for (QAction* a : window->Controls().mnuFile->actions())
     file << (a->isSeparator() ? u"-"_s : a->text());
-  EXPECT_EQ(file,
-            (QStringList{u"&Новая База Знаний"_s, u"-"_s, u"&Открыть Базу Знаний"_s,
-                         u"&Сохранить Базу"_s, u"Сохранить Базу Как..."_s, u"-"_s, u"&Выход"_s}));
+  EXPECT_EQ(file, (QStringList{u"&Новая База Знаний"_s, u"-"_s, u"&Открыть Базу Знаний"_s,
+                               u"&Сохранить Базу"_s, u"Сохранить Базу Как…"_s, u"Последние файлы"_s,
+                               u"-"_s, u"&Выход"_s}));
   EXPECT_EQ(window->Controls().mnuRechim->actions().at(0)->text(), u"Пользователя"_s);
   EXPECT_EQ(window->Controls().mnuRechim->actions().at(1)->text(), u"Эксперта"_s);
 
@@ -135,7 +135,8 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   ASSERT_NE(window->PlayButton(), nullptr);
   EXPECT_EQ(window->PlayButton()->popupMode(), QToolButton::MenuButtonPopup);
   const QList<QAction*> drop = window->Controls().Toolbar1PlayMenu->actions();
-  ASSERT_EQ(drop.size(), 2);
+  ASSERT_EQ(drop.size(), 4);  // and, after a separator, "Последние файлы"
+  EXPECT_EQ(drop[3]->menu(), window->Controls().PlayRecent);
   EXPECT_EQ(drop[0]->text(), u"Новая сессия"_s);
   EXPECT_EQ(drop[0]->data().toString(), u"Play"_s);
   EXPECT_EQ(drop[1]->text(), u"Восстановить сессию"_s);
@@ -354,6 +355,35 @@ TEST_F(MdiTest, AddChildPlacesAChildMaximizedAndDeletesItOnClose) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(child.isNull());
   EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MdiTest, ANewWindowFillsTheAreaWhileWindowsAreMaximized) {
+  window->resize(900, 700);
+  auto add = [this] {
+    auto* child = new FakeChild(u"Editor"_s, QString(), false);
+    child->resize(730, 550);
+    window->AddChild(child);
+    return qobject_cast<QMdiSubWindow*>(child->parentWidget());
+  };
+  auto fills = [this](QMdiSubWindow* sub) {
+    return sub->isMaximized() && sub->geometry() == window->MdiArea()->viewport()->rect();
+  };
+  QMdiSubWindow* first = add();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(fills(first));
+  // Restored and maximized again, as a user does with the title bar's buttons.
+  first->showNormal();
+  first->showMaximized();
+  QCoreApplication::processEvents();
+  QMdiSubWindow* second = add();
+  EXPECT_TRUE(fills(second)) << "at " << second->geometry().width() << "x"
+                             << second->geometry().height();
+  // A main window made larger takes its maximized windows along.
+  window->resize(1000, 760);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fills(window->MdiArea()->currentSubWindow()));
+  QMdiSubWindow* third = add();
+  EXPECT_TRUE(fills(third));
 }
 
 TEST_F(MdiTest, ACancelledCloseKeepsTheConsultation) {

@@ -2,6 +2,7 @@
 // The window of one tree diagram: a zoomable view of it (Ctrl+wheel, +/-, fit
 // to the window) and its export to SVG, PNG or PDF.
 
+#include "platform/commondialog.h"
 #include "platform/diagram/graphvizlayout.h"
 
 #include <QGraphicsView>
@@ -56,7 +57,7 @@ class DiagramWindow : public QWidget {
   std::shared_ptr<const DiagramLayout> layout_;
   QGraphicsScene* scene_;
   DiagramView* view_;
-  QString lastFile_;
+  CommonDialog exportFile_;
   bool fitted_ = false;
 };
 
