@@ -99,6 +99,7 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
   ui.Timer1->start();
   // The start-up state is in place before the window is first shown.
   Timer1_Timer();
+  updateEditMenu();
 }
 
 MDI::~MDI() {

@@ -372,6 +372,7 @@ TEST_F(PlayTest, ClosePromptDecidesWhetherTheWindowGoes) {
       {"yes and saved", MsgResult::Yes, file, true, true},
       {"yes, cannot write, stays", MsgResult::Yes, tmp.file(u"нет/s.ses"_s), false, false},
   };
+  QString folder = QCoreApplication::applicationDirPath();  // until a session is saved
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(file);
@@ -393,8 +394,9 @@ TEST_F(PlayTest, ClosePromptDecidesWhetherTheWindowGoes) {
     if (c.savePath != u"-"_s) {
       const auto& save = dialogs.prompts()[1];
       EXPECT_EQ(save.file.filter, u"Сессия (*.ses)|*.ses"_s);
-      EXPECT_EQ(save.file.initialDir, QCoreApplication::applicationDirPath());
+      EXPECT_EQ(save.file.initialDir, folder);
     }
+    if (c.saved) folder = tmp.path();
     if (c.answer == MsgResult::Yes && !c.closes) {
       EXPECT_TRUE(dialogs.messages().back().startsWith(u"Невозможно сохранить сессию в файл "_s));
     }
