@@ -207,6 +207,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   int questionWidth_ = -1;
   int questionHeight_ = 0;
   bool layingOut_ = false;
+  static constexpr int kLinksStrip = 23;  // the links' height and a margin below them
   QPointer<QWidget> holder_;
 };
 

@@ -584,8 +584,11 @@ TEST_F(MdiTest, WindowMenuArrangesSwitchesAndClosesTheWindows) {
   auto enabled = [](Command id) { return CommandAction(id)->isEnabled(); };
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  for (Command id : kWindowMenu)
-    if (id != Command::Separator) EXPECT_FALSE(enabled(id)) << "no window yet";
+  for (Command id : kWindowMenu) {
+    if (id != Command::Separator) {
+      EXPECT_FALSE(enabled(id)) << "no window yet";
+    }
+  }
 
   auto child = [this](const QString& title, bool askOnClose) {
     auto* c = new FakeChild(u"Editor"_s, QString(), askOnClose);
@@ -595,8 +598,11 @@ TEST_F(MdiTest, WindowMenuArrangesSwitchesAndClosesTheWindows) {
   };
   QMdiSubWindow* first = child(u"Первая & база"_s, true);
   QMdiSubWindow* second = child(u"Вторая"_s, false);
-  for (Command id : kWindowMenu)
-    if (id != Command::Separator) EXPECT_TRUE(enabled(id));
+  for (Command id : kWindowMenu) {
+    if (id != Command::Separator) {
+      EXPECT_TRUE(enabled(id));
+    }
+  }
 
   // The list follows the fixed items, the active window checked.
   auto listed = [&] {
