@@ -117,7 +117,7 @@ inline const CommandRow kCommandRows[] = {
   {Command::Cascade, u"&Каскадом", {}},
   {Command::Tile, u"&Мозаикой", {}},
   {Command::NextWindow, u"&Следующее", {Qt::CTRL | Qt::Key_Tab}},
-  {Command::PreviousWindow, u"&Предыдущее", {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab}},
+  {Command::PreviousWindow, u"&Предыдущее", {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab}},
   {Command::CloseWindow, u"&Закрыть", {Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_F4}},
   {Command::CloseAllWindows, u"Закрыть &все", {}},
   {Command::HelpTopic, u"", {Qt::Key_F1}},  // the page of the active window's kind
