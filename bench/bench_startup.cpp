@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
 
@@ -140,6 +141,9 @@ double StartOnce(Screen screen, const char* which, const QString& file = QString
   } else {
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
   }
+  // The started files go into a recent-file list of the run's own, not the user's.
+  static const QTemporaryDir config;
+  env.insert(u"XDG_CONFIG_HOME"_s, config.path());
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedChannels);
   const double t0 = Now();
