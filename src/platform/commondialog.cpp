@@ -22,6 +22,24 @@ QString folderKey(const QStringList& patterns) {
   return u"LastFolder/"_s + kind;
 }
 
+// The patterns of "Описание (*.ext)|*.ext[|…]": {"*.ext", …}.
+QStringList filterPatterns(const QString& filter) {
+  QStringList patterns;
+  const QStringList parts = filter.split(u'|');
+  for (qsizetype i = 1; i < parts.size(); i += 2)
+    for (const QString& p : parts.at(i).split(u';', Qt::SkipEmptyParts))
+      if (!p.trimmed().isEmpty()) patterns << p.trimmed();
+  return patterns;
+}
+
+// The folder last chosen for files of `filter`; empty when none is kept or it is gone.
+QString rememberedFolder(const QString& filter) {
+  const QStringList patterns = filterPatterns(filter);
+  if (patterns.isEmpty()) return QString();
+  const QString folder = OpenSettings()->value(folderKey(patterns)).toString();
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
 }  // namespace
 
 QString DialogStartFolder() { return DialogStartFolder(QCoreApplication::applicationDirPath()); }
@@ -34,30 +52,14 @@ QString DialogStartFolder(const QString& programFolder) {
   return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-QStringList FilterPatterns(const QString& filter) {
-  QStringList patterns;
-  const QStringList parts = filter.split(u'|');
-  for (qsizetype i = 1; i < parts.size(); i += 2)
-    for (const QString& p : parts.at(i).split(u';', Qt::SkipEmptyParts))
-      if (!p.trimmed().isEmpty()) patterns << p.trimmed();
-  return patterns;
-}
-
-QString RememberedFolder(const QString& filter) {
-  const QStringList patterns = FilterPatterns(filter);
-  if (patterns.isEmpty()) return QString();
-  const QString folder = OpenSettings()->value(folderKey(patterns)).toString();
-  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
-}
-
 bool CommonDialog::ShowOpen() { return show(false); }
 
 bool CommonDialog::ShowSave() { return show(true); }
 
 bool CommonDialog::show(bool save) {
-  const QStringList patterns = FilterPatterns(Filter);
+  const QStringList patterns = filterPatterns(Filter);
   FileRequest request;
-  const QString remembered = RememberedFolder(Filter);
+  const QString remembered = rememberedFolder(Filter);
   request.initialDir = remembered.isEmpty() ? InitDir : remembered;
   request.filter = Filter;
   request.title = DialogTitle;

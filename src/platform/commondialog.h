@@ -5,7 +5,6 @@
 // it was last chosen in, and a kept name shows only in a dialog of its own kind.
 
 #include <QString>
-#include <QStringList>
 
 namespace brivel {
 
@@ -15,11 +14,6 @@ namespace brivel {
 QString DialogStartFolder();
 // The same choice for a given program folder.
 QString DialogStartFolder(const QString& programFolder);
-
-// The patterns of "Описание (*.ext)|*.ext[|…]": {"*.ext", …}.
-QStringList FilterPatterns(const QString& filter);
-// The folder last chosen for files of `filter`; empty when none is kept or it is gone.
-QString RememberedFolder(const QString& filter);
 
 class CommonDialog {
  public:
