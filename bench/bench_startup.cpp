@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
 
@@ -155,6 +156,9 @@ Started StartOnce(Screen screen, Program program, const QString& file = QString(
   } else {
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
   }
+  // The started files go into a recent-file list of the run's own, not the user's.
+  static const QTemporaryDir config;
+  env.insert(u"XDG_CONFIG_HOME"_s, config.path());
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedChannels);
   QString executable = QCoreApplication::applicationFilePath();

@@ -7,7 +7,7 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev libmspack-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-wine xdg-utils xvfb xdotool
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wine xdg-utils xvfb xdotool
   poppler-utils
   clang clang-format libclang-rt-14-dev
   libsodium-dev libgraphviz-dev

@@ -227,6 +227,12 @@ int AnswerPanel::optionIndex(const QObject* control) const {
 // Keys
 
 bool AnswerPanel::KeyPress(QKeyEvent* event, QObject* target) {
+  // Whoever uses the keys sees where the focus is, from the first key on, not
+  // only after a Tab.
+  if (QWidget* top = window_->window(); !top->testAttribute(Qt::WA_KeyboardFocusChange)) {
+    top->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focused = QApplication::focusWidget()) focused->update();
+  }
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   const int key = event->key();
   if (mods == Qt::AltModifier && (key == Qt::Key_Left || key == Qt::Key_Right)) {
@@ -304,7 +310,7 @@ int AnswerPanel::questionHeight(int width) {
 void AnswerPanel::LayOut() {
   if (layingOut_) return;
   layingOut_ = true;
-  QScrollArea* panel = ui.Frame2;
+  QuestionPanel* panel = ui.Frame2;
   // A scroll bar takes its width from the panel: the steps centre in what is left.
   // Fitting may bring or take the bar; the second round sees the width that stays.
   for (int round = 0; round < 3; ++round) {
@@ -342,9 +348,13 @@ void AnswerPanel::LayOut() {
                               button, ui.EndButton->height());
     for (std::size_t i = 1; i < ui.Option1.size(); ++i)
       if (QRadioButton* option = ui.Option1[i]) placeOption(int(i), option);
+    // A content taller than the panel scrolls below the links, which stay in sight.
+    const int strip = placed_.Height > panel->height() - 2 * panel->frameWidth() ? kLinksStrip : 0;
+    const bool stripChanged = strip != panel->TopStrip();
+    if (stripChanged) panel->SetTopStrip(strip);
     ui.Frame2Contents->resize(content.ViewWidth,
                               std::max(panel->viewport()->height(), placed_.Height));
-    if (panel->viewport()->width() == view) break;
+    if (!stripChanged && panel->viewport()->width() == view) break;
   }
   ensureOptions();
   layingOut_ = false;

@@ -73,6 +73,7 @@ class AnswerPanel : public QObject {
   int questionWidth_ = -1;
   int questionHeight_ = 0;
   bool layingOut_ = false;
+  static constexpr int kLinksStrip = 23;  // the links' height and a margin below them
 };
 
 }  // namespace brivel

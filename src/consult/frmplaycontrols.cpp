@@ -2,6 +2,7 @@
 
 #include "consult/elide.h"
 #include "consult/linklabel.h"
+#include "platform/widgets/fonts.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -104,7 +105,7 @@ void frmPlayControls::setupUi(QWidget* frmPlay) {
   Label5->setAccessibleName(u"Вопрос выбранного ответа"_s);
   Frame3->setAccessibleName(Label5->accessibleName());
 
-  Frame2 = make<QScrollArea>(u"Frame2"_s, frmPlay);
+  Frame2 = make<QuestionPanel>(u"Frame2"_s, frmPlay);
   Frame2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Frame2->setLineWidth(2);
   Frame2->setGeometry(203, 6, 511, 466);
@@ -120,19 +121,21 @@ void frmPlayControls::setupUi(QWidget* frmPlay) {
   Frame2->setWidget(Frame2Contents);
   QWidget* panel = Frame2Contents;
 
-  Label2 = make<LinkLabel>(u"Label2"_s, panel, u"Назад"_s);
-  Label2->setGeometry(5, 3, 39, 17);
+  Label2 = make<LinkLabel>(u"Label2"_s, Frame2, u"Назад"_s);
+  // Where the top of the content shows: they stay there when it scrolls.
+  const QPoint top(Frame2->frameWidth(), Frame2->frameWidth());
+  Label2->setGeometry(QRect(top + QPoint(5, 3), QSize(39, 17)));
   Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
   Label2->setFont(makeFont(u"Tahoma"_s, 8.25, false, true));
   Label2->setToolTip(u"Показать или изменить ответ на предидущий вопрос"_s);
 
-  Label3 = make<QLabel>(u"Label3"_s, panel, u"|"_s);
-  Label3->setGeometry(43, 3, 9, 17);
+  Label3 = make<QLabel>(u"Label3"_s, Frame2, u"|"_s);
+  Label3->setGeometry(QRect(top + QPoint(43, 3), QSize(9, 17)));
   Label3->setAlignment(Qt::AlignRight | Qt::AlignTop);
   Label3->setFont(makeFont(u"Tahoma"_s, 8.25));
 
-  Label4 = make<LinkLabel>(u"Label4"_s, panel, u"Вперёд"_s);
-  Label4->setGeometry(58, 3, 39, 17);
+  Label4 = make<LinkLabel>(u"Label4"_s, Frame2, u"Вперёд"_s);
+  Label4->setGeometry(QRect(top + QPoint(58, 3), QSize(39, 17)));
   Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label4->setFont(makeFont(u"Tahoma"_s, 8.25, false, true));
   Label4->setToolTip(u"Показать или изменить ответ на следующий вопрос"_s);
@@ -157,7 +160,8 @@ void frmPlayControls::setupUi(QWidget* frmPlay) {
 
   auto* option = make<QRadioButton>(u"Option1"_s, panel, u"Option1"_s);
   option->setGeometry(276, 210, 267, 18);
-  option->setFont(makeFont(u"Tahoma"_s, 8.25, true));
+  // Tahoma's and MS Sans Serif's bold, as the free look-alikes draw it, is no bolder.
+  option->setFont(BoldFont(8.25));
   option->hide();
   // The window answers the arrow keys itself: Qt's exclusive buttons would
   // answer the question as soon as the focus moved.
@@ -174,7 +178,7 @@ void frmPlayControls::setupUi(QWidget* frmPlay) {
   Command2 = make<QPushButton>(u"Command2"_s, Frame1, u"Нет"_s);
   Command2->setGeometry(218, 51, 142, 42);
   for (QPushButton* button : {Command1, Command2}) {
-    button->setFont(makeFont(u"MS Sans Serif"_s, 8.25, true));
+    button->setFont(BoldFont(8.25));
     SetBackColor(button, ButtonFace());
   }
   Frame1->setAccessibleName(u"Ответ"_s);
@@ -183,11 +187,11 @@ void frmPlayControls::setupUi(QWidget* frmPlay) {
 
   EndLabel = make<QLabel>(u"EndLabel"_s, panel, u"Консультация завершена."_s);
   EndLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  EndLabel->setFont(makeFont(u"Tahoma"_s, 8.25, true));
+  EndLabel->setFont(BoldFont(8.25));
   EndLabel->setAccessibleName(EndLabel->text());
   EndLabel->hide();
   EndButton = make<QPushButton>(u"EndButton"_s, panel, u"Начать сначала"_s);
-  EndButton->setFont(makeFont(u"MS Sans Serif"_s, 8.25, true));
+  EndButton->setFont(BoldFont(8.25));
   EndButton->setAccessibleName(EndButton->text());
   EndButton->setAccessibleDescription(u"Вернуться к первому вопросу консультации"_s);
   EndButton->setToolTip(EndButton->accessibleDescription());

@@ -4,6 +4,7 @@
 // run time; nothing else here knows the consultation.
 
 #include <QColor>
+#include <QScrollArea>
 
 #include <vector>
 
@@ -12,7 +13,6 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 class QTimer;
 class QWidget;
 
@@ -20,16 +20,26 @@ namespace brivel {
 
 class LinkLabel;
 
+// The question panel. Where its content scrolls, a strip at its top stays out of
+// the scrolling: the links back and forward stand there, always in sight.
+class QuestionPanel : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  void SetTopStrip(int height) { setViewportMargins(0, height, 0, 0); }
+  int TopStrip() const { return viewportMargins().top(); }
+};
+
 struct frmPlayControls {
   QListWidget* ListView1 = nullptr;   // the answer path
   QFrame* Frame3 = nullptr;           // below the list, holds Label5
   QLabel* Label5 = nullptr;           // the question of a clicked path item
-  QScrollArea* Frame2 = nullptr;      // the question panel; it scrolls when its content is tall
+  QuestionPanel* Frame2 = nullptr;    // the question panel; it scrolls when its content is tall
   QWidget* Frame2Contents = nullptr;  // what the panel scrolls: the controls below
-  LinkLabel* Label2 = nullptr;        // "Назад"
-  QLabel* Label3 = nullptr;           // "|"
-  LinkLabel* Label4 = nullptr;        // "Вперёд"
-  QLabel* Label1 = nullptr;           // the question
+  // On the panel, over the top of what it scrolls.
+  LinkLabel* Label2 = nullptr;  // "Назад"
+  QLabel* Label3 = nullptr;     // "|"
+  LinkLabel* Label4 = nullptr;  // "Вперёд"
+  QLabel* Label1 = nullptr;     // the question
   // Element 0: the hidden template; element i: child i, or nullptr while it
   // is far from sight (a node may have thousands of children).
   std::vector<QRadioButton*> Option1;

@@ -117,14 +117,10 @@ void DiagramWindow::showEvent(QShowEvent* event) {
 }
 
 void DiagramWindow::Export() {
-  FileRequest request;
-  request.initialDir = lastFile_.isEmpty() ? DialogStartFolder() : QFileInfo(lastFile_).path();
-  request.filter = DiagramExportFilter();
-  request.fileName = lastFile_;
-  request.title = u"Сохранить схему"_s;
-  const QString path = CurrentDialogs().GetSaveFileName(request);
-  if (path.isEmpty()) return;
-  if (ExportTo(path)) lastFile_ = path;
+  exportFile_.InitDir = DialogStartFolder();
+  exportFile_.Filter = DiagramExportFilter();
+  exportFile_.DialogTitle = u"Сохранить схему"_s;
+  if (exportFile_.ShowSave()) ExportTo(exportFile_.FileName);
 }
 
 bool DiagramWindow::ExportTo(const QString& path) {

@@ -3,6 +3,7 @@
 // to the window) and its export to SVG, PNG or PDF.
 
 #include "diagram/graphvizlayout.h"
+#include "platform/commondialog.h"
 
 #include <QGraphicsView>
 #include <QWidget>
@@ -56,7 +57,7 @@ class DiagramWindow : public QWidget {
   std::shared_ptr<const DiagramLayout> layout_;
   QGraphicsScene* scene_;
   DiagramView* view_;
-  QString lastFile_;
+  CommonDialog exportFile_;
   bool fitted_ = false;
 };
 

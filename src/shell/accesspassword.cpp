@@ -1,5 +1,7 @@
 #include "shell/accesspassword.h"
 
+#include "platform/settings.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -45,7 +47,7 @@ std::size_t memLimit() {
 std::unique_ptr<QSettings> openSettings() {
   if (!settingsFile().isEmpty())
     return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
-  return std::make_unique<QSettings>(u"Brivel"_s, u"Brivel"_s);
+  return OpenSettings();
 }
 
 // The password's bytes, wiped when they go.

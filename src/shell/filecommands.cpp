@@ -7,7 +7,9 @@
 #include "model/childwindow.h"
 #include "platform/dialogs.h"
 #include "shell/mdi.h"
+#include "shell/recentfiles.h"
 
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -32,6 +34,7 @@ void endOpen(const QPointer<frmEditor>& editor, const QString& path) {
   editor->UndoStack().clear();
   editor->ShowRootPassword();
   editor->FileName = path;
+  if (QFileInfo(path).isFile()) AddRecentFile(path);
   const LinkPtr root = editor->Know.GetRootLink();
   const QString password = root ? root->Password : QString();
   if (password.isEmpty()) return;
@@ -72,7 +75,11 @@ void MDI::mnuOpenDB_Click() {
   // The window exists before the dialog; a cancelled dialog leaves it empty.
   QPointer<frmEditor> editor = NewEditor();
   if (!askKnowFile(false) || !editor) return;
-  const QString path = CommonDialog.FileName;
+  openInEditor(editor, CommonDialog.FileName);
+}
+
+void MDI::openInEditor(frmEditor* opened, const QString& path) {
+  QPointer<frmEditor> editor = opened;
   if (editor->Load(path)) {
     endOpen(editor, path);
     return;
@@ -96,14 +103,15 @@ void MDI::mnuSaveDB_Click() {
     CommonDialog.FileName = path;
   }
   if (!MayOverwrite(child->Know, path)) return;
-  child->Doc.SaveAs(path);
+  // A window refers to a file only once the file holds its base.
+  if (child->Doc.SaveAs(path)) AddRecentFile(path);
 }
 
 void MDI::mnuFileSaveAsDB_Click() {
   ChildWindow* child = ActiveChild();
   if (!child || stillLoading(child) || !askKnowFile(true)) return;
   const QString path = CommonDialog.FileName;
-  if (MayOverwrite(child->Know, path)) child->Doc.SaveAs(path);
+  if (MayOverwrite(child->Know, path) && child->Doc.SaveAs(path)) AddRecentFile(path);
 }
 
 }  // namespace brivel

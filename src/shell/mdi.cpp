@@ -9,6 +9,7 @@
 #include "shell/accesspassword.h"
 #include "shell/exchangecommands.h"
 #include "shell/mdlmain.h"
+#include "shell/recentfiles.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -109,6 +110,10 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
     connect(button, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
   }
 
+  connect(ui.mnuWindow, &QMenu::aboutToShow, this, &MDI::UpdateWindowList);
+  connect(ui.mnuRecent, &QMenu::aboutToShow, this, &MDI::UpdateRecentFiles);
+  connect(ui.PlayRecent, &QMenu::aboutToShow, this, &MDI::UpdateRecentFiles);
+
   SetCommandHost([this]() -> CommandTarget* { return this; });
   connect(mdiArea, &QMdiArea::subWindowActivated, this, &MDI::updateEditMenu);
 
@@ -116,6 +121,7 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
   ui.Timer1->start();
   // The start-up state is in place before the window is first shown.
   Timer1_Timer();
+  updateEditMenu();
 }
 
 MDI::~MDI() {
@@ -150,12 +156,14 @@ void MDI::Play(QString& FileName) {
   if (FileName.isEmpty()) askOpenFile(u"База знаний (*.bz)|*.bz"_s, FileName);
   if (FileName.isEmpty()) return;
   frmPlay::Start(FileName, [this](QWidget* child) { AddChild(child); });
+  if (QFileInfo(FileName).isFile()) AddRecentFile(FileName);
 }
 
 void MDI::PlaySession(QString& FileName) {
   if (FileName.isEmpty()) askOpenFile(u"Сессия (*.ses)|*.ses"_s, FileName);
   if (FileName.isEmpty()) return;
-  frmPlay::StartSession(FileName, [this](QWidget* child) { AddChild(child); });
+  if (frmPlay::StartSession(FileName, [this](QWidget* child) { AddChild(child); }))
+    AddRecentFile(FileName);
 }
 
 void MDI::AddChild(QWidget* child) {
@@ -163,9 +171,17 @@ void MDI::AddChild(QWidget* child) {
   QMdiSubWindow* sub = mdiArea->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->show();
+  // The area maximizes a new window itself while the current one is: a resize
+  // then would leave it maximized at the design size, in the corner.
+  if (sub->isMaximized()) sub->showNormal();
   // Restored, the child comes back at its design size, not at the least its frame allows.
   sub->resize(sub->size() + (design - child->size()));
   sub->showMaximized();
+  // The keys that close a window are the "Окно" menu's: twice they would be ambiguous.
+  const QList<QKeySequence> closeKeys = CommandAction(Command::CloseWindow)->shortcuts();
+  for (QAction* a : sub->systemMenu()->actions())
+    for (const QKeySequence& key : a->shortcuts())
+      if (closeKeys.contains(key)) a->setShortcuts({});
 }
 
 void MDI::Timer1_Timer() {
@@ -279,6 +295,13 @@ bool MDI::Has(Command id) const {
     case Command::Help:
     case Command::Play:
     case Command::PlaySession:
+    case Command::Cascade:
+    case Command::Tile:
+    case Command::NextWindow:
+    case Command::PreviousWindow:
+    case Command::CloseWindow:
+    case Command::CloseAllWindows:
+    case Command::HelpTopic:
       return true;
     default:
       break;
@@ -290,6 +313,7 @@ bool MDI::Has(Command id) const {
 
 bool MDI::CanRun(Command id) const {
   if (id == Command::ChangePassword) return mdlMain::AccessMode == mdlMain::Mode::Author;
+  if (kWindowMenu.contains(id)) return !mdiArea->subWindowList().isEmpty();
   if (!Has(id)) return false;
   const ChildWindow* child = ActiveChild();
   // An export needs a whole base to write.
@@ -322,7 +346,10 @@ void MDI::Run(Command id) {
       return Play(FileName);
     case Command::PlaySession:
       return PlaySession(FileName);
+    case Command::HelpTopic:
+      return HelpTopic_Click();
     default:
+      if (kWindowMenu.contains(id)) return runWindowCommand(id);
       break;
   }
   if (const std::optional<ExchangeFormat> format = exchangeFormatOf(id)) {
@@ -402,6 +429,19 @@ void MDI::mnuChangePassword_Click() {
 void MDI::mnuHelp_Click() {
   if (!ShowHelpFile(helpFile(), this))
     MsgBox(u"Файл справки brivel.chm ненайден!"_s, MsgButtons::OK, AppTitle());
+}
+
+void MDI::HelpTopic_Click() {
+  const ChildWindow* child = ActiveChild();
+  const QString page = !child                      ? QString()
+                       : child->Class == u"Editor" ? u"editor.html"_s
+                       : child->Class == u"Play"   ? u"consulting.html"_s
+                                                   : QString();
+  if (!ShowHelpFile(helpFile(), this)) {
+    MsgBox(u"Файл справки brivel.chm ненайден!"_s, MsgButtons::OK, AppTitle());
+    return;
+  }
+  if (!page.isEmpty()) HelpViewer::Instance()->ShowTopic(page);
 }
 
 ChildWindow* MDI::ActiveChild() const {

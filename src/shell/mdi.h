@@ -54,6 +54,15 @@ class MDI : public QMainWindow, public CommandTarget {
   void mnuExpert_Click();
   void mnuChangePassword_Click();
   void mnuHelp_Click();
+  // F1: the help page of the active window's kind.
+  void HelpTopic_Click();
+  // The "Окно" menu's list of open windows, the active one checked; the
+  // "Последние файлы" menus. Each is made anew as it opens.
+  void UpdateWindowList();
+  void UpdateRecentFiles();
+  // A file of "Последние файлы": opened for editing, or consulted (a session
+  // restored); a file that has gone is said so and leaves the list.
+  void OpenRecent(const QString& path, bool forEditing);
   void mnuUndo_Click();
   void mnuRedo_Click();
 
@@ -95,6 +104,9 @@ class MDI : public QMainWindow, public CommandTarget {
   // and every command is enabled as it can run now.
   void updateEditMenu();
   void runOnChild(Command id);
+  void runWindowCommand(Command id);
+  // Open's steps after the dialog: load, password, FileName.
+  void openInEditor(frmEditor* opened, const QString& path);
 
   MDIControls ui;
   QMdiArea* mdiArea = nullptr;

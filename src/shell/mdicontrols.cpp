@@ -45,8 +45,12 @@ void MDIControls::setupMenus(QMainWindow* MDI) {
   mnuFile->insertMenu(beforeExit, mnuImport);
   mnuFile->insertMenu(beforeExit, mnuExport);
   QObject::connect(mnuExport, &QMenu::aboutToShow, mnuExport, [] { EnableCommands(kExportMenu); });
+  mnuRecent = new QMenu(u"Последние файлы"_s, MDI);
+  mnuRecent->setObjectName(u"mnuRecent"_s);
+  mnuFile->insertMenu(mnuFile->actions().at(mnuFile->actions().indexOf(mnuFileExit) - 1),
+                      mnuRecent);
 
-  mnuEdit = bar->addMenu(u"Правка"_s);
+  mnuEdit = bar->addMenu(u"&Правка"_s);
   AddCommands(mnuEdit, kEditMenu);
   mnuUndo = CommandAction(Command::Undo);
   mnuRedo = CommandAction(Command::Redo);
@@ -56,7 +60,7 @@ void MDIControls::setupMenus(QMainWindow* MDI) {
   mnuEdit->menuAction()->setVisible(false);
 
   // Its keys work inside the child windows, which take the same actions.
-  mnuTools = bar->addMenu(u"Сервис"_s);
+  mnuTools = bar->addMenu(u"С&ервис"_s);
   AddCommands(mnuTools, kToolsMenu);
   mnuCheck = CommandAction(Command::Check);
   mnuConsultHere = CommandAction(Command::ConsultHere);
@@ -69,6 +73,13 @@ void MDIControls::setupMenus(QMainWindow* MDI) {
   mnuUser = CommandAction(Command::UserMode);
   mnuExpert = CommandAction(Command::AuthorMode);
   mnuChangePassword = CommandAction(Command::ChangePassword);
+
+  mnuWindow = bar->addMenu(u"&Окно"_s);
+  AddCommands(mnuWindow, kWindowMenu);
+  // The window keeps their keys, as it keeps Undo's; F1 is in no menu.
+  for (Command id : kWindowMenu)
+    if (QAction* a = CommandAction(id)) MDI->addAction(a);
+  MDI->addAction(CommandAction(Command::HelpTopic));
 
   mnuHelp = CommandAction(Command::Help);
   bar->addAction(mnuHelp);
@@ -104,6 +115,9 @@ void MDIControls::setupToolbar(QMainWindow* MDI) {
 
   Toolbar1PlayMenu = new QMenu(MDI);
   AddCommands(Toolbar1PlayMenu, kPlayMenu);
+  Toolbar1PlayMenu->addSeparator();
+  PlayRecent = Toolbar1PlayMenu->addMenu(u"Последние файлы"_s);
+  PlayRecent->setObjectName(u"PlayRecent"_s);
   CommandAction(Command::Play)->setData(u"Play"_s);
   CommandAction(Command::PlaySession)->setData(u"Session"_s);
   ToolbarButton(tbPlay)->setMenu(Toolbar1PlayMenu);

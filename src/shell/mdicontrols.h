@@ -40,7 +40,8 @@ struct MDIControls {
   QAction* mnuFileExit = nullptr;
   QMenu* mnuImport = nullptr;  // "Импорт": a file of another format as a new base
   QMenu* mnuExport = nullptr;  // "Экспорт": the active window's base in another format
-  QMenu* mnuEdit = nullptr;    // "Правка": shown while an editor is the active child
+  QMenu* mnuRecent = nullptr;  // "Последние файлы": the knowledge bases, opened for editing
+  QMenu* mnuEdit = nullptr;  // "Правка": shown while an editor is the active child
   QAction* mnuUndo = nullptr;
   QAction* mnuRedo = nullptr;
   QMenu* mnuTools = nullptr;  // "Сервис": shown while an editor or a consultation is active
@@ -52,6 +53,7 @@ struct MDIControls {
   QAction* mnuUser = nullptr;
   QAction* mnuExpert = nullptr;  // "Эксперта"
   QAction* mnuChangePassword = nullptr;
+  QMenu* mnuWindow = nullptr;  // "Окно": the window commands, then the open windows
   QAction* mnuHelp = nullptr;
 
   QToolBar* Toolbar1 = nullptr;
@@ -59,6 +61,7 @@ struct MDIControls {
   // A button's data is its key.
   std::array<QAction*, 8> Buttons{};
   QMenu* Toolbar1PlayMenu = nullptr;  // the drop-down of position 7
+  QMenu* PlayRecent = nullptr;        // its "Последние файлы": consulted or restored
 
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel = nullptr;  // the active child's file

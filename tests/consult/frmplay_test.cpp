@@ -5,13 +5,16 @@
 #include "consult/linklabel.h"
 #include "consult/playlayout.h"
 #include "consultkit.h"
+#include "platform/widgets/fonts.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -372,6 +375,7 @@ TEST_F(PlayTest, ClosePromptDecidesWhetherTheWindowGoes) {
       {"yes and saved", MsgResult::Yes, file, true, true},
       {"yes, cannot write, stays", MsgResult::Yes, tmp.file(u"нет/s.ses"_s), false, false},
   };
+  QString folder = QCoreApplication::applicationDirPath();  // until a session is saved
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(file);
@@ -393,10 +397,40 @@ TEST_F(PlayTest, ClosePromptDecidesWhetherTheWindowGoes) {
     if (c.savePath != u"-"_s) {
       const auto& save = dialogs.prompts()[1];
       EXPECT_EQ(save.file.filter, u"Сессия (*.ses)|*.ses"_s);
-      EXPECT_EQ(save.file.initialDir, QCoreApplication::applicationDirPath());
+      EXPECT_EQ(save.file.initialDir, folder);
     }
+    if (c.saved) folder = tmp.path();
     if (c.answer == MsgResult::Yes && !c.closes) {
       EXPECT_TRUE(dialogs.messages().back().startsWith(u"Невозможно сохранить сессию в файл "_s));
+    }
+  }
+}
+
+// The dark pixels of `text` drawn in `font`.
+double ink(const QFont& font, const QString& text) {
+  QImage image(400, 40, QImage::Format_Grayscale8);
+  image.fill(255);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(5, 28, text);
+  painter.end();
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) sum += 255 - image.constScanLine(y)[x];
+  return sum / 255;
+}
+
+TEST_F(PlayTest, BoldTextsAreDrawnBoldInCyrillicToo) {
+  LoadBundledFonts();  // as the program does: their bold is the one that was not bold
+  const QWidget* bold[] = {c().Option1[0], c().Command1,  c().Command2,
+                           c().EndLabel,   c().EndButton, c().Label1};
+  for (const QWidget* control : bold) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    QFont regular = control->font();
+    regular.setBold(false);
+    for (const QString& text : {u"Компьютер выключается сам"_s, u"Начать сначала"_s}) {
+      EXPECT_GT(ink(control->font(), text), 1.25 * ink(regular, text)) << text.toStdString();
     }
   }
 }

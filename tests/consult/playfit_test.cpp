@@ -60,8 +60,13 @@ QRect inPanel(const frmPlay& w, const QWidget* control) {
 std::vector<std::pair<QString, QRect>> panelParts(const frmPlay& w) {
   const frmPlayControls& c = w.Controls();
   std::vector<std::pair<QString, QRect>> parts;
-  parts.emplace_back(u"links"_s,
-                     inPanel(w, c.Label2) | inPanel(w, c.Label3) | inPanel(w, c.Label4));
+  // The links stand on the panel; over its content only while nothing scrolls.
+  if (c.Frame2->TopStrip() == 0) {
+    const QPoint content = c.Frame2Contents->mapTo(c.Frame2, QPoint(0, 0));
+    parts.emplace_back(
+        u"links"_s,
+        (c.Label2->geometry() | c.Label3->geometry() | c.Label4->geometry()).translated(-content));
+  }
   const QRect question = c.Label1->geometry();
   parts.emplace_back(u"question text"_s,
                      QRect(question.topLeft(),
@@ -141,6 +146,31 @@ TEST_F(PlayFitTest, EveryAnswerReachableAndNothingOverlapsAtAnySize) {
     expectNothingOverlaps(panelParts(*w));
     expectWithinReach(*w);
   }
+}
+
+TEST_F(PlayFitTest, BackAndForwardStayInSightOnALongQuestion) {
+  const QString know = writeKnow(tmp, u"long.bz"_s, longBase(40));
+  auto w = startPlay(know);
+  w->showNormal();
+  w->resize(640, 480);
+  settle(*w);
+  const frmPlayControls& c = w->Controls();
+  const QRect links = c.Label2->geometry() | c.Label3->geometry() | c.Label4->geometry();
+  QScrollBar* bar = c.Frame2->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  for (int value : {0, bar->maximum() / 2, bar->maximum()}) {
+    SCOPED_TRACE(value);
+    bar->setValue(value);
+    EXPECT_TRUE(c.Label2->isVisible() && c.Label4->isVisible());
+    EXPECT_EQ(c.Label2->geometry() | c.Label3->geometry() | c.Label4->geometry(), links);
+    EXPECT_TRUE(c.Frame2->rect().contains(links));
+    EXPECT_FALSE(links.intersects(c.Frame2->viewport()->geometry())) << "over the content";
+  }
+  // A question that fits scrolls nothing and keeps the links where they were.
+  w->Option1_Click(2);  // "Ответ 2": a short conclusion
+  settle(*w);
+  EXPECT_EQ(c.Frame2->TopStrip(), 0);
+  EXPECT_EQ(c.Label2->mapTo(w.get(), QPoint(0, 0)), c.Frame2Contents->mapTo(w.get(), QPoint(5, 3)));
 }
 
 TEST_F(PlayFitTest, LongNamesAreCutWithTheWholeNameInTheTooltip) {

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,27 @@ TEST_F(PlayKeysTest, TheFocusGoesToTheAnswerAndTabReachesEveryControl) {
   c.Label2->setFocus();
   press(w.get(), {Qt::Key_Return});
   EXPECT_EQ(w->NowLink->Name, u"Высокая"_s);
+}
+
+// Qt's styles draw the focus only once the window has seen a keyboard move.
+TEST_F(PlayKeysTest, TheFocusShowsFromTheFirstKeyOn) {
+  auto w = activePlay();
+  auto focusShown = [] {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) return false;
+    QStyleOption option;
+    option.initFrom(focused);
+    return option.state.testFlag(QStyle::State_HasFocus) &&
+           option.state.testFlag(QStyle::State_KeyboardFocusChange);
+  };
+  ASSERT_EQ(QApplication::focusWidget(), w->Controls().Command1);
+  EXPECT_FALSE(focusShown()) << "not before a key";
+  press(w.get(), kDe);  // Да: choices, the first with the focus
+  EXPECT_EQ(QApplication::focusWidget(), w->Controls().Option1[1]);
+  EXPECT_TRUE(focusShown());
+  press(w.get(), {Qt::Key_Down});
+  EXPECT_EQ(QApplication::focusWidget(), w->Controls().Option1[2]);
+  EXPECT_TRUE(focusShown());
 }
 
 TEST_F(PlayKeysTest, EveryControlHasANameForScreenReaders) {

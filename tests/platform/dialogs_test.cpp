@@ -96,6 +96,52 @@ TEST(CommonDialog, KeepsTheNameBetweenUsesAndOnCancel) {
   EXPECT_EQ(cd.FileName, u"/data/b.bz"_s);
 }
 
+TEST_F(TempDirTest, CommonDialogRemembersEachKindsFolderAndKeepsANameToItsKind) {
+  const QString bz = u"База знаний (*.bz)|*.bz"_s;
+  const QString ses = u"Сессия (*.ses)|*.ses"_s;
+  const QString pictures = u"Рисунок SVG (*.svg)|*.svg|Рисунок PNG (*.png)|*.png"_s;
+  for (const QString& folder : {u"start"_s, u"bases"_s, u"sessions"_s, u"pictures"_s})
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(folder));
+  const QString start = tmp.file(u"start"_s);
+  ScriptedDialogs dialogs;
+  CommonDialog cd;
+  cd.InitDir = start;
+  auto show = [&](const QString& filter, const QString& answer) {
+    cd.Filter = filter;
+    dialogs.expectSave(answer);
+    cd.ShowSave();
+    return dialogs.last().file;
+  };
+
+  EXPECT_EQ(show(bz, tmp.file(u"bases/a.bz"_s)).initialDir, start);
+  FileRequest asked = show(ses, tmp.file(u"sessions/s.ses"_s));
+  EXPECT_EQ(asked.initialDir, start) << "a kind of its own";
+  EXPECT_TRUE(asked.fileName.isEmpty()) << "the base's name is no session's";
+  asked = show(bz, QString());  // cancelled
+  EXPECT_EQ(asked.initialDir, tmp.file(u"bases"_s));
+  EXPECT_TRUE(asked.fileName.isEmpty()) << "the session's name is no base's";
+  EXPECT_EQ(cd.FileName, tmp.file(u"sessions/s.ses"_s)) << "a cancel keeps the name";
+  asked = show(ses, QString());
+  EXPECT_EQ(asked.initialDir, tmp.file(u"sessions"_s));
+  EXPECT_EQ(asked.fileName, tmp.file(u"sessions/s.ses"_s));
+  show(pictures, tmp.file(u"pictures/tree.png"_s));
+  EXPECT_EQ(show(pictures, QString()).fileName, tmp.file(u"pictures/tree.png"_s))
+      << "any pattern of the filter";
+
+  // Another dialog, as a later run has, finds the folders in the settings.
+  CommonDialog later;
+  later.InitDir = start;
+  later.Filter = bz;
+  dialogs.expectOpen(QString());
+  later.ShowOpen();
+  EXPECT_EQ(dialogs.last().file.initialDir, tmp.file(u"bases"_s));
+  // A folder that has gone is no place to start.
+  ASSERT_TRUE(QDir(tmp.file(u"bases"_s)).removeRecursively());
+  dialogs.expectOpen(QString());
+  later.ShowOpen();
+  EXPECT_EQ(dialogs.last().file.initialDir, start);
+}
+
 // HOME pointed at a folder of the test's own, so the documents folder is known.
 class DialogStartFolderTest : public TempDirTest {
  protected:

@@ -85,7 +85,10 @@ TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
   for (QWidget* w : QApplication::allWidgets()) {
     for (QAction* a : w->actions()) {
       if (a->isSeparator() || a->menu()) continue;
-      if (!a->text().isEmpty()) byText.insert(a->text(), a);
+      // A sub-window's system menu has a "Close" of its own; its keys are what counts.
+      const bool systemMenu =
+          qobject_cast<QMenu*>(a->parent()) && qobject_cast<QMdiSubWindow*>(a->parent()->parent());
+      if (!a->text().isEmpty() && !systemMenu) byText.insert(a->text(), a);
       for (const QKeySequence& key : a->shortcuts()) byKey.insert(key.toString(), a);
     }
   }
@@ -122,6 +125,7 @@ TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
       {"Правка", ui.mnuEdit, kEditMenu},
       {"Сервис", ui.mnuTools, kToolsMenu},
       {"Режим", ui.mnuRechim, kModeMenu},
+      {"Окно", ui.mnuWindow, kWindowMenu},
       {"drop-down", ui.Toolbar1PlayMenu, kPlayMenu},
       {"popup", frmSubMenu::Instance().mnuLink, kNodePopup},
   };
@@ -129,10 +133,11 @@ TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
     SCOPED_TRACE(p.name);
     QList<QAction*> expected;
     for (Command id : p.layout) expected << CommandAction(id);
-    QList<QAction*> shown = p.menu->actions();
-    shown.removeIf([](const QAction* a) { return a->menu() != nullptr; });  // the submenus
-    for (QAction*& a : shown)
-      if (a->isSeparator()) a = nullptr;
+    // "Последние файлы" is a list of files, no command.
+    QList<QAction*> shown;
+    for (QAction* a : p.menu->actions())
+      if (!a->menu()) shown << (a->isSeparator() ? nullptr : a);
+    if (!shown.isEmpty() && !shown.back()) shown.removeLast();
     EXPECT_EQ(shown, expected);
   }
   EXPECT_TRUE(window->menuBar()->actions().contains(CommandAction(Command::Help)));

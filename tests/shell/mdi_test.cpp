@@ -5,9 +5,11 @@
 
 #include "consult/frmplay.h"
 #include "model/childwindow.h"
+#include "platform/widgets/commands.h"
 #include "platform/widgets/helpviewer.h"
 #include "shell/accesspassword.h"
 #include "shell/mdlmain.h"
+#include "shell/recentfiles.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
@@ -22,6 +24,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSettings>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -110,15 +113,15 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   QStringList bar;
   for (QAction* a : window->menuBar()->actions())
     if (a->isVisible()) bar << a->text();  // "Правка" shows only for an active editor
-  EXPECT_EQ(bar, (QStringList{u"&Файл"_s, u"&Режим"_s, u"&Справка"_s}));
+  EXPECT_EQ(bar, (QStringList{u"&Файл"_s, u"&Режим"_s, u"&Окно"_s, u"&Справка"_s}));
   EXPECT_EQ(window->Controls().mnuHelp->menu(), nullptr);
 
   QStringList file;
   for (QAction* a : window->Controls().mnuFile->actions())
     file << (a->isSeparator() ? u"-"_s : a->text());
   EXPECT_EQ(file, (QStringList{u"&Новая База Знаний"_s, u"-"_s, u"&Открыть Базу Знаний"_s,
-                               u"&Сохранить Базу"_s, u"Сохранить Базу Как..."_s, u"&Импорт"_s,
-                               u"&Экспорт"_s, u"-"_s, u"&Выход"_s}));
+                               u"&Сохранить Базу"_s, u"Сохранить Базу Как…"_s, u"&Импорт"_s,
+                               u"&Экспорт"_s, u"Последние файлы"_s, u"-"_s, u"&Выход"_s}));
   EXPECT_EQ(window->Controls().mnuRechim->actions().at(0)->text(), u"Пользователя"_s);
   EXPECT_EQ(window->Controls().mnuRechim->actions().at(1)->text(), u"Эксперта"_s);
 
@@ -135,7 +138,8 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   ASSERT_NE(window->PlayButton(), nullptr);
   EXPECT_EQ(window->PlayButton()->popupMode(), QToolButton::MenuButtonPopup);
   const QList<QAction*> drop = window->Controls().Toolbar1PlayMenu->actions();
-  ASSERT_EQ(drop.size(), 2);
+  ASSERT_EQ(drop.size(), 4);  // and, after a separator, "Последние файлы"
+  EXPECT_EQ(drop[3]->menu(), window->Controls().PlayRecent);
   EXPECT_EQ(drop[0]->text(), u"Новая сессия"_s);
   EXPECT_EQ(drop[0]->data().toString(), u"Play"_s);
   EXPECT_EQ(drop[1]->text(), u"Восстановить сессию"_s);
@@ -356,6 +360,35 @@ TEST_F(MdiTest, AddChildPlacesAChildMaximizedAndDeletesItOnClose) {
   EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
 }
 
+TEST_F(MdiTest, ANewWindowFillsTheAreaWhileWindowsAreMaximized) {
+  window->resize(900, 700);
+  auto add = [this] {
+    auto* child = new FakeChild(u"Editor"_s, QString(), false);
+    child->resize(730, 550);
+    window->AddChild(child);
+    return qobject_cast<QMdiSubWindow*>(child->parentWidget());
+  };
+  auto fills = [this](QMdiSubWindow* sub) {
+    return sub->isMaximized() && sub->geometry() == window->MdiArea()->viewport()->rect();
+  };
+  QMdiSubWindow* first = add();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(fills(first));
+  // Restored and maximized again, as a user does with the title bar's buttons.
+  first->showNormal();
+  first->showMaximized();
+  QCoreApplication::processEvents();
+  QMdiSubWindow* second = add();
+  EXPECT_TRUE(fills(second)) << "at " << second->geometry().width() << "x"
+                             << second->geometry().height();
+  // A main window made larger takes its maximized windows along.
+  window->resize(1000, 760);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fills(window->MdiArea()->currentSubWindow()));
+  QMdiSubWindow* third = add();
+  EXPECT_TRUE(fills(third));
+}
+
 TEST_F(MdiTest, ACancelledCloseKeepsTheConsultation) {
   const QString kPrompt = u"Внимание сессия не сохранена, вы хотите сохранить сессию?"_s;
   QString path = writeBase(u"a.bz"_s);
@@ -544,6 +577,173 @@ TEST_F(MdiTest, HelpFileIsFoundWhereAnInstalledProgramKeepsIt) {
   delete HelpViewer::Instance();
   QFile::remove(installed);
   QDir().rmpath(folder);
+}
+
+TEST_F(MdiTest, WindowMenuArrangesSwitchesAndClosesTheWindows) {
+  const MDIControls& ui = window->Controls();
+  auto enabled = [](Command id) { return CommandAction(id)->isEnabled(); };
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  for (Command id : kWindowMenu) {
+    if (id != Command::Separator) {
+      EXPECT_FALSE(enabled(id)) << "no window yet";
+    }
+  }
+
+  auto child = [this](const QString& title, bool askOnClose) {
+    auto* c = new FakeChild(u"Editor"_s, QString(), askOnClose);
+    c->setWindowTitle(title);
+    window->AddChild(c);
+    return qobject_cast<QMdiSubWindow*>(c->parentWidget());
+  };
+  QMdiSubWindow* first = child(u"Первая & база"_s, true);
+  QMdiSubWindow* second = child(u"Вторая"_s, false);
+  for (Command id : kWindowMenu) {
+    if (id != Command::Separator) {
+      EXPECT_TRUE(enabled(id));
+    }
+  }
+
+  // The list follows the fixed items, the active window checked.
+  auto listed = [&] {
+    emit ui.mnuWindow->aboutToShow();
+    QStringList items;
+    for (QAction* a : ui.mnuWindow->actions())
+      if (a->data().toString() == u"window"_s && !a->isSeparator())
+        items << (a->isChecked() ? u"* "_s : u"  "_s) + a->text();
+    return items;
+  };
+  EXPECT_EQ(listed(), (QStringList{u"  &1 Первая && база"_s, u"* &2 Вторая"_s}));
+  EXPECT_EQ(listed().size(), 2) << "made anew, not added to";
+  for (QAction* a : ui.mnuWindow->actions())
+    if (a->text() == u"&1 Первая && база"_s) a->trigger();
+  EXPECT_EQ(window->MdiArea()->currentSubWindow(), first);
+
+  // The keys, as the user presses them.
+  QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(window->MdiArea()->currentSubWindow(), second);
+  QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(window->MdiArea()->currentSubWindow(), first);
+
+  CommandAction(Command::Tile)->trigger();
+  EXPECT_FALSE(first->isMaximized());
+  EXPECT_FALSE(first->geometry().intersects(second->geometry()));
+  CommandAction(Command::Cascade)->trigger();
+  EXPECT_NE(first->pos(), second->pos());
+
+  // Close asks as the window would; Cancel keeps it.
+  dialogs.expectMessage(kUnsaved, MsgResult::Cancel);
+  QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
+  dialogs.verify();
+  EXPECT_EQ(window->MdiArea()->subWindowList().size(), 2);
+  // Close all stops at the first Cancel, the second window still there too.
+  dialogs.expectMessage(kUnsaved, MsgResult::Cancel);
+  CommandAction(Command::CloseAllWindows)->trigger();
+  EXPECT_EQ(window->MdiArea()->subWindowList().size(), 2);
+  window->MdiArea()->setActiveSubWindow(second);
+  QTest::keyClick(window.get(), Qt::Key_F4, Qt::ControlModifier);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window->MdiArea()->subWindowList(), QList<QMdiSubWindow*>{first});
+  dialogs.expectMessage(kUnsaved, MsgResult::No);
+  CommandAction(Command::CloseAllWindows)->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
+  EXPECT_FALSE(enabled(Command::CloseWindow));
+  EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(MdiTest, F1OpensTheHelpPageOfTheActiveWindowsKind) {
+  const QString beside = QCoreApplication::applicationDirPath() + u"/brivel.chm"_s;
+  QFile::remove(beside);
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(BRIVEL_HELP_FILE), beside));
+  struct Case {
+    const char* name;
+    QString childClass;  // empty: no child
+    QString page;
+  };
+  const Case cases[] = {
+      {"editor", u"Editor"_s, u"editor.html"_s},
+      {"consultation", u"Play"_s, u"consulting.html"_s},
+      {"no window: the first page", QString(), u"index.html"_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();  // the old one would unset the new one's commands as it goes
+    window = std::make_unique<MDI>();
+    window->show();
+    if (!c.childClass.isEmpty()) addChild(c.childClass, QString());
+    CommandAction(Command::HelpTopic)->trigger();
+    ASSERT_NE(HelpViewer::Instance(), nullptr);
+    EXPECT_EQ(HelpViewer::Instance()->Browser()->source().path().section(u'/', -1), c.page);
+    delete HelpViewer::Instance();
+  }
+  QFile::remove(beside);
+}
+
+TEST_F(MdiTest, RecentFilesAreTheNewestNineWithoutRepeats) {
+  EXPECT_TRUE(RecentFiles().isEmpty());
+  for (int i = 1; i <= 11; ++i) AddRecentFile(u"/kb/%1.bz"_s.arg(i));
+  AddRecentFile(u"/kb/5.bz"_s);
+  const QStringList expected{u"/kb/5.bz"_s, u"/kb/11.bz"_s, u"/kb/10.bz"_s,
+                             u"/kb/9.bz"_s, u"/kb/8.bz"_s,  u"/kb/7.bz"_s,
+                             u"/kb/6.bz"_s, u"/kb/4.bz"_s,  u"/kb/3.bz"_s};
+  EXPECT_EQ(RecentFiles(), expected);
+  RemoveRecentFile(u"/kb/9.bz"_s);
+  EXPECT_EQ(RecentFiles().size(), 8);
+  EXPECT_FALSE(RecentFiles().contains(u"/kb/9.bz"_s));
+}
+
+TEST_F(MdiTest, RecentFilesReopenWhatWasOpenedAndForgetAFileThatHasGone) {
+  mdlMain::AccessMode = mdlMain::Mode::Author;
+  const QString a = writeBase(u"a.bz"_s);
+  const QString b = writeBase(u"b.bz"_s);
+  const QString session = tmp.write(u"s.ses"_s, cp1251(a + u"\r\nДа\r\n2\r\nНачало\r\nДа\r\n"_s));
+  QString path = a;
+  window->Play(path);
+  dialogs.expectOpen(b);
+  window->mnuOpenDB_Click();
+  path = session;
+  window->PlaySession(path);
+  ASSERT_EQ(window->MdiArea()->subWindowList().size(), 3);
+  EXPECT_EQ(RecentFiles(), (QStringList{session, b, a}));
+
+  const MDIControls& ui = window->Controls();
+  auto items = [](QMenu* menu) {
+    emit menu->aboutToShow();
+    QStringList texts;
+    for (QAction* a : menu->actions()) texts << a->text();
+    return texts;
+  };
+  auto entry = [](const QString& file, int n) {
+    return u"&%1 "_s.arg(n) + QDir::toNativeSeparators(file);
+  };
+  // The editor's list has no sessions.
+  EXPECT_EQ(items(ui.mnuRecent), (QStringList{entry(b, 1), entry(a, 2)}));
+  EXPECT_EQ(items(ui.PlayRecent), (QStringList{entry(session, 1), entry(b, 2), entry(a, 3)}));
+
+  // From Файл an editor, from the drop-down a consultation.
+  ui.mnuRecent->actions().at(1)->trigger();
+  ASSERT_NE(window->ActiveChild(), nullptr);
+  EXPECT_EQ(window->ActiveChild()->Class, u"Editor"_s);
+  EXPECT_EQ(window->ActiveChild()->FileName, a);
+  EXPECT_EQ(RecentFiles().front(), a);
+  items(ui.PlayRecent);
+  ui.PlayRecent->actions().at(2)->trigger();  // b
+  EXPECT_EQ(window->ActiveChild()->Class, u"Play"_s);
+  EXPECT_EQ(window->ActiveChild()->FileName, b);
+
+  // A file that has gone says so and leaves both lists.
+  ASSERT_TRUE(QFile::remove(b));
+  items(ui.PlayRecent);
+  const int windows = int(window->MdiArea()->subWindowList().size());
+  dialogs.expectMessage(u"Файл "_s + QDir::toNativeSeparators(b) +
+                            u" не найден. Он убран из списка последних файлов."_s,
+                        MsgResult::OK);
+  ui.PlayRecent->actions().at(0)->trigger();  // b, the newest
+  dialogs.verify();
+  EXPECT_EQ(window->MdiArea()->subWindowList().size(), windows);
+  EXPECT_EQ(RecentFiles(), (QStringList{a, session}));
+  EXPECT_EQ(items(ui.mnuRecent), QStringList{entry(a, 1)});
 }
 
 TEST_F(MdiTest, ExitClosesChildrenAndStopsAtTheFirstCancel) {

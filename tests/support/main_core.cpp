@@ -1,4 +1,6 @@
 // GoogleTest main for tests that need no display.
+#include "support/testsettings.h"
+
 #include <QCoreApplication>
 #include <QStandardPaths>
 
@@ -11,5 +13,6 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("BrivelTests"));
   QCoreApplication::setApplicationName(QStringLiteral("Brivel"));
   QCoreApplication app(argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new brivel::FreshSettings);
   return RUN_ALL_TESTS();
 }

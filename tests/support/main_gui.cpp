@@ -1,4 +1,6 @@
 // GoogleTest main for widget tests: a QApplication, offscreen unless told otherwise.
+#include "support/testsettings.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -11,5 +13,6 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("BrivelTests"));
   QCoreApplication::setApplicationName(QStringLiteral("Brivel"));
   QApplication app(argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new brivel::FreshSettings);
   return RUN_ALL_TESTS();
 }

@@ -59,6 +59,14 @@ enum class Command : int {
   ConsultHere,
   Report,
   Diagram,
+  // The window menu and context help
+  Cascade,
+  Tile,
+  NextWindow,
+  PreviousWindow,
+  CloseWindow,
+  CloseAllWindows,
+  HelpTopic,
 };
 
 // Where a command's keys work: on the main window, on a child window with its
@@ -92,11 +100,11 @@ inline const CommandRow kCommandRows[] = {
   {Command::New, u"&Новая База Знаний", {QKeySequence::New}, KeyScope::Main, 1},
   {Command::Open, u"&Открыть Базу Знаний", {QKeySequence::Open}, KeyScope::Main, 2},
   {Command::Save, u"&Сохранить Базу", {QKeySequence::Save}, KeyScope::Main, 3},
-  {Command::SaveAs, u"Сохранить Базу Как...", {Qt::CTRL | Qt::SHIFT | Qt::Key_S}},
+  {Command::SaveAs, u"Сохранить Базу Как…", {Qt::CTRL | Qt::SHIFT | Qt::Key_S}},
   {Command::Exit, u"&Выход", {}},
   {Command::UserMode, u"Пользователя", {}, KeyScope::Main, 0, true},
   {Command::AuthorMode, u"Эксперта", {}, KeyScope::Main, 0, true},
-  {Command::ChangePassword, u"Сменить пароль доступа...", {}},
+  {Command::ChangePassword, u"Сменить пароль доступа…", {}},
   {Command::Help, u"&Справка", {}},
   {Command::Play, u"Новая сессия", {}, KeyScope::Main, 6},
   {Command::PlaySession, u"Восстановить сессию", {}},
@@ -124,6 +132,13 @@ inline const CommandRow kCommandRows[] = {
   {Command::ConsultHere, u"Консультировать отсюда", {Qt::Key_F5}, KeyScope::Window},
   {Command::Report, u"Отчёт о консультации…", {QKeySequence::Print}, KeyScope::Window},
   {Command::Diagram, u"Схема дерева…", {Qt::CTRL | Qt::Key_D}, KeyScope::Window},
+  {Command::Cascade, u"&Каскадом", {}},
+  {Command::Tile, u"&Мозаикой", {}},
+  {Command::NextWindow, u"&Следующее", {Qt::CTRL | Qt::Key_Tab}},
+  {Command::PreviousWindow, u"&Предыдущее", {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab}},
+  {Command::CloseWindow, u"&Закрыть", {Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_F4}},
+  {Command::CloseAllWindows, u"Закрыть &все", {}},
+  {Command::HelpTopic, u"", {Qt::Key_F1}},  // the page of the active window's kind
 };
 
 // The menus, top to bottom.
@@ -142,6 +157,10 @@ inline const QList<Command> kToolsMenu{
 inline const QList<Command> kModeMenu{
     Command::UserMode, Command::AuthorMode, Command::Separator, Command::ChangePassword};
 inline const QList<Command> kPlayMenu{Command::Play, Command::PlaySession};  // the toolbar's drop-down
+// The open windows follow, listed by the main window.
+inline const QList<Command> kWindowMenu{
+    Command::Cascade, Command::Tile, Command::Separator, Command::NextWindow,
+    Command::PreviousWindow, Command::Separator, Command::CloseWindow, Command::CloseAllWindows};
 inline const QList<Command> kNodePopup{
     Command::AddNode, Command::Separator, Command::CopyNode, Command::PasteNode,
     Command::Separator, Command::DeleteNode, Command::Separator, Command::Undo, Command::Redo,

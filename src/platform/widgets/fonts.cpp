@@ -26,6 +26,14 @@ int LoadBundledFonts(const QString& folder) {
   return added;
 }
 
+QFont BoldFont(qreal points) {
+  QFont font(u"DejaVu Sans"_s);
+  font.setPointSizeF(points);
+  font.setBold(true);
+  font.setStretch(QFont::SemiCondensed);
+  return font;
+}
+
 FontConfigReading::FontConfigReading() {
 #ifdef BRIVEL_FONTCONFIG
   // Without a display there is no wait to fill: the thread would only cost.

@@ -59,6 +59,15 @@ QString startPath(const FileRequest& request) {
 
 QString filterOf(const FileRequest& request) { return QtNameFilters(request.filter).join(u";;"_s); }
 
+// "Схема (*.svg)" -> "svg": what a name typed without an extension gets.
+QString suffixOf(const QString& nameFilter) {
+  const qsizetype open = nameFilter.lastIndexOf(u'(');
+  QString inside = open < 0 ? nameFilter : nameFilter.mid(open + 1);
+  if (inside.endsWith(u')')) inside.chop(1);
+  const QString first = inside.split(u' ', Qt::SkipEmptyParts).value(0);
+  return first.startsWith(u"*."_s) && first.indexOf(u'*', 1) < 0 ? first.mid(2) : QString();
+}
+
 }  // namespace
 
 MsgResult QtDialogs::MsgBox(const MessageRequest& request) {
@@ -117,9 +126,24 @@ QString QtDialogs::GetOpenFileName(const FileRequest& request) {
 }
 
 QString QtDialogs::GetSaveFileName(const FileRequest& request) {
-  // The typed name is used as it is: no extension added, no overwrite question.
-  return QFileDialog::getSaveFileName(owner(), request.title, startPath(request), filterOf(request),
-                                      nullptr, QFileDialog::DontConfirmOverwrite);
+  QFileDialog dialog(owner(), request.title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(QtNameFilters(request.filter));
+  const QString start = startPath(request);
+  if (QFileInfo(start).isDir()) {
+    dialog.setDirectory(start);
+  } else {
+    dialog.setDirectory(QFileInfo(start).absolutePath());
+    dialog.selectFile(QFileInfo(start).fileName());
+  }
+  // A name typed without an extension gets the chosen filter's before the
+  // dialog asks whether to replace a file of that name.
+  dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  return dialog.selectedFiles().value(0);
 }
 
 }  // namespace brivel

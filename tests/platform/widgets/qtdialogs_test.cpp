@@ -4,13 +4,20 @@
 
 #include "modal.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -131,6 +138,76 @@ TEST(QtDialogs, InputBox) {
     EXPECT_EQ(echo, c.masked ? QLineEdit::Password : QLineEdit::Normal);
     EXPECT_EQ(title, u"Пароль"_s);
   }
+}
+
+// The save dialog as a user meets it: a filter picked in its list, a name typed
+// without an extension, Enter.
+TEST(QtDialogs, SaveDialogAddsTheChosenFiltersExtensionAndAsksBeforeReplacing) {
+  QTemporaryDir dir;
+  QFile existing(dir.filePath(u"tree.png"_s));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.close();
+  FileRequest request;
+  request.initialDir = dir.path();
+  request.filter = u"Рисунок SVG (*.svg)|*.svg|Рисунок PNG (*.png)|*.png"_s;
+  QtDialogs dialogs;
+
+  struct Case {
+    const char* name;
+    int downs;  // presses of Down in the filter list
+    QString typed;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"first filter", 0, u"tree"_s, u"tree.svg"_s},
+      {"the filter chosen", 1, u"scheme"_s, u"scheme.png"_s},
+      {"an extension typed stays", 0, u"scheme.pdf"_s, u"scheme.pdf"_s},
+  };
+  // `beforeEnter` sets up what answers the dialog's own question.
+  auto type = [](QWidget* modal, int downs, const QString& name,
+                 const std::function<void()>& beforeEnter = {}) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    auto* filters = dialog->findChild<QComboBox*>(u"fileTypeCombo"_s);
+    auto* edit = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_TRUE(filters && edit);
+    for (int i = 0; i < downs; ++i) QTest::keyClick(filters, Qt::Key_Down);
+    edit->clear();
+    QTest::keyClicks(edit, name);
+    if (beforeEnter) beforeEnter();
+    QTest::keyClick(edit, Qt::Key_Return);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    whenModal([&](QWidget* modal) { type(modal, c.downs, c.typed); });
+    EXPECT_EQ(dialogs.GetSaveFileName(request), dir.filePath(c.expected));
+  }
+
+  // "tree" under PNG is the file that exists: No keeps the dialog open, Yes replaces.
+  int asked = 0;
+  auto answer = [&asked](QMessageBox::StandardButton button) {
+    return [&asked, button](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      ++asked;
+      box->button(button)->click();
+    };
+  };
+  whenModal([&](QWidget* modal) {
+    type(modal, 1, u"tree"_s, [&] {
+      whenModal([&](QWidget* box) {
+        answer(QMessageBox::No)(box);
+        whenModal([&](QWidget* again) {
+          auto* edit = again->findChild<QLineEdit*>(u"fileNameEdit"_s);
+          ASSERT_NE(edit, nullptr);
+          whenModal(answer(QMessageBox::Yes));
+          QTest::keyClick(edit, Qt::Key_Return);
+        });
+      });
+    });
+  });
+  EXPECT_EQ(dialogs.GetSaveFileName(request), dir.filePath(u"tree.png"_s));
+  EXPECT_EQ(asked, 2);
 }
 
 }  // namespace
