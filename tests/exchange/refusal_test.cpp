@@ -141,7 +141,7 @@ TEST(WebPage, TextsAreDataNeverMarkup) {
   // The excerpt that shows the first question, and the whole base.
   QJsonObject parsed;
   qsizetype open = -1, to = -1;
-  for (const QString id : {u"first"_s, u"base"_s}) {
+  for (const QString& id : {u"first"_s, u"base"_s}) {
     SCOPED_TRACE(id.toStdString());
     const qsizetype at = page.indexOf(u"<script type=\"application/json\" id=\""_s + id + u"\">"_s);
     ASSERT_GE(at, 0);

@@ -122,8 +122,8 @@ TEST_F(AccessPasswordTest, StoredCostsBeyondTheProgramsOwnAreDamage) {
   const QString own = stored().toString();
   const qsizetype from = own.indexOf(u"$m="_s), to = own.indexOf(u'$', from + 1);
   ASSERT_GT(from, 0);
-  for (const QString costs : {u"$m=2097152,t=2,p=1"_s, u"$m=65536,t=4294967295,p=1"_s,
-                              u"$m=65536,t=3,p=1"_s, u"$m=65537,t=2,p=1"_s, u"$m=8,t=1,p=4"_s}) {
+  for (const QString& costs : {u"$m=2097152,t=2,p=1"_s, u"$m=65536,t=4294967295,p=1"_s,
+                               u"$m=65536,t=3,p=1"_s, u"$m=65537,t=2,p=1"_s, u"$m=8,t=1,p=4"_s}) {
     SCOPED_TRACE(costs.toStdString());
     store(QString(own).replace(from, to - from, costs));
     EXPECT_EQ(CheckAccessPassword(u"Лес"_s), AccessCheck::Reset);
