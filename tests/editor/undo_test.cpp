@@ -250,7 +250,7 @@ TEST_F(EditorTest, AddUndoRedoCyclesDoNotGrowMemory) {
   };
   cycles(1000);  // caches and pools reach their working size
   const std::size_t places = editor->Links.Nodes.Places();
-  const qint64 before = residentBytes();
+  [[maybe_unused]] const qint64 before = residentBytes();  // unread under AddressSanitizer
   cycles(10000);
   EXPECT_EQ(editor->Links.Nodes.Places(), places);
   EXPECT_EQ(saved(), start);
