@@ -2,11 +2,15 @@
 
 #include "editor/carefulsave.h"
 #include "editor/frmsubmenu.h"
+#include "editor/namehint.h"
 #include "editor/problemlist.h"
 #include "editor/treefind.h"
+#include "model/livecheck.h"
+#include "model/storablefix.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
 #include "platform/widgets/commands.h"
+#include "platform/widgets/markedicon.h"
 #include "platform/widgets/richtextbox.h"
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treediagram.h"
@@ -23,6 +27,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
@@ -53,10 +58,23 @@ QString lineEndOf(const QString& text) {
 }  // namespace
 
 frmEditor::frmEditor(QWidget* parent)
-    : QWidget(parent), undo_(new QUndoStack(this)), problems_(new ProblemList(this)) {
+    : QWidget(parent),
+      undo_(new QUndoStack(this)),
+      problems_(new ProblemList(this)),
+      live_(std::make_unique<LiveCheck>(Know)) {
   ui.setupUi(this, &Links);
   ui.CheckList->setModel(problems_);
   Know.ItemByItem = true;  // every label follows its node's name here
+  ui.Links->treeModel()->setMarks(
+      [this](const TreeItem& item) {
+        const LinkPtr node = item.TagAs<link>();
+        const ProblemKinds kinds = node ? live_->KindsOf(*node) : 0;
+        QStringList reasons;
+        for (int k = 0; kinds >> k; ++k)
+          if (kinds & (1u << k)) reasons << BaseProblemText(BaseProblemKind(k));
+        return TreeModel::Mark{reasons.join(u'\n'), kinds & kUnsaveableKinds ? 2 : 1};
+      },
+      MarkedDecoration);
 
   Links.NodeClick = [this](const TreeItem& item) { Links_NodeClick(item); };
   Links.MouseDown = [this](int b, int s, int x, int y) { Links_MouseDown(b, s, x, y); };
@@ -128,7 +146,8 @@ frmEditor::frmEditor(QWidget* parent)
 }
 
 frmEditor::~frmEditor() {
-  disconnect(focusWatch_);  // focus moves while the widgets go
+  disconnect(focusWatch_);                  // focus moves while the widgets go
+  ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
   // The commands hold nodes of this window's tree; they go before it.
   undo_->clear();
   Links.NodeClick = nullptr;
@@ -174,6 +193,7 @@ void frmEditor::LoadLinkProperties() {
   ui.Text1->setText(node->Name);
   ui.RichTextBox1->SetText(node->Question);
   nameEdited_ = questionEdited_ = false;
+  showNameHint();
 }
 
 QString frmEditor::questionText(const link& node) const {
@@ -232,6 +252,7 @@ void frmEditor::Text2_Change() {
 void frmEditor::push(QUndoCommand* command) { undo_->push(command); }
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
+  followMarks();
   if (field == EditField::Password) {
     if (ui.Text2->text() != node->Password) ui.Text2->setText(node->Password);
     return;
@@ -243,6 +264,7 @@ void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
 }
 
 void frmEditor::TreeChanged(const LinkPtr& reveal, bool select) {
+  followMarks();
   newChain();
   TreeWidget* tree = ui.Links;
   tree->selectionModel()->clearSelection();  // SelNode is nothing after a change
@@ -367,15 +389,46 @@ bool frmEditor::FindAgain(bool forward) {
 
 void frmEditor::ShowProblems() {
   StoreLinkProperties();
-  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
-  problems_->Reset(root ? CheckBase(*root) : std::vector<BaseProblem>());
-  const std::size_t count = problems_->Problems().size();
-  ui.CheckTitle->setText(count == 0 ? u"Проблем не найдено."_s
-                                    : u"Проблем найдено: %1"_s.arg(count));
+  live_->Replaced();  // asked for: the whole tree again
   ui.CheckPanel->show();
+  refreshProblems();
   Form_Resize();
-  if (count > 0) ui.CheckList->setCurrentIndex(problems_->index(0));
+  if (!problems_->Problems().empty()) ui.CheckList->setCurrentIndex(problems_->index(0));
   ui.CheckList->setFocus(Qt::OtherFocusReason);
+}
+
+void frmEditor::refreshProblems() {
+  const std::shared_ptr<const link> current = problems_->NodeAt(ui.CheckList->currentIndex().row());
+  problems_->Reset(live_->Problems());
+  const std::vector<BaseProblem>& problems = problems_->Problems();
+  ui.CheckTitle->setText(problems.empty() ? u"Проблем не найдено."_s
+                                          : u"Проблем найдено: %1"_s.arg(problems.size()));
+  for (std::size_t row = 0; current && row < problems.size(); ++row)
+    if (problems[row].Node.lock() == current) {
+      ui.CheckList->setCurrentIndex(problems_->index(int(row)));
+      break;
+    }
+}
+
+void frmEditor::followMarks() {
+  bool whole = false;
+  const std::vector<std::weak_ptr<const link>> changed = live_->TakeChanged(&whole);
+  TreeModel* model = ui.Links->treeModel();
+  if (whole) {
+    model->marksChanged();
+  } else {
+    for (const std::weak_ptr<const link>& weak : changed)
+      if (const std::shared_ptr<const link> node = weak.lock()) model->marksChanged(node->Node);
+  }
+  if (ui.CheckPanel->isVisibleTo(this)) refreshProblems();
+  showNameHint();
+}
+
+void frmEditor::showNameHint() {
+  const LinkPtr node = SelectedLink();
+  const QString hint = node ? NameHint(*live_, *node) : QString();
+  if (ui.NameHint->text() != hint) ui.NameHint->setText(hint);
+  ui.NameHint->setVisible(!hint.isEmpty());
 }
 
 void frmEditor::ShowProblem(int row) {
@@ -390,10 +443,60 @@ void frmEditor::ShowProblem(int row) {
 
 QString frmEditor::ShowProblemsPrompt() { return u"Показать все проблемы базы?"_s; }
 
-bool frmEditor::ShowUnstorable(const QString& message) {
-  if (MsgBox(message + u"\n\n"_s + ShowProblemsPrompt(), MsgButtons::YesNo, QString(),
-             MsgIcon::Warning, MsgResult::Yes) == MsgResult::Yes)
-    ShowProblems();
+QString frmEditor::FixNamesButton() { return u"Исправить автоматически"_s; }
+
+namespace {
+
+// The end of a node's path of names, as a line of the list of renames.
+QString shortPath(const link& node) {
+  QStringList names;
+  const link* n = &node;
+  for (; n && names.size() < 4; n = n->StandingParent()) names.prepend(n->Name);
+  return (n ? u"…\\"_s : QString()) + names.join(u'\\');
+}
+
+constexpr std::size_t kRenamesShown = 12;
+
+}  // namespace
+
+ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
+  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
+  StorablePlan plan;
+  if (root)
+    plan = PlanStorableNames(*root, [this](const QString& name) { return live_->NameUsed(name); });
+  MessageRequest request;
+  request.icon = MsgIcon::Warning;
+  request.buttons = MsgButtons::YesNo;
+  request.prompt = message + u"\n\n"_s;
+  if (plan.storable && !plan.renames.empty()) {
+    request.prompt += u"%1 переименует узлы (%2), и база сохранится:\n"_s.arg(
+        FixNamesButton(), QString::number(plan.renames.size()));
+    for (std::size_t i = 0; i < plan.renames.size() && i < kRenamesShown; ++i)
+      request.prompt +=
+          u"  %1 → «%2»\n"_s.arg(shortPath(*plan.renames[i].node), plan.renames[i].name);
+    if (plan.renames.size() > kRenamesShown)
+      request.prompt += u"  …и ещё %1\n"_s.arg(plan.renames.size() - kRenamesShown);
+    request.prompt += u"Отменить переименование можно командой «Отменить» (Ctrl+Z).\n\n"_s;
+    request.action = FixNamesButton();
+    request.defaultButton = MsgResult::Action;
+  }
+  request.prompt += ShowProblemsPrompt();
+  const MsgResult answer = CurrentDialogs().MsgBox(request);
+  if (answer == MsgResult::Action && FixNames(plan)) return Refusal::Fixed;
+  if (answer == MsgResult::Yes) ShowProblems();
+  return Refusal::Told;
+}
+
+bool frmEditor::FixNames(const StorablePlan& plan) {
+  if (plan.renames.empty()) return false;
+  StoreLinkProperties();
+  undo_->beginMacro(u"исправление имён"_s);
+  for (const Rename& r : plan.renames) {
+    newChain();
+    push(new FieldCommand(*this, r.node, EditField::Name, r.name, chain_));
+  }
+  undo_->endMacro();
+  newChain();
   return true;
 }
 
