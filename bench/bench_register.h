@@ -9,5 +9,6 @@ void RegisterConsultBenchmarks();
 void RegisterStartupBenchmarks();
 void RegisterEditorBenchmarks();
 void RegisterCheckBenchmarks();
+void RegisterMarksBenchmarks();
 
 }  // namespace brivel::bench

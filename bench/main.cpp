@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
   RegisterConsultBenchmarks();
   RegisterEditorBenchmarks();
   RegisterCheckBenchmarks();
+  RegisterMarksBenchmarks();
   RegisterStartupBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   PrintSummary();

@@ -462,8 +462,11 @@ constexpr std::size_t kRenamesShown = 12;
 ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
   const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
   StorablePlan plan;
-  if (root)
-    plan = PlanStorableNames(*root, [this](const QString& name) { return live_->NameUsed(name); });
+  if (root) {
+    const KnownFlaws known = live_->Known();
+    plan = PlanStorableNames(
+        *root, [this](const QString& name) { return live_->NameUsed(name); }, &known);
+  }
   MessageRequest request;
   request.icon = MsgIcon::Warning;
   request.buttons = MsgButtons::YesNo;

@@ -1,6 +1,7 @@
 #include "model/livecheck.h"
 
 #include "model/emmulator.h"
+#include "model/storable.h"
 #include "model/walk.h"
 
 #include <QSet>
@@ -348,6 +349,22 @@ std::vector<std::weak_ptr<const link>> LiveCheck::TakeChanged(bool* whole) {
   *whole = wholeChanged_;
   wholeChanged_ = false;
   return std::exchange(changed_, {});
+}
+
+KnownFlaws LiveCheck::Known() {
+  KnownFlaws known;
+  if (!ready()) return known;
+  for (const auto& [parent, position] : shadows_)
+    if (inTree(*parent)) known.conflicts.insert(parent->Name);
+  constexpr ProblemKinds fields =
+      KindBit(BaseProblemKind::NameBreak) | KindBit(BaseProblemKind::Bar) |
+      KindBit(BaseProblemKind::CodedChar) | KindBit(BaseProblemKind::Unencodable);
+  for (const auto& [node, entry] : marks_) {
+    if (!(entry.kinds & fields) || entry.node.expired() || !inTree(*node)) continue;
+    if (NameFlaws(node->Name)) known.names = true;
+    if (TextFlaws(*node)) known.texts = true;
+  }
+  return known;
 }
 
 bool LiveCheck::NameUsed(const QString& name) { return ready() && names_.value(name) > 0; }

@@ -5,6 +5,7 @@
 // name involved), not of the tree.
 
 #include "model/basecheck.h"
+#include "model/storablefix.h"
 #include "model/treewatch.h"
 
 #include <QHash>
@@ -41,6 +42,9 @@ class LiveCheck : public TreeWatch {
   // `base` itself when no node bears it, else `base` with the first free " (2)",
   // " (3)"… suffix.
   QString FreeName(const QString& base);
+
+  // What the check knows of the flaws an automatic fix mends.
+  KnownFlaws Known();
 
   // Whether the node's own name makes the base unstorable: a node named so above
   // it has a later child after its branch (`above` receives it), or a node named

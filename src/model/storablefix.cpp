@@ -41,11 +41,15 @@ struct Frame {
 
 class Planner {
  public:
-  void Visit(const link& node, std::int32_t position, std::int32_t depth, std::int64_t order) {
+  // Only names some child is read elsewhere under can call for renames.
+  explicit Planner(const QSet<QString>& names) : names_(names), few_(names.begin(), names.end()) {}
+
+  void Visit(const link& node, std::int32_t position, std::int32_t depth, std::int64_t order,
+             bool flawed) {
     while (std::int32_t(path_.size()) > depth) pop();
-    if (NameFlaws(node.Name)) {
-      cleaned_.emplace_back(&node, order);
-      path_.push_back({&node, position, -1, -2, order});  // its new name is its own
+    if (flawed) cleaned_.emplace_back(&node, order);
+    if (flawed || !involved(node.Name)) {
+      path_.push_back({&node, position, -1, -2, order});
       return;
     }
     const QStringView name(node.Name);
@@ -82,6 +86,13 @@ class Planner {
   std::vector<std::pair<const link*, std::int64_t>> cleaned_;
 
  private:
+  bool involved(const QString& name) const {
+    if (few_.size() > 8) return names_.contains(name);
+    for (const QString& n : few_)
+      if (n == name) return true;
+    return false;
+  }
+
   bool inLast(std::int32_t above) const {
     const Frame& a = path_[std::size_t(above)];
     return path_[std::size_t(above) + 1].position == a.node->Childs.Count();
@@ -123,6 +134,8 @@ class Planner {
     path_.pop_back();
   }
 
+  const QSet<QString>& names_;
+  const std::vector<QString> few_;
   std::vector<Frame> path_;
   std::vector<Member> members_;
   QHash<QStringView, std::int32_t> table_;
@@ -146,15 +159,44 @@ QString CleanName(QStringView name) {
   return out;
 }
 
-StorablePlan PlanStorableNames(const link& root, const std::function<bool(const QString&)>& taken) {
+StorablePlan PlanStorableNames(const link& root, const std::function<bool(const QString&)>& taken,
+                               const KnownFlaws* known) {
   StorablePlan plan;
-  Planner planner;
   QSet<QStringView> names;  // the tree's own, when no one tells which are taken
-  std::int64_t order = 0;
-  auto visit = [&](const link& node, std::int32_t position, std::int32_t depth) {
-    if (plan.storable && TextFlaws(node)) plan.storable = false;
+  auto gather = [&](const link& node) {
     if (!taken) names.insert(QStringView(node.Name));
-    planner.Visit(node, position, depth, order++);
+  };
+  // First as the writer sees it: the names under which a child reads elsewhere.
+  QSet<QString> conflicts;
+  bool flawed = false;
+  if (known) {
+    conflicts = known->conflicts;
+    flawed = known->names;
+    plan.storable = !known->texts;
+  } else {
+    ReadBack readBack;
+    auto look = [&](const link& node, const link* parent, std::int32_t depth) {
+      gather(node);
+      if (FieldFlaws(node)) {
+        flawed = true;
+        if (TextFlaws(node)) plan.storable = false;
+      }
+      if (!readBack.Next(node, depth) && !NameFlaws(parent->Name)) conflicts.insert(parent->Name);
+    };
+    look(root, nullptr, 0);
+    WalkSubtree(root, [&](const LinkPtr& n, const link& parent, std::int32_t, std::int32_t depth) {
+      look(*n, &parent, depth);
+      return true;
+    });
+  }
+  if (!flawed && conflicts.isEmpty()) return plan;
+
+  Planner planner(conflicts);
+  std::int64_t order = 0;
+  const bool gathered = !names.isEmpty();
+  auto visit = [&](const link& node, std::int32_t position, std::int32_t depth) {
+    if (!gathered) gather(node);
+    planner.Visit(node, position, depth, order++, flawed && NameFlaws(node.Name) != 0);
   };
   visit(root, 1, 0);
   WalkSubtree(root, [&](const LinkPtr& n, const link&, std::int32_t position, std::int32_t depth) {
@@ -163,19 +205,20 @@ StorablePlan PlanStorableNames(const link& root, const std::function<bool(const 
   });
   planner.Finish();
 
-  std::vector<std::pair<std::int64_t, const link*>> chosen = planner.Chosen();
-  std::vector<std::pair<std::int64_t, const link*>> all = chosen;
+  std::vector<std::pair<std::int64_t, const link*>> all = planner.Chosen();
   for (const auto& [node, at] : planner.cleaned_) all.emplace_back(at, node);
   std::sort(all.begin(), all.end());
   QSet<QString> given;
+  QHash<QString, int> next;  // per base, the suffix to try first
   auto used = [&](const QString& name) {
     return given.contains(name) || (taken ? taken(name) : names.contains(QStringView(name)));
   };
   for (const auto& [at, node] : all) {
     const QString base = CleanName(node->Name);
     QString name = base;
-    for (int k = 2; used(name) || name == node->Name; ++k)
-      name = base + u" ("_s + QString::number(k) + u')';
+    int& k = next[base];
+    if (k < 2) k = 2;
+    while (used(name) || name == node->Name) name = base + u" ("_s + QString::number(k++) + u')';
     given.insert(name);
     plan.renames.push_back({std::const_pointer_cast<link>(node->shared_from_this()), name});
   }

@@ -6,6 +6,7 @@
 
 #include "model/link.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -26,11 +27,22 @@ struct StorablePlan {
   bool storable = true;
 };
 
+// What is known of a base before a plan walks it (a live check keeps it): the
+// names under which a child reads elsewhere, and whether names or questions
+// and passwords hold what the file cannot.
+struct KnownFlaws {
+  QSet<QString> conflicts;
+  bool names = false;
+  bool texts = false;
+};
+
 // `taken` tells whether a node may bear a name already; the new names avoid
 // those and each other ("Да (2)", "Да (3)"…). Unset, the tree's own names are
-// gathered. Without recursion.
+// gathered. `known` spares the plan the walk that finds the flaws. Without
+// recursion.
 StorablePlan PlanStorableNames(const link& root,
-                               const std::function<bool(const QString&)>& taken = {});
+                               const std::function<bool(const QString&)>& taken = {},
+                               const KnownFlaws* known = nullptr);
 
 // A name the file can hold: line breaks become blanks, "|" a "/", and a
 // character Windows-1251 lacks a "?".

@@ -5,6 +5,7 @@
 #include "model/basecheck.h"
 #include "model/emmulator.h"
 #include "model/livecheck.h"
+#include "model/storablefix.h"
 #include "model/walk.h"
 #include "platform/treemodel.h"
 #include "platform/widgets/richtextbox.h"
@@ -56,10 +57,20 @@ std::vector<LinkPtr> nodesOf(const LinkPtr& root) {
 
 class LiveMarksTest : public EditorTest {
  protected:
-  // The live list equals the whole check, and exactly its nodes' rows are marked.
+  // The live list equals the whole check, and exactly its nodes' rows are
+  // marked; what it knows spares a fix its walk and plans the same.
   void expectMarksAsChecked() {
     const std::vector<BaseProblem> checked = CheckBase(*root());
     ASSERT_EQ(keyed(editor->Live().Problems()), keyed(checked));
+    const KnownFlaws known = editor->Live().Known();
+    const StorablePlan walked = PlanStorableNames(*root()),
+                       told = PlanStorableNames(*root(), {}, &known);
+    EXPECT_EQ(told.storable, walked.storable);
+    ASSERT_EQ(told.renames.size(), walked.renames.size());
+    for (std::size_t i = 0; i < told.renames.size(); ++i) {
+      EXPECT_EQ(told.renames[i].node, walked.renames[i].node);
+      EXPECT_EQ(told.renames[i].name, walked.renames[i].name);
+    }
     std::set<const link*> listed;
     for (const BaseProblem& p : checked) listed.insert(p.Node.lock().get());
     const TreeModel* model = editor->Controls().Links->treeModel();
