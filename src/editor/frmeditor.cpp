@@ -61,8 +61,14 @@ frmEditor::frmEditor(QWidget* parent)
     : QWidget(parent),
       undo_(new QUndoStack(this)),
       problems_(new ProblemList(this)),
-      live_(std::make_unique<LiveCheck>(Know)) {
+      live_(std::make_unique<LiveCheck>(Know)),
+      listLater_(new QTimer(this)) {
   ui.setupUi(this, &Links);
+  listLater_->setSingleShot(true);
+  listLater_->setInterval(250);
+  connect(listLater_, &QTimer::timeout, this, [this] {
+    if (ui.CheckPanel->isVisibleTo(this)) refreshProblems();
+  });
   ui.CheckList->setModel(problems_);
   Know.ItemByItem = true;  // every label follows its node's name here
   ui.Links->treeModel()->setMarks(
@@ -420,7 +426,14 @@ void frmEditor::followMarks() {
     for (const std::weak_ptr<const link>& weak : changed)
       if (const std::shared_ptr<const link> node = weak.lock()) model->marksChanged(node->Node);
   }
-  if (ui.CheckPanel->isVisibleTo(this)) refreshProblems();
+  // A list of thousands is sorted again once the typing pauses, not per keystroke.
+  constexpr std::size_t kListedAtOnce = 5000;
+  if (ui.CheckPanel->isVisibleTo(this)) {
+    if (problems_->Problems().size() <= kListedAtOnce)
+      refreshProblems();
+    else
+      listLater_->start();
+  }
   showNameHint();
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class QUndoStack;
 
 namespace brivel {
@@ -129,6 +130,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   QUndoStack* undo_;
   ProblemList* problems_;
   std::unique_ptr<LiveCheck> live_;
+  QTimer* listLater_;  // a long list follows once the typing pauses
   int chain_ = 0;
   // What the author changed in the fields since the node's values were loaded.
   bool nameEdited_ = false;
