@@ -485,7 +485,7 @@ ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
   request.buttons = MsgButtons::YesNo;
   request.prompt = message + u"\n\n"_s;
   if (plan.storable && !plan.renames.empty()) {
-    request.prompt += u"%1 переименует узлы (%2), и база сохранится:\n"_s.arg(
+    request.prompt += u"Кнопка «%1» переименует узлы (%2) и сохранит базу:\n"_s.arg(
         FixNamesButton(), QString::number(plan.renames.size()));
     for (std::size_t i = 0; i < plan.renames.size() && i < kRenamesShown; ++i)
       request.prompt +=
