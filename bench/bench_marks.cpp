@@ -132,9 +132,7 @@ void PairedFixBench(benchmark::State& state) {
   };
   auto fix = [&] {
     const double t0 = Now();
-    const KnownFlaws known = w->Live().Known();
-    w->FixNames(PlanStorableNames(
-        *root, [&](const QString& name) { return w->Live().NameUsed(name); }, &known));
+    w->FixNames(w->Live().StorableNames());
     QApplication::processEvents();
     const double t = Now() - t0;
     const bool ok = Storable(*root);

@@ -1,16 +1,17 @@
 #include "editor/frmeditor.h"
 
 #include "editor/carefulsave.h"
+#include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
 #include "editor/namehint.h"
 #include "editor/problemlist.h"
+#include "editor/rowmarks.h"
 #include "editor/treefind.h"
 #include "model/livecheck.h"
 #include "model/storablefix.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
 #include "platform/widgets/commands.h"
-#include "platform/widgets/markedicon.h"
 #include "platform/widgets/richtextbox.h"
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treediagram.h"
@@ -27,7 +28,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
-#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
@@ -71,16 +71,7 @@ frmEditor::frmEditor(QWidget* parent)
   });
   ui.CheckList->setModel(problems_);
   Know.ItemByItem = true;  // every label follows its node's name here
-  ui.Links->treeModel()->setMarks(
-      [this](const TreeItem& item) {
-        const LinkPtr node = item.TagAs<link>();
-        const ProblemKinds kinds = node ? live_->KindsOf(*node) : 0;
-        QStringList reasons;
-        for (int k = 0; kinds >> k; ++k)
-          if (kinds & (1u << k)) reasons << BaseProblemText(BaseProblemKind(k));
-        return TreeModel::Mark{reasons.join(u'\n'), kinds & kUnsaveableKinds ? 2 : 1};
-      },
-      MarkedDecoration);
+  ShowMarks(*live_, *ui.Links->treeModel());
 
   Links.NodeClick = [this](const TreeItem& item) { Links_NodeClick(item); };
   Links.MouseDown = [this](int b, int s, int x, int y) { Links_MouseDown(b, s, x, y); };
@@ -417,15 +408,7 @@ void frmEditor::refreshProblems() {
 }
 
 void frmEditor::followMarks() {
-  bool whole = false;
-  const std::vector<std::weak_ptr<const link>> changed = live_->TakeChanged(&whole);
-  TreeModel* model = ui.Links->treeModel();
-  if (whole) {
-    model->marksChanged();
-  } else {
-    for (const std::weak_ptr<const link>& weak : changed)
-      if (const std::shared_ptr<const link> node = weak.lock()) model->marksChanged(node->Node);
-  }
+  FollowMarks(*live_, *ui.Links->treeModel());
   // A list of thousands is sorted again once the typing pauses, not per keystroke.
   constexpr std::size_t kListedAtOnce = 5000;
   if (ui.CheckPanel->isVisibleTo(this)) {
@@ -456,43 +439,14 @@ void frmEditor::ShowProblem(int row) {
 
 QString frmEditor::ShowProblemsPrompt() { return u"Показать все проблемы базы?"_s; }
 
-QString frmEditor::FixNamesButton() { return u"Исправить автоматически"_s; }
-
-namespace {
-
-// The end of a node's path of names, as a line of the list of renames.
-QString shortPath(const link& node) {
-  QStringList names;
-  const link* n = &node;
-  for (; n && names.size() < 4; n = n->StandingParent()) names.prepend(n->Name);
-  return (n ? u"…\\"_s : QString()) + names.join(u'\\');
-}
-
-constexpr std::size_t kRenamesShown = 12;
-
-}  // namespace
-
 ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
-  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
-  StorablePlan plan;
-  if (root) {
-    const KnownFlaws known = live_->Known();
-    plan = PlanStorableNames(
-        *root, [this](const QString& name) { return live_->NameUsed(name); }, &known);
-  }
+  const StorablePlan plan = live_->StorableNames();
   MessageRequest request;
   request.icon = MsgIcon::Warning;
   request.buttons = MsgButtons::YesNo;
-  request.prompt = message + u"\n\n"_s;
-  if (plan.storable && !plan.renames.empty()) {
-    request.prompt += u"Кнопка «%1» переименует узлы (%2) и сохранит базу:\n"_s.arg(
-        FixNamesButton(), QString::number(plan.renames.size()));
-    for (std::size_t i = 0; i < plan.renames.size() && i < kRenamesShown; ++i)
-      request.prompt +=
-          u"  %1 → «%2»\n"_s.arg(shortPath(*plan.renames[i].node), plan.renames[i].name);
-    if (plan.renames.size() > kRenamesShown)
-      request.prompt += u"  …и ещё %1\n"_s.arg(plan.renames.size() - kRenamesShown);
-    request.prompt += u"Отменить переименование можно командой «Отменить» (Ctrl+Z).\n\n"_s;
+  const QString offer = FixNamesOffer(plan);
+  request.prompt = message + u"\n\n"_s + offer;
+  if (!offer.isEmpty()) {
     request.action = FixNamesButton();
     request.defaultButton = MsgResult::Action;
   }

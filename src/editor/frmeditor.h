@@ -71,7 +71,6 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   Refusal ShowUnstorable(const QString& message) override;
   // The renames, as one step of the undo stack. False when there were none.
   bool FixNames(const StorablePlan& plan);
-  static QString FixNamesButton();
   // The problems of the tree as it stands, kept current edit by edit.
   LiveCheck& Live() const { return *live_; }
 

@@ -367,6 +367,13 @@ KnownFlaws LiveCheck::Known() {
   return known;
 }
 
+StorablePlan LiveCheck::StorableNames() {
+  if (!ready()) return {};
+  const KnownFlaws known = Known();
+  return PlanStorableNames(
+      *root_, [this](const QString& name) { return NameUsed(name); }, &known);
+}
+
 bool LiveCheck::NameUsed(const QString& name) { return ready() && names_.value(name) > 0; }
 
 QString LiveCheck::FreeName(const QString& base) {

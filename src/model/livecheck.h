@@ -45,6 +45,8 @@ class LiveCheck : public TreeWatch {
 
   // What the check knows of the flaws an automatic fix mends.
   KnownFlaws Known();
+  // The fewest renames that make the tree storable, planned with that knowledge.
+  StorablePlan StorableNames();
 
   // Whether the node's own name makes the base unstorable: a node named so above
   // it has a later child after its branch (`above` receives it), or a node named

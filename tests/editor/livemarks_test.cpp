@@ -1,6 +1,7 @@
 // The editor's live check: the tree's marks, the open list and the name's hint
 // follow every edit, and a refused save offers the fewest renames as one step.
 
+#include "editor/fixprompt.h"
 #include "editorkit.h"
 #include "model/basecheck.h"
 #include "model/emmulator.h"
@@ -188,7 +189,7 @@ TEST_F(LiveMarksTest, ARefusedSaveFixesTheNamesAsOneUndoStepAndSaves) {
   dialogs.expectSave(path).expectMessage({}, MsgResult::Action);
   EXPECT_TRUE(editor->SaveAs());
   const ScriptedDialogs::Prompt offer = dialogs.last();
-  EXPECT_EQ(offer.action, frmEditor::FixNamesButton());
+  EXPECT_EQ(offer.action, FixNamesButton());
   EXPECT_TRUE(offer.text.contains(u"R\\Да\\Да → «Да (2)»"_s)) << offer.text.toStdString();
   EXPECT_TRUE(offer.text.contains(u"(1)"_s)) << offer.text.toStdString();
   EXPECT_EQ(at({1, 1})->Name, u"Да (2)"_s);
