@@ -82,6 +82,8 @@ void PairedKeystrokeBench(benchmark::State& state) {
   auto small = OpenEditor(Inputs::Get().small);
   auto big = OpenEditor(Inputs::Get().bushy);
   const LinkPtr smallLeaf = AnswerLeaf(*small), bigLeaf = AnswerLeaf(*big);
+  Keystrokes(*small, smallLeaf);  // first typing pays for what is made once
+  Keystrokes(*big, bigLeaf);
   for (auto _ : state) {
     const double t0 = Now();
     if (!RunPairs(
