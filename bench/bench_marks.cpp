@@ -152,6 +152,33 @@ void PairedFixBench(benchmark::State& state) {
   Quiet(*w);
 }
 
+// A chain: every node has one child, so the check lists every node but the
+// last. The list opened, then one keystroke at the bottom with it open.
+void ChainListBench(benchmark::State& state) {
+  auto w = OpenEditor(Inputs::Get().chain);
+  LinkPtr bottom = w->Know.Links.Item(1);
+  while (bottom->GetChildCount() > 0) bottom = bottom->Childs.Item(1);
+  double list = -1, key = -1;
+  for (auto _ : state) {
+    const double t0 = Now();
+    w->ShowProblems();
+    QApplication::processEvents();
+    list = Now() - t0;
+    w->Links_NodeClick(bottom->Node);
+    QLineEdit* name = w->Controls().Text1;
+    name->end(false);
+    const double t1 = Now();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_s);
+    QApplication::sendEvent(name, &press);
+    QApplication::processEvents();
+    key = Now() - t1;
+    state.SetIterationTime(list + key);
+  }
+  Record("marks/chain-list", list);
+  Record("marks/chain-key", key);
+  Quiet(*w);
+}
+
 }  // namespace
 
 void RegisterMarksBenchmarks() {
@@ -166,6 +193,12 @@ void RegisterMarksBenchmarks() {
       ->UseManualTime()
       ->Unit(kMillisecond)
       ->Iterations(1);
+  benchmark::RegisterBenchmark("Marks/chain", ChainListBench)
+      ->UseManualTime()
+      ->Unit(kMillisecond)
+      ->Iterations(1);
+  AddFigure("editor: the problem list of a chain 1,000,000 deep", "marks/chain-list");
+  AddFigure("editor: a keystroke at its bottom with the list open", "marks/chain-key");
   AddPairedTarget("editor: a name keystroke with live marks, 1,000,000 nodes vs 1,000",
                   "pairs/marks/keystroke", 1.5);
   AddPairedTarget("editor: the automatic fix of 1,000 traps at 1,000,000 nodes vs the load floor",

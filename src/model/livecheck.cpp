@@ -224,6 +224,7 @@ void LiveCheck::gained(const link& top, const link& parent) {
 }
 
 void LiveCheck::lost(const link& top, const link& parent) {
+  if (shadows_.empty()) return;
   const link* branch = &parent;
   for (const link* a = parent.StandingParent(); a; branch = a, a = a->StandingParent()) {
     const std::int32_t was = shadowOf(*a);
@@ -329,12 +330,19 @@ std::vector<BaseProblem> LiveCheck::Problems() {
   std::vector<BaseProblem> out;
   if (!ready()) return out;
   // Each node's path of positions from the root orders them as a walk would.
+  // Many nodes, or deep ones, cost more so than the walk itself: then it walks.
+  constexpr std::size_t kSteps = 1 << 18;
+  std::size_t steps = 0;
   std::vector<std::pair<std::vector<std::int32_t>, const Entry*>> rows;
   for (const auto& [node, entry] : marks_) {
-    if (entry.node.expired() || !inTree(*node)) continue;
+    if (entry.node.expired()) continue;
     std::vector<std::int32_t> path;
-    for (const link* n = node; const link* up = n->StandingParent(); n = up)
+    const link* n = node;
+    for (; const link* up = n->StandingParent(); n = up) {
+      if (++steps > kSteps) return CheckBase(*root_);
       path.push_back(positionOf(*n, *up));
+    }
+    if (n != root_) continue;  // out of the tree
     std::reverse(path.begin(), path.end());
     rows.emplace_back(std::move(path), &entry);
   }
