@@ -1,5 +1,6 @@
 #include "model/livecheck.h"
 
+#include "model/childwindow.h"
 #include "model/emmulator.h"
 #include "model/storable.h"
 #include "model/walk.h"
@@ -45,7 +46,11 @@ LiveCheck::~LiveCheck() {
 
 bool LiveCheck::ready() {
   const link* root = know_.Links.isEmpty() ? nullptr : know_.Links.Item(1).get();
-  if (stale_ || root != root_) rebuild();
+  if (stale_ || root != root_) {
+    // A base still being read is checked once it is whole, not record by record.
+    if (know_.Editor && know_.Editor->Loading()) return false;
+    rebuild();
+  }
   return root_ != nullptr;
 }
 

@@ -69,6 +69,8 @@ class LiveCheck : public TreeWatch {
     ProblemKinds kinds = 0;
   };
 
+  // Checks the tree whole when it was replaced; false while there is none, or
+  // while it is still being read.
   bool ready();
   void rebuild();
   ProblemKinds stored(const link& node) const;
