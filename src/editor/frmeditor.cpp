@@ -71,7 +71,7 @@ frmEditor::frmEditor(QWidget* parent)
   });
   ui.CheckList->setModel(problems_);
   Know.ItemByItem = true;  // every label follows its node's name here
-  ShowMarks(*live_, *ui.Links->treeModel());
+  ShowMarks(*live_, *ui.Links);
 
   Links.NodeClick = [this](const TreeItem& item) { Links_NodeClick(item); };
   Links.MouseDown = [this](int b, int s, int x, int y) { Links_MouseDown(b, s, x, y); };
@@ -81,6 +81,11 @@ frmEditor::frmEditor(QWidget* parent)
   connect(ui.Text1, &QLineEdit::textEdited, this, &frmEditor::Text1_Change);
   connect(ui.RichTextBox1, &RichTextBox::Change, this, &frmEditor::RichTextBox1_Change);
   connect(ui.Text2, &QLineEdit::textEdited, this, &frmEditor::Text2_Change);
+  connect(ui.NameHint, &QLabel::linkActivated, this, [this] {
+    if (suggestedName_.isEmpty() || !SelectedLink()) return;
+    ui.Text1->setText(suggestedName_);
+    Text1_Change();
+  });
   connect(ui.Timer1, &QTimer::timeout, this, &frmEditor::Timer1_Timer);
   // A field left closes its chain of typing: the next keystroke is a new step.
   focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
@@ -408,7 +413,7 @@ void frmEditor::refreshProblems() {
 }
 
 void frmEditor::followMarks() {
-  FollowMarks(*live_, *ui.Links->treeModel());
+  FollowMarks(*live_, *ui.Links);
   // A list of thousands is sorted again once the typing pauses, not per keystroke.
   constexpr std::size_t kListedAtOnce = 5000;
   if (ui.CheckPanel->isVisibleTo(this)) {
@@ -422,7 +427,9 @@ void frmEditor::followMarks() {
 
 void frmEditor::showNameHint() {
   const LinkPtr node = SelectedLink();
-  const QString hint = node ? NameHint(*live_, *node) : QString();
+  const NameAdvice advice = node ? AdviseName(*live_, *node) : NameAdvice();
+  suggestedName_ = advice.name;
+  const QString hint = NameHintText(advice);
   if (ui.NameHint->text() != hint) ui.NameHint->setText(hint);
   ui.NameHint->setVisible(!hint.isEmpty());
 }

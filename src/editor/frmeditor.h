@@ -129,7 +129,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   QUndoStack* undo_;
   ProblemList* problems_;
   std::unique_ptr<LiveCheck> live_;
-  QTimer* listLater_;  // a long list follows once the typing pauses
+  QTimer* listLater_;      // a long list follows once the typing pauses
+  QString suggestedName_;  // what the hint under the name offers
   int chain_ = 0;
   // What the author changed in the fields since the node's values were loaded.
   bool nameEdited_ = false;

@@ -100,6 +100,8 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
 
   NameHint = label(u"NameHint"_s, Frame1, QString(), QRect(13, 57, 228, 52));
   NameHint->setWordWrap(true);
+  NameHint->setTextFormat(Qt::RichText);
+  NameHint->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   NameHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   NameHint->setFont(makeFont(u"Tahoma"_s, 7.5));
   NameHint->setForegroundRole(QPalette::BrightText);

@@ -10,7 +10,13 @@ namespace brivel {
 class LiveCheck;
 class link;
 
-// Empty when the name is fine.
-QString NameHint(LiveCheck& live, const link& node);
+struct NameAdvice {
+  QString why;   // empty when the name is fine
+  QString name;  // the name that would do
+};
+
+NameAdvice AdviseName(LiveCheck& live, const link& node);
+// The advice as the hint shows it: the suggested name a link that takes it.
+QString NameHintText(const NameAdvice& advice);
 
 }  // namespace brivel

@@ -2,6 +2,7 @@
 
 #include "model/livecheck.h"
 #include "platform/widgets/markedicon.h"
+#include "platform/widgets/treewidget.h"
 
 #include <QStringList>
 
@@ -16,19 +17,21 @@ TreeModel::Mark RowMark(LiveCheck& live, const TreeItem& item) {
   return {reasons.join(u'\n'), kinds & kUnsaveableKinds ? 2 : 1};
 }
 
-void FollowMarks(LiveCheck& live, TreeModel& model) {
+void FollowMarks(LiveCheck& live, TreeWidget& tree) {
   bool whole = false;
   const std::vector<std::weak_ptr<const link>> changed = live.TakeChanged(&whole);
   if (whole) {
-    model.marksChanged();
+    tree.viewport()->update();  // the rows shown ask again
     return;
   }
   for (const std::weak_ptr<const link>& weak : changed)
-    if (const std::shared_ptr<const link> node = weak.lock()) model.marksChanged(node->Node);
+    if (const std::shared_ptr<const link> node = weak.lock())
+      tree.treeModel()->marksChanged(node->Node);
 }
 
-void ShowMarks(LiveCheck& live, TreeModel& model) {
-  model.setMarks([&live](const TreeItem& item) { return RowMark(live, item); }, MarkedDecoration);
+void ShowMarks(LiveCheck& live, TreeWidget& tree) {
+  tree.treeModel()->setMarks([&live](const TreeItem& item) { return RowMark(live, item); },
+                             MarkedDecoration);
 }
 
 }  // namespace brivel

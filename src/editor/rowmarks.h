@@ -7,12 +7,13 @@
 namespace brivel {
 
 class LiveCheck;
+class TreeWidget;
 
 // The row's problems, one line each; level 2 when the base cannot be saved so.
 TreeModel::Mark RowMark(LiveCheck& live, const TreeItem& item);
-// Shows the rows `live` has changed since it was last asked; on `model`'s view.
-void FollowMarks(LiveCheck& live, TreeModel& model);
-// Marks `model`'s rows from `live`.
-void ShowMarks(LiveCheck& live, TreeModel& model);
+// Repaints the rows `live` has changed since it was last asked, or all of them.
+void FollowMarks(LiveCheck& live, TreeWidget& tree);
+// Marks the tree's rows from `live`.
+void ShowMarks(LiveCheck& live, TreeWidget& tree);
 
 }  // namespace brivel

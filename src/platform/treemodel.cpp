@@ -22,19 +22,11 @@ void TreeModel::setMarks(std::function<Mark(const TreeItem&)> markOf,
                          std::function<QVariant(const QVariant&, int)> markedImage) {
   markOf_ = std::move(markOf);
   markedImage_ = std::move(markedImage);
-  marksChanged();
 }
 
 void TreeModel::marksChanged(const TreeItem& item) {
-  const QList<int> roles{Qt::DecorationRole, Qt::ToolTipRole};
-  if (item.isNull()) {
-    // A range of rows repaints the whole viewport, nested rows included.
-    if (const int rows = rowCount(); rows > 0)
-      emit dataChanged(index(0, 0), index(rows - 1, 0), roles);
-    return;
-  }
   const QModelIndex at = indexOf(item);
-  if (at.isValid()) emit dataChanged(at, at, roles);
+  if (at.isValid()) emit dataChanged(at, at, {Qt::DecorationRole, Qt::ToolTipRole});
 }
 
 QVariant TreeModel::marked(const TreeItem& item, int role, QVariant plain) const {

@@ -32,8 +32,9 @@ class TreeModel : public QAbstractItemModel, private TreeViewObserver {
   // its plain decoration.
   void setMarks(std::function<Mark(const TreeItem&)> markOf,
                 std::function<QVariant(const QVariant& image, int level)> markedImage);
-  // The mark of `item`, or of every item when it is null, may have changed.
-  void marksChanged(const TreeItem& item = TreeItem());
+  // The mark of `item` may have changed. (When every mark may have, the view
+  // that shows the model repaints.)
+  void marksChanged(const TreeItem& item);
 
   QModelIndex indexOf(const TreeItem& item) const;
   TreeItem itemOf(const QModelIndex& index) const;

@@ -172,7 +172,8 @@ TEST_F(LiveMarksTest, TheNameFieldSaysWhenANameWouldNotSave) {
   EXPECT_TRUE(hint->isVisibleTo(editor.get()));
   EXPECT_TRUE(hint->text().contains(u"Выше уже есть узел «Нет»"_s)) << hint->text().toStdString();
   EXPECT_TRUE(hint->text().contains(u"«Нет (2)»"_s)) << hint->text().toStdString();
-  rename(u"Да"_s);
+  emit editor->Controls().NameHint->linkActivated(u"name"_s);  // takes the name offered
+  EXPECT_EQ(at({2, 1})->Name, u"Нет (2)"_s);
   EXPECT_FALSE(hint->isVisibleTo(editor.get()));
   rename(u"Да|"_s);
   EXPECT_TRUE(hint->text().contains(u"символ «|»"_s)) << hint->text().toStdString();
