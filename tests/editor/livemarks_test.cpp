@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,11 @@ std::vector<std::pair<const link*, BaseProblemKind>> keyed(const std::vector<Bas
   std::vector<std::pair<const link*, BaseProblemKind>> out;
   for (const BaseProblem& p : list) out.emplace_back(p.Node.lock().get(), p.Kind);
   return out;
+}
+
+// The hint as the author reads it.
+QString shown(const QLabel* label) {
+  return QTextDocumentFragment::fromHtml(label->text()).toPlainText().replace(QChar(0xA0), u' ');
 }
 
 std::vector<LinkPtr> nodesOf(const LinkPtr& root) {
@@ -170,17 +176,17 @@ TEST_F(LiveMarksTest, TheNameFieldSaysWhenANameWouldNotSave) {
   EXPECT_FALSE(hint->isVisibleTo(editor.get()));
   rename(u"Нет"_s);  // under Нет, before its Нет
   EXPECT_TRUE(hint->isVisibleTo(editor.get()));
-  EXPECT_TRUE(hint->text().contains(u"Выше уже есть узел «Нет»"_s)) << hint->text().toStdString();
-  EXPECT_TRUE(hint->text().contains(u"«Нет (2)»"_s)) << hint->text().toStdString();
+  EXPECT_TRUE(shown(hint).contains(u"Выше уже есть узел «Нет»"_s)) << shown(hint).toStdString();
+  EXPECT_TRUE(shown(hint).contains(u"«Нет (2)»"_s)) << shown(hint).toStdString();
   emit editor->Controls().NameHint->linkActivated(u"name"_s);  // takes the name offered
   EXPECT_EQ(at({2, 1})->Name, u"Нет (2)"_s);
   EXPECT_FALSE(hint->isVisibleTo(editor.get()));
   rename(u"Да|"_s);
-  EXPECT_TRUE(hint->text().contains(u"символ «|»"_s)) << hint->text().toStdString();
-  EXPECT_TRUE(hint->text().contains(u"«Да/»"_s)) << hint->text().toStdString();
+  EXPECT_TRUE(shown(hint).contains(u"символ «|»"_s)) << shown(hint).toStdString();
+  EXPECT_TRUE(shown(hint).contains(u"«Да/»"_s)) << shown(hint).toStdString();
   // The node whose own children would read elsewhere.
   click(at({1}));
-  EXPECT_TRUE(hint->text().contains(u"Ниже уже есть узел «Да»"_s)) << hint->text().toStdString();
+  EXPECT_TRUE(shown(hint).contains(u"Ниже уже есть узел «Да»"_s)) << shown(hint).toStdString();
 }
 
 TEST_F(LiveMarksTest, ARefusedSaveFixesTheNamesAsOneUndoStepAndSaves) {
