@@ -10,5 +10,6 @@ void RegisterStartupBenchmarks();
 void RegisterEditorBenchmarks();
 void RegisterCheckBenchmarks();
 void RegisterExchangeBenchmarks();
+void RegisterMarksBenchmarks();
 
 }  // namespace brivel::bench

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   RegisterEditorBenchmarks();
   RegisterCheckBenchmarks();
   RegisterExchangeBenchmarks();
+  RegisterMarksBenchmarks();
   RegisterStartupBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   const int bad = PrintSummary();

@@ -53,9 +53,11 @@ FieldCommand::FieldCommand(EditTarget& target, LinkPtr node, EditField field, QS
 }
 
 void FieldCommand::apply(const QString& value) {
+  const QString oldName = node_->Name;
   setField(*node_, field_, value);
   if (field_ == EditField::Name) node_->Node.SetText(value);
   target_.Base().Change = true;
+  target_.Base().Edited(*node_, oldName);
   target_.FieldChanged(node_, field_);
 }
 

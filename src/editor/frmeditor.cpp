@@ -2,8 +2,13 @@
 
 #include "diagram/treediagram.h"
 #include "editor/carefulsave.h"
+#include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
+#include "editor/namehint.h"
 #include "editor/problemlist.h"
+#include "editor/rowmarks.h"
+#include "model/livecheck.h"
+#include "model/storablefix.h"
 #include "model/treefind.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
@@ -53,14 +58,24 @@ QString lineEndOf(const QString& text) {
 }  // namespace
 
 frmEditor::frmEditor(QWidget* parent)
-    : QWidget(parent), undo_(new QUndoStack(this)), problems_(new ProblemList(this)) {
+    : QWidget(parent),
+      undo_(new QUndoStack(this)),
+      problems_(new ProblemList(this)),
+      live_(std::make_unique<LiveCheck>(Know)),
+      listLater_(new QTimer(this)) {
   ui.setupUi(this, &Links);
+  listLater_->setSingleShot(true);
+  listLater_->setInterval(250);
+  connect(listLater_, &QTimer::timeout, this, [this] {
+    if (ui.CheckPanel->isVisibleTo(this)) refreshProblems();
+  });
   ui.CheckList->setModel(problems_);
   Know.ItemByItem = true;  // every label follows its node's name here
   connect(&Doc, &Document::LoadEnded, this, [this] {
     endLoad();
     emit Loaded();
   });
+  ShowMarks(*live_, *ui.Links);
 
   Links.NodeClick = [this](const TreeItem& item) { Links_NodeClick(item); };
   Links.MouseDown = [this](int b, int s, int x, int y) { Links_MouseDown(b, s, x, y); };
@@ -70,6 +85,11 @@ frmEditor::frmEditor(QWidget* parent)
   connect(ui.Text1, &QLineEdit::textEdited, this, &frmEditor::Text1_Change);
   connect(ui.RichTextBox1, &RichTextBox::Change, this, &frmEditor::RichTextBox1_Change);
   connect(ui.Text2, &QLineEdit::textEdited, this, &frmEditor::Text2_Change);
+  connect(ui.NameHint, &QLabel::linkActivated, this, [this] {
+    if (suggestedName_.isEmpty() || !SelectedLink()) return;
+    ui.Text1->setText(suggestedName_);
+    Text1_Change();
+  });
   connect(ui.Timer1, &QTimer::timeout, this, &frmEditor::Timer1_Timer);
   // A field left closes its chain of typing: the next keystroke is a new step.
   focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
@@ -132,7 +152,8 @@ frmEditor::frmEditor(QWidget* parent)
 }
 
 frmEditor::~frmEditor() {
-  disconnect(focusWatch_);  // focus moves while the widgets go
+  disconnect(focusWatch_);                  // focus moves while the widgets go
+  ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
   // The commands hold nodes of this window's tree; they go before it.
   undo_->clear();
   Links.NodeClick = nullptr;
@@ -202,6 +223,7 @@ void frmEditor::LoadLinkProperties() {
   ui.Text1->setText(node->Name);
   ui.RichTextBox1->SetText(node->Question);
   nameEdited_ = questionEdited_ = false;
+  showNameHint();
 }
 
 QString frmEditor::questionText(const link& node) const {
@@ -266,6 +288,7 @@ void frmEditor::push(QUndoCommand* command) {
 }
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
+  followMarks();
   if (field == EditField::Password) {
     if (ui.Text2->text() != node->Password) ui.Text2->setText(node->Password);
     return;
@@ -277,6 +300,7 @@ void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
 }
 
 void frmEditor::TreeChanged(const LinkPtr& reveal, bool select) {
+  followMarks();
   newChain();
   TreeWidget* tree = ui.Links;
   tree->selectionModel()->clearSelection();  // SelNode is nothing after a change
@@ -401,15 +425,47 @@ bool frmEditor::FindAgain(bool forward) {
 
 void frmEditor::ShowProblems() {
   StoreLinkProperties();
-  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
-  problems_->Reset(root ? CheckBase(*root) : std::vector<BaseProblem>());
-  const std::size_t count = problems_->Problems().size();
-  ui.CheckTitle->setText(count == 0 ? u"Проблем не найдено."_s
-                                    : u"Проблем найдено: %1"_s.arg(count));
+  live_->Replaced();  // asked for: the whole tree again
   ui.CheckPanel->show();
+  refreshProblems();
   Form_Resize();
-  if (count > 0) ui.CheckList->setCurrentIndex(problems_->index(0));
+  if (!problems_->Problems().empty()) ui.CheckList->setCurrentIndex(problems_->index(0));
   ui.CheckList->setFocus(Qt::OtherFocusReason);
+}
+
+void frmEditor::refreshProblems() {
+  const std::shared_ptr<const link> current = problems_->NodeAt(ui.CheckList->currentIndex().row());
+  problems_->Reset(live_->Problems());
+  const std::vector<BaseProblem>& problems = problems_->Problems();
+  ui.CheckTitle->setText(problems.empty() ? u"Проблем не найдено."_s
+                                          : u"Проблем найдено: %1"_s.arg(problems.size()));
+  for (std::size_t row = 0; current && row < problems.size(); ++row)
+    if (problems[row].Node.lock() == current) {
+      ui.CheckList->setCurrentIndex(problems_->index(int(row)));
+      break;
+    }
+}
+
+void frmEditor::followMarks() {
+  FollowMarks(*live_, *ui.Links);
+  // A list of thousands is sorted again once the typing pauses, not per keystroke.
+  constexpr std::size_t kListedAtOnce = 5000;
+  if (ui.CheckPanel->isVisibleTo(this)) {
+    if (problems_->Problems().size() <= kListedAtOnce)
+      refreshProblems();
+    else
+      listLater_->start();
+  }
+  showNameHint();
+}
+
+void frmEditor::showNameHint() {
+  const LinkPtr node = SelectedLink();
+  const NameAdvice advice = node ? AdviseName(*live_, *node) : NameAdvice();
+  suggestedName_ = advice.name;
+  const QString hint = NameHintText(advice);
+  if (ui.NameHint->text() != hint) ui.NameHint->setText(hint);
+  ui.NameHint->setVisible(!hint.isEmpty());
 }
 
 void frmEditor::ShowProblem(int row) {
@@ -424,10 +480,34 @@ void frmEditor::ShowProblem(int row) {
 
 QString frmEditor::ShowProblemsPrompt() { return u"Показать все проблемы базы?"_s; }
 
-bool frmEditor::ShowUnstorable(const QString& message) {
-  if (MsgBox(message + u"\n\n"_s + ShowProblemsPrompt(), MsgButtons::YesNo, QString(),
-             MsgIcon::Warning, MsgResult::Yes) == MsgResult::Yes)
-    ShowProblems();
+ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
+  const StorablePlan plan = live_->StorableNames();
+  MessageRequest request;
+  request.icon = MsgIcon::Warning;
+  request.buttons = MsgButtons::YesNo;
+  const QString offer = FixNamesOffer(plan);
+  request.prompt = message + u"\n\n"_s + offer;
+  if (!offer.isEmpty()) {
+    request.action = FixNamesButton();
+    request.defaultButton = MsgResult::Action;
+  }
+  request.prompt += ShowProblemsPrompt();
+  const MsgResult answer = CurrentDialogs().MsgBox(request);
+  if (answer == MsgResult::Action && FixNames(plan)) return Refusal::Fixed;
+  if (answer == MsgResult::Yes) ShowProblems();
+  return Refusal::Told;
+}
+
+bool frmEditor::FixNames(const StorablePlan& plan) {
+  if (plan.renames.empty()) return false;
+  StoreLinkProperties();
+  undo_->beginMacro(u"исправление имён"_s);
+  for (const Rename& r : plan.renames) {
+    newChain();
+    push(new FieldCommand(*this, r.node, EditField::Name, r.name, chain_));
+  }
+  undo_->endMacro();
+  newChain();
   return true;
 }
 

@@ -11,12 +11,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class QTimer;
 class QUndoStack;
 
 namespace brivel {
 
+class LiveCheck;
 class ProblemList;
+struct StorablePlan;
 
 class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   Q_OBJECT
@@ -69,7 +73,13 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void ShowProblem(int row);
   // A refused save offers the list with this question.
   static QString ShowProblemsPrompt();
-  bool ShowUnstorable(const QString& message) override;
+  // A refused save offers the fewest renames that let it through, when there
+  // are such, and else the list.
+  Refusal ShowUnstorable(const QString& message) override;
+  // The renames, as one step of the undo stack. False when there were none.
+  bool FixNames(const StorablePlan& plan);
+  // The problems of the tree as it stands, kept current edit by edit.
+  LiveCheck& Live() const { return *live_; }
 
   // "Консультировать отсюда": a consultation of a copy of the tree as it
   // stands, unsaved, at the selected node. Later edits do not reach it.
@@ -114,6 +124,10 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // The question field's text with the line ends of the node's own question.
   QString questionText(const link& node) const;
   void push(QUndoCommand* command);
+  // After every change: the tree's marks, the open list and the name's hint follow.
+  void followMarks();
+  void refreshProblems();
+  void showNameHint();
   void newChain() { ++chain_; }
   void findTyped();
   void showFound(const LinkPtr& node, bool wrapped);
@@ -126,6 +140,9 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   brivel::CommonDialog CommonDialog;  // for SaveAs
   QUndoStack* undo_;
   ProblemList* problems_;
+  std::unique_ptr<LiveCheck> live_;
+  QTimer* listLater_;      // a long list follows once the typing pauses
+  QString suggestedName_;  // what the hint under the name offers
   int chain_ = 0;
   // What the author changed in the fields since the node's values were loaded.
   bool nameEdited_ = false;

@@ -98,6 +98,20 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   Text2 = textBox(u"Text2"_s, Picture3, u"Пароль для редактирования базы"_s);
   Text2->setEchoMode(QLineEdit::Password);
 
+  NameHint = label(u"NameHint"_s, Frame1, QString(), QRect(13, 57, 228, 52));
+  NameHint->setWordWrap(true);
+  NameHint->setTextFormat(Qt::RichText);
+  NameHint->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  NameHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  NameHint->setFont(makeFont(u"Tahoma"_s, 7.5));
+  NameHint->setForegroundRole(QPalette::BrightText);
+  {
+    QPalette p = NameHint->palette();
+    p.setColor(QPalette::BrightText, QColor(170, 0, 0));
+    NameHint->setPalette(p);
+  }
+  NameHint->hide();
+
   Label1 = label(u"Label1"_s, Frame1, u"Вопрос:"_s, QRect(248, 7, 41, 17));
   Picture2 = holder(u"Picture2"_s, Frame1, QRect(293, 7, 353, 83));
   RichTextBox1 = make<RichTextBox>(u"RichTextBox1"_s, Picture2);

@@ -24,6 +24,7 @@ struct frmEditorControls {
   QLabel* Label2 = nullptr;             // "Имя узла:"
   QWidget* Picture1 = nullptr;          // holder of Text1
   TextBox* Text1 = nullptr;             // the name field
+  QLabel* NameHint = nullptr;           // under the fields: why the name would not save
   QLabel* Label3 = nullptr;             // "Пароль:"
   QWidget* Picture3 = nullptr;          // holder of Text2
   TextBox* Text2 = nullptr;             // the password field

@@ -34,29 +34,14 @@ class Checker {
   explicit Checker(std::vector<BaseProblem>& out) : out_(out) {}
 
   void Visit(const link& node, const link* parent, std::int32_t position, std::int32_t depth) {
-    const std::size_t before = out_.size();
-    if (parent) {
-      const std::int32_t children = node.Childs.Count();
-      if (children == 1) add(BaseProblemKind::OneChild);
-      if (children > 0 && blank(node.Question)) add(BaseProblemKind::EmptyQuestion);
-      if (children == 0 && blank(node.Question)) add(BaseProblemKind::EmptyConclusion);
-      if (sameNameAsEarlier(node, *parent, depth, position)) add(BaseProblemKind::SameName);
-      if (node.Name.contains(u'\\')) add(BaseProblemKind::Backslash);
-    }
-    if (const Flaws flaws = FieldFlaws(node))
-      for (Unstorable flaw :
-           {Unstorable::NameBreak, Unstorable::Bar, Unstorable::CodedChar, Unstorable::Unencodable})
-        if (flaws & FlawBit(flaw)) add(kindOf(flaw));
-    if (!readBack_.Next(node, depth)) add(BaseProblemKind::ReadsElsewhere);
-    if (out_.size() > before) {
-      const std::weak_ptr<const link> at = node.weak_from_this();
-      for (std::size_t i = before; i < out_.size(); ++i) out_[i].Node = at;
-    }
+    ProblemKinds kinds = OwnProblems(node, !parent);
+    if (parent && sameNameAsEarlier(node, *parent, depth, position))
+      kinds |= KindBit(BaseProblemKind::SameName);
+    if (!readBack_.Next(node, depth)) kinds |= KindBit(BaseProblemKind::ReadsElsewhere);
+    if (kinds) AddProblems(out_, node, kinds);
   }
 
  private:
-  void add(BaseProblemKind kind) { out_.push_back({{}, kind}); }
-
   // Siblings come between the subtrees of those before them: each depth keeps
   // the names of its current parent's children seen so far. Most parents have
   // a few children, compared in a list; a set takes over for many.
@@ -94,6 +79,29 @@ class Checker {
 };
 
 }  // namespace
+
+ProblemKinds OwnProblems(const link& node, bool top) {
+  ProblemKinds kinds = 0;
+  if (!top) {
+    const std::int32_t children = node.Childs.Count();
+    if (children == 1) kinds |= KindBit(BaseProblemKind::OneChild);
+    if (blank(node.Question))
+      kinds |=
+          KindBit(children > 0 ? BaseProblemKind::EmptyQuestion : BaseProblemKind::EmptyConclusion);
+    if (node.Name.contains(u'\\')) kinds |= KindBit(BaseProblemKind::Backslash);
+  }
+  if (const Flaws flaws = FieldFlaws(node))
+    for (Unstorable flaw :
+         {Unstorable::NameBreak, Unstorable::Bar, Unstorable::CodedChar, Unstorable::Unencodable})
+      if (flaws & FlawBit(flaw)) kinds |= KindBit(kindOf(flaw));
+  return kinds;
+}
+
+void AddProblems(std::vector<BaseProblem>& out, const link& node, ProblemKinds kinds) {
+  const std::weak_ptr<const link> at = node.weak_from_this();
+  for (int k = 0; kinds >> k; ++k)
+    if (kinds & (1u << k)) out.push_back({at, BaseProblemKind(k)});
+}
 
 bool Unsaveable(BaseProblemKind kind) { return int(kind) >= kFirstUnsaveable; }
 

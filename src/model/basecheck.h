@@ -26,6 +26,16 @@ enum class BaseProblemKind : std::uint8_t {
   ReadsElsewhere,
 };
 
+// A set of kinds, one bit each.
+using ProblemKinds = std::uint32_t;
+constexpr ProblemKinds KindBit(BaseProblemKind kind) { return 1u << unsigned(kind); }
+// The kinds that come of a node's place among its siblings rather than of itself.
+constexpr ProblemKinds kPlaceKinds =
+    KindBit(BaseProblemKind::SameName) | KindBit(BaseProblemKind::ReadsElsewhere);
+constexpr ProblemKinds kUnsaveableKinds =
+    ~((1u << unsigned(BaseProblemKind::NameBreak)) - 1) &
+    ((1u << (unsigned(BaseProblemKind::ReadsElsewhere) + 1)) - 1);
+
 struct BaseProblem {
   std::weak_ptr<const link> Node;
   BaseProblemKind Kind;
@@ -35,6 +45,13 @@ struct BaseProblem {
 bool Unsaveable(BaseProblemKind kind);
 // The problem in the author's words.
 QString BaseProblemText(BaseProblemKind kind);
+
+// What a node shows of itself: its fields and, below the top, its children's
+// count. The top is no question: only the writer's rules apply to it.
+ProblemKinds OwnProblems(const link& node, bool top);
+
+// Appends a node's problems to `out`, in the order of BaseProblemKind.
+void AddProblems(std::vector<BaseProblem>& out, const link& node, ProblemKinds kinds);
 
 // Every problem of the tree under `root` (the root included), node by node in
 // pre-order, a node's problems in the order of BaseProblemKind. The root is

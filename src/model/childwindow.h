@@ -19,11 +19,13 @@ class ChildWindow : public CommandTarget {
   const KnowLoader* Loading() const { return Doc.Loading(); }
   // Stops that load; the window goes on with what was read.
   void CancelLoad() { Doc.CancelLoad(); }
-  // Tells the author that the base cannot be stored as it stands (`message`
-  // names the first node to blame). False leaves the telling to the caller.
-  virtual bool ShowUnstorable(const QString& message) {
+  // How a window answered a base that cannot be stored as it stands.
+  enum class Refusal { NotTold, Told, Fixed };
+  // Tells the author (`message` names the first node to blame). NotTold leaves
+  // the telling to the caller; Fixed asks for the save to be tried again.
+  virtual Refusal ShowUnstorable(const QString& message) {
     Q_UNUSED(message);
-    return false;
+    return Refusal::NotTold;
   }
 
   QString Class;                     // "Editor" or "Play"

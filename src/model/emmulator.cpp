@@ -3,6 +3,7 @@
 #include "model/childwindow.h"
 #include "model/keycounter.h"
 #include "model/knowfile.h"
+#include "model/treewatch.h"
 #include "model/walk.h"
 #include "platform/dialogs.h"
 
@@ -37,6 +38,7 @@ LinkPtr Emmulator::CreateLink(const QString& Name) {
 }
 
 void Emmulator::CreateRootLink() {
+  if (Watch) Watch->Replaced();
   LinkPtr root = CreateLink(u"Корневой элемент"_s);
   root->Emmulator = this;
   Links.Add(root);
@@ -58,6 +60,7 @@ LinkPtr Emmulator::CreateSubLink(const LinkPtr& Parent, const QString& Name) {
   Parent->AddSubLink(node);
   projectInserted(Parent, Parent->Childs.Count(), node);
   Change = true;
+  if (Watch) Watch->Attached(*node, nullptr);
   return node;
 }
 
@@ -77,6 +80,7 @@ void Emmulator::RefreshTree() {
     return;
   }
   const std::int64_t hint = std::exchange(NodesHint, 0);
+  if (Watch) Watch->Replaced();
   if (!Editor) return;
   TreeView& view = Editor->Links;
   view.BeginUpdate();
@@ -135,6 +139,7 @@ bool Emmulator::Attach(const LinkPtr& parent, std::int32_t position, const LinkP
   parent->Childs.Insert(position, node);
   projectInserted(parent, position, node);
   Change = true;
+  if (Watch) Watch->Attached(*node, nullptr);
   return true;
 }
 
@@ -144,6 +149,7 @@ std::int32_t Emmulator::Detach(const LinkPtr& node) {
   if (position == 0) return 0;
   parent->Childs.Remove(position);
   Detached(node);
+  if (Watch) Watch->Detached(*node, *parent);
   if (!shown(*node) || !shown(*parent)) {
     RefreshTree();
   } else {
@@ -169,7 +175,12 @@ bool Emmulator::Move(const LinkPtr& node, const LinkPtr& newParent, std::int32_t
   else
     RefreshTree();
   Change = true;
+  if (Watch) Watch->Attached(*node, parent.get());
   return true;
+}
+
+void Emmulator::Edited(const link& node, const QString& oldName) {
+  if (Watch) Watch->Edited(node, oldName);
 }
 
 Emmulator::Batch::Batch(Emmulator& know) : know_(know) { ++know_.batches_; }
@@ -190,15 +201,20 @@ void Emmulator::Detached(const LinkPtr& top) {
 }
 
 bool Emmulator::SaveKnowToFile(const QString& FileName) {
-  const FileResult result = SaveKnowFile(*this, FileName);
-  if (!result.ok && !(result.unstorable && Editor && Editor->ShowUnstorable(result.message)))
-    MsgBox(result.message, MsgButtons::OK);
+  FileResult result = SaveKnowFile(*this, FileName);
+  using Answer = ChildWindow::Refusal;
+  const Answer answer = !result.ok && result.unstorable && Editor
+                            ? Editor->ShowUnstorable(result.message)
+                            : Answer::NotTold;
+  if (answer == Answer::Fixed) result = SaveKnowFile(*this, FileName);
+  if (!result.ok && answer != Answer::Told) MsgBox(result.message, MsgButtons::OK);
   if (result.ok && !PartlyLoaded.isEmpty() && QFileInfo(FileName) == QFileInfo(PartlyLoaded))
     PartlyLoaded.clear();
   return result.ok;
 }
 
 bool Emmulator::LoadKnowToFile(const QString& FileName) {
+  if (Watch) Watch->Replaced();
   const FileResult result = LoadKnowFile(*this, FileName);
   if (!result.ok) {
     PartlyLoaded = FileName;

@@ -13,6 +13,7 @@
 namespace brivel {
 
 class ChildWindow;
+class TreeWatch;
 
 class Emmulator {
  public:
@@ -28,6 +29,8 @@ class Emmulator {
   // editor): structural changes then update its view item by item, which gives
   // what a redraw would. Otherwise each of them redraws.
   bool ItemByItem = false;
+  // Told of every change of the tree and of the nodes' fields; not owned.
+  TreeWatch* Watch = nullptr;
 
   LinkPtr CreateLink(const QString& Name);
   void CreateRootLink();
@@ -75,6 +78,8 @@ class Emmulator {
   // counted once it has left its place. False, changing nothing, for the
   // root, a node not standing in its parent, or a place within its own subtree.
   bool Move(const LinkPtr& node, const LinkPtr& newParent, std::int32_t position);
+  // A field of `node` has been set; `oldName` is its name before. For the Watch.
+  void Edited(const link& node, const QString& oldName);
 
   // The .bz file (model/knowfile.h), reported in a message box. Both return
   // normally in every case; SaveKnowToFile returns whether the file was

@@ -6,6 +6,7 @@
 #include "model/knowfile.h"
 #include "model/nameindex.h"
 #include "model/textarena.h"
+#include "model/treewatch.h"
 #include "platform/textstream.h"
 
 #include <QFile>
@@ -47,6 +48,7 @@ Record split(QStringView line) {
 }  // namespace
 
 KnowLoader::KnowLoader(Emmulator& know, const QString& path) {
+  if (know.Watch) know.Watch->Replaced();
   clock_.start();
   OpenStatus status = OpenStatus::Unreadable;
   std::unique_ptr<QFile> file = OpenRegularFile(path, &status);

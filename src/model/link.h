@@ -100,6 +100,9 @@ class link : public std::enable_shared_from_this<link> {
   // The root of the tree, found through the parents (not stored: it would cost
   // every node a reference). A root is its own root.
   std::shared_ptr<link> Root() const;
+  // The parent while the node stands among its children, else null. Counts no
+  // reference: for walks up the tree as it stands.
+  link* StandingParent() const { return Parent.held(); }
 
   // "Key", a blank and the number; empty for the root.
   QString Key() const;

@@ -75,6 +75,13 @@ Flaws FieldFlaws(const link& node) {
          fieldFlaws(node.Password.text(), true, table);
 }
 
+Flaws NameFlaws(QStringView name) { return fieldFlaws(name, false, encodable()); }
+
+Flaws TextFlaws(const link& node) {
+  const std::bitset<0x10000>& table = encodable();
+  return fieldFlaws(node.Question, true, table) | fieldFlaws(node.Password.text(), true, table);
+}
+
 QString UnstorableText(Unstorable kind) {
   switch (kind) {
     case Unstorable::NameBreak:

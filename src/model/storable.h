@@ -56,6 +56,9 @@ bool Encodable(QStringView s);
 // The flaws of the node's own fields, encodability included. The reading rule
 // is ReadBack's.
 Flaws FieldFlaws(const link& node);
+// The same of a name alone, and of the question and the password alone.
+Flaws NameFlaws(QStringView name);
+Flaws TextFlaws(const link& node);
 
 // What the writer says of a node with that problem, after "узел "<path>" ".
 // Not for ReadsElsewhere, which names two more nodes.

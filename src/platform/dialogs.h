@@ -10,7 +10,8 @@ namespace brivel {
 
 enum class MsgButtons { OK, YesNo, YesNoCancel };
 enum class MsgIcon { None, Information, Warning, Critical, Question };
-enum class MsgResult { OK, Yes, No, Cancel };
+// Action: the request's own action button.
+enum class MsgResult { OK, Yes, No, Cancel, Action };
 
 struct MessageRequest {
   QString prompt;
@@ -19,6 +20,8 @@ struct MessageRequest {
   MsgIcon icon = MsgIcon::None;
   // The button that Enter presses; OK for an OK box, else Yes unless given.
   MsgResult defaultButton = MsgResult::Yes;
+  // The text of one more button, before the others; empty for none.
+  QString action;
 };
 
 struct InputRequest {

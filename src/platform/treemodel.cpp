@@ -18,6 +18,25 @@ void TreeModel::setImageProvider(std::function<QVariant(int)> provider) {
   if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, 0), {Qt::DecorationRole});
 }
 
+void TreeModel::setMarks(std::function<Mark(const TreeItem&)> markOf,
+                         std::function<QVariant(const QVariant&, int)> markedImage) {
+  markOf_ = std::move(markOf);
+  markedImage_ = std::move(markedImage);
+}
+
+void TreeModel::marksChanged(const TreeItem& item) {
+  const QModelIndex at = indexOf(item);
+  if (at.isValid()) emit dataChanged(at, at, {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
+QVariant TreeModel::marked(const TreeItem& item, int role, QVariant plain) const {
+  if (!markOf_) return plain;
+  const Mark mark = markOf_(item);
+  if (mark.reason.isEmpty()) return plain;
+  if (role == Qt::DecorationRole) return markedImage_ ? markedImage_(plain, mark.level) : plain;
+  return plain.isNull() ? QVariant(mark.reason) : QVariant(plain.toString() + u'\n' + mark.reason);
+}
+
 TreeItem TreeModel::itemOf(const QModelIndex& index) const {
   if (!view_ || !index.isValid() || index.model() != this) return {};
   return view_->At(std::int32_t(index.internalId()));
@@ -59,7 +78,9 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
       return item.Text();
     case Qt::DecorationRole:
-      return imageProvider_ ? imageProvider_(item.Image()) : QVariant();
+      return marked(item, role, imageProvider_ ? imageProvider_(item.Image()) : QVariant());
+    case Qt::ToolTipRole:
+      return marked(item, role, QVariant());
     default:
       return {};
   }

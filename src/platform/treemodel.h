@@ -23,6 +23,18 @@ class TreeModel : public QAbstractItemModel, private TreeViewObserver {
   TreeView* view() const { return view_; }
   // Turns an item's 1-based Image into a decoration (an icon); empty by default.
   void setImageProvider(std::function<QVariant(int image)> provider);
+  // Why an item stands out (empty: it does not), and how much (level 1 or 2).
+  struct Mark {
+    QString reason;
+    int level = 0;
+  };
+  // Marks, shown after an item's tooltip and by `markedImage`, which marks
+  // its plain decoration.
+  void setMarks(std::function<Mark(const TreeItem&)> markOf,
+                std::function<QVariant(const QVariant& image, int level)> markedImage);
+  // The mark of `item` may have changed. (When every mark may have, the view
+  // that shows the model repaints.)
+  void marksChanged(const TreeItem& item);
 
   QModelIndex indexOf(const TreeItem& item) const;
   TreeItem itemOf(const QModelIndex& index) const;
@@ -52,9 +64,13 @@ class TreeModel : public QAbstractItemModel, private TreeViewObserver {
   void moved() override;
   void textChanged(const TreeItem& item) override;
   void viewDestroyed() override;
+  // The item's decoration or tooltip with its mark, if it has one, on `plain`.
+  QVariant marked(const TreeItem& item, int role, QVariant plain) const;
 
   TreeView* view_;
   std::function<QVariant(int)> imageProvider_;
+  std::function<Mark(const TreeItem&)> markOf_;
+  std::function<QVariant(const QVariant&, int)> markedImage_;
   bool resetting_ = false;
   bool moveAsReset_ = false;
 };

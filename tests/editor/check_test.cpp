@@ -46,11 +46,13 @@ TEST_F(EditorTest, CheckListsProblemsByPathAndARowRevealsItsNode) {
   EXPECT_EQ(editor->SelNode, at({2})->Node);
   EXPECT_EQ(ui.Links->currentIndex().data().toString(), u"B"_s);
 
-  // Deleted since: the row says so and selects nothing.
+  // The open list follows the edits: a deleted node's row goes, an undo brings it back.
   editor->DeleteNode();
-  EXPECT_EQ(rows(*editor).front(), u"(узел удалён)"_s);
-  editor->ShowProblem(0);
-  EXPECT_TRUE(editor->SelNode.isNull());
+  EXPECT_EQ(rows(*editor), (QStringList{u"R\\C|: "_s + BaseProblemText(BaseProblemKind::Bar)}));
+  EXPECT_EQ(ui.CheckTitle->text(), u"Проблем найдено: 1"_s);
+  editor->Undo();
+  EXPECT_EQ(rows(*editor).size(), 2);
+  editor->Redo();
 
   QTest::keyClick(ui.CheckList, Qt::Key_Escape);
   EXPECT_FALSE(ui.CheckPanel->isVisible());
@@ -72,10 +74,10 @@ TEST(ProblemRows, ADeepPathShowsItsEnd) {
 
 TEST_F(EditorTest, ARefusedSaveOffersTheList) {
   open(sampleBase());
-  at({1, 1})->Name = u"A|1"_s;
+  at({1, 1})->Question = u"A|1"_s;  // no rename mends a question
   const QString path = tmp.path() + u"/out.bz"_s;
   const QString refusal =
-      u"Невозможно сохранить базу знаний: узел \"R\\A\\A|1\" содержит символ \"|\"."_s;
+      u"Невозможно сохранить базу знаний: узел \"R\\A\\A1\" содержит символ \"|\"."_s;
   for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
     SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
     dialogs.expectSave(path).expectMessage(refusal + u"\n\n"_s + frmEditor::ShowProblemsPrompt(),
@@ -84,7 +86,8 @@ TEST_F(EditorTest, ARefusedSaveOffersTheList) {
     EXPECT_EQ(dialogs.last().buttons, MsgButtons::YesNo);
     EXPECT_EQ(editor->Controls().CheckPanel->isVisible(), answer == MsgResult::Yes);
   }
-  EXPECT_TRUE(rows(*editor).contains(u"R\\A\\A|1: "_s + BaseProblemText(BaseProblemKind::Bar)));
+  EXPECT_TRUE(rows(*editor).contains(u"R\\A\\A1: "_s + BaseProblemText(BaseProblemKind::Bar)));
+  EXPECT_TRUE(dialogs.last().action.isEmpty());
   EXPECT_TRUE(editor->Know.Change);
   EXPECT_FALSE(QFile::exists(path));
 }

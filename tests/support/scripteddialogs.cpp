@@ -128,6 +128,7 @@ MsgResult ScriptedDialogs::MsgBox(const MessageRequest& request) {
   p.buttons = request.buttons;
   p.icon = request.icon;
   p.defaultButton = request.buttons == MsgButtons::OK ? MsgResult::OK : request.defaultButton;
+  p.action = request.action;
   Expectation e;
   return take(p, e) ? e.answer : refusal(request.buttons);
 }

@@ -26,6 +26,7 @@ class ScriptedDialogs : public Dialogs {
     MsgButtons buttons = MsgButtons::OK;
     MsgIcon icon = MsgIcon::None;
     MsgResult defaultButton = MsgResult::OK;
+    QString action;       // message box: its action button
     QString defaultText;  // input box
     bool masked = false;  // input box
     FileRequest file;     // file dialogs

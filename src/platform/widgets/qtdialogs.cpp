@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +45,8 @@ QMessageBox::StandardButton qtButton(MsgResult result) {
       return QMessageBox::No;
     case MsgResult::Cancel:
       return QMessageBox::Cancel;
+    case MsgResult::Action:
+      break;
   }
   return QMessageBox::NoButton;
 }
@@ -90,7 +93,13 @@ MsgResult QtDialogs::MsgBox(const MessageRequest& request) {
   const QMessageBox::StandardButton byDefault =
       request.buttons == MsgButtons::OK ? QMessageBox::Ok : qtButton(request.defaultButton);
   if (buttons.testFlag(byDefault)) box.setDefaultButton(byDefault);
+  QPushButton* action = nullptr;
+  if (!request.action.isEmpty()) {
+    action = box.addButton(request.action, QMessageBox::AcceptRole);
+    if (request.defaultButton == MsgResult::Action) box.setDefaultButton(action);
+  }
   box.exec();
+  if (action && box.clickedButton() == action) return MsgResult::Action;
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:
       return MsgResult::OK;
