@@ -60,6 +60,7 @@ void LiveCheck::rebuild() {
   outside_.clear();
   shadows_.clear();
   changed_.clear();
+  sweepAt_ = kSweepFrom;
   wholeChanged_ = true;
   stale_ = false;
   ++rebuilds_;
@@ -80,6 +81,13 @@ void LiveCheck::rebuild() {
       if (const link* parent = node->StandingParent(); !shadows_.count(parent))
         shadows_[parent] = positionOf(*node, *parent) - 1;
   }
+}
+
+void LiveCheck::sweep() {
+  if (marks_.size() < sweepAt_) return;
+  for (auto it = marks_.begin(); it != marks_.end();)
+    it = it->second.node.expired() ? marks_.erase(it) : std::next(it);
+  sweepAt_ = std::max(kSweepFrom, 2 * marks_.size());
 }
 
 ProblemKinds LiveCheck::stored(const link& node) const {
@@ -262,6 +270,7 @@ void LiveCheck::Attached(const link& node, const link* from) {
   checkChildren(*parent, true);
   refreshLocal(*parent);
   gained(node, *parent);
+  sweep();
 }
 
 void LiveCheck::Detached(const link& node, const link& parent) {
@@ -273,6 +282,7 @@ void LiveCheck::Detached(const link& node, const link& parent) {
   checkChildren(parent, true);
   refreshLocal(parent);
   lost(node, parent);
+  sweep();
 }
 
 void LiveCheck::Edited(const link& node, const QString& oldName) {

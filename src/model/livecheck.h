@@ -56,6 +56,8 @@ class LiveCheck : public TreeWatch {
 
   // How often the whole tree was checked (after a replacement or when asked).
   std::int64_t Rebuilds() const { return rebuilds_; }
+  // How many nodes' marks it holds, those of nodes since gone included.
+  std::size_t MarksHeld() const { return marks_.size(); }
 
   // TreeWatch
   void Replaced() override;
@@ -96,11 +98,17 @@ class LiveCheck : public TreeWatch {
   void gained(const link& top, const link& parent);
   void lost(const link& top, const link& parent);
   bool inTree(const link& node) const;
+  // Drops the marks of nodes that died out of the tree (their weak_ptr keeps
+  // the node's pooled block) once they may be as many as the others.
+  void sweep();
 
   Emmulator& know_;
   const link* root_ = nullptr;
   bool stale_ = true;
   std::unordered_map<const link*, Entry> marks_;  // only nodes with a problem
+  // Below this many marks held, those of dead nodes are not looked for.
+  static constexpr std::size_t kSweepFrom = 256;
+  std::size_t sweepAt_ = kSweepFrom;  // marks_'s size that calls for a sweep
   // How many nodes bear each name, counting those taken out of the tree that
   // may come back: a name counted once or never has no namesake.
   QHash<QString, std::int32_t> names_;

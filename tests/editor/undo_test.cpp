@@ -4,6 +4,7 @@
 #include "editor/frmsubmenu.h"
 #include "editorkit.h"
 #include "model/emmulator.h"
+#include "model/livecheck.h"
 #include "platform/treemodel.h"
 #include "platform/widgets/richtextbox.h"
 #include "platform/widgets/textbox.h"
@@ -253,6 +254,8 @@ TEST_F(EditorTest, AddUndoRedoCyclesDoNotGrowMemory) {
   [[maybe_unused]] const qint64 before = residentBytes();  // unread under AddressSanitizer
   cycles(10000);
   EXPECT_EQ(editor->Links.Nodes.Places(), places);
+  // Each added node is marked (it has no conclusion); the marks of those gone go too.
+  EXPECT_LT(editor->Live().MarksHeld(), 1000u);
   EXPECT_EQ(saved(), start);
   EXPECT_EQ(shownItems(editor->Links), redrawItems(editor->Know));
 #if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer holds freed memory back on purpose
