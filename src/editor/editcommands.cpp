@@ -82,7 +82,7 @@ void AddCommand::redo() {
   } else {
     target_.Base().Attach(parent_, position_, node_);
   }
-  target_.TreeChanged(node_, false);
+  target_.TreeChanged(node_, true);
 }
 
 void AddCommand::undo() {
@@ -98,7 +98,7 @@ PasteCommand::PasteCommand(EditTarget& target, const LinkPtr& from, LinkPtr to)
 void PasteCommand::redo() {
   first_ = to_->GetChildCount() + 1;
   for (const LinkPtr& copy : copies_) target_.Base().Attach(to_, 0, copy);
-  target_.TreeChanged(copies_.empty() ? to_ : copies_.front(), false);
+  target_.TreeChanged(copies_.empty() ? to_ : copies_.front(), !copies_.empty());
 }
 
 void PasteCommand::undo() {

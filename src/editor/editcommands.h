@@ -50,7 +50,7 @@ class FieldCommand : public QUndoCommand {
   int chain_;
 };
 
-// "Добавить узел": a new last child of `parent`.
+// "Добавить узел": a new last child of `parent`, selected.
 class AddCommand : public QUndoCommand {
  public:
   AddCommand(EditTarget& target, LinkPtr parent, QString name);
@@ -67,7 +67,7 @@ class AddCommand : public QUndoCommand {
 };
 
 // "Вставить узел": copies of the children of `from`, made once, here, as the
-// subtree stands now, appended under `to`.
+// subtree stands now, appended under `to`; the first copy selected.
 class PasteCommand : public QUndoCommand {
  public:
   PasteCommand(EditTarget& target, const LinkPtr& from, LinkPtr to);

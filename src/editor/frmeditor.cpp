@@ -56,6 +56,14 @@ frmEditor::frmEditor(QWidget* parent)
     : QWidget(parent), undo_(new QUndoStack(this)), problems_(new ProblemList(this)) {
   ui.setupUi(this, &Links);
   ui.CheckList->setModel(problems_);
+  // Saved is where the undo stack was clean: undoing back to it is saved again.
+  Doc.SetModifiedSource({[this] { return !undo_->isClean(); },
+                         [this](bool modified) {
+                           if (modified)
+                             undo_->resetClean();
+                           else
+                             undo_->setClean();
+                         }});
   Know.ItemByItem = true;  // every label follows its node's name here
   connect(&Doc, &Document::LoadEnded, this, [this] {
     endLoad();
@@ -128,6 +136,7 @@ frmEditor::frmEditor(QWidget* parent)
 
   // Form_Load
   Class = u"Editor"_s;
+  showSelection();
   ui.Timer1->start();
 }
 
@@ -153,6 +162,7 @@ void frmEditor::CreateNewBZ() {
   Links.Nodes.Clear();
   Know.CreateRootLink();
   undo_->clear();
+  showSelection();
 }
 
 bool frmEditor::Load(const QString& path) {
@@ -172,6 +182,7 @@ QString frmEditor::LoadCancelledText(std::int64_t records) {
 
 void frmEditor::endLoad() {
   setEnabled(true);
+  showSelection();
   const FileResult& result = Doc.LoadResult();
   if (Doc.LoadCancelled())
     MsgBox(LoadCancelledText(Doc.LoadedRecords()), MsgButtons::OK);
@@ -194,7 +205,38 @@ void frmEditor::ShowRootPassword() {
   if (const LinkPtr r = Know.GetRootLink()) r->Password = password;
 }
 
+void frmEditor::Veil(bool hidden) {
+  veiled_ = hidden;
+  for (QWidget* w : {static_cast<QWidget*>(ui.Links), static_cast<QWidget*>(ui.Frame1)})
+    w->setVisible(!hidden);
+  if (hidden) {
+    ui.FindBar->hide();
+    ui.CheckPanel->hide();
+  }
+  Form_Resize();
+}
+
 // The panel
+
+void frmEditor::showSelection() {
+  const bool selected = SelectedLink() != nullptr;
+  if (!selected) {
+    // Disabling the focused field would hand the focus on, to the password.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == ui.Text1 || focus == ui.RichTextBox1) ui.Links->setFocus(Qt::OtherFocusReason);
+    ui.Text1->clear();
+    ui.RichTextBox1->SetText(QString());
+    nameEdited_ = questionEdited_ = false;
+  }
+  ui.Text1->setEnabled(selected);
+  ui.RichTextBox1->setEnabled(selected);
+}
+
+void frmEditor::editName() {
+  if (!SelectedLink()) return;
+  ui.Text1->setFocus(Qt::OtherFocusReason);
+  ui.Text1->selectAll();
+}
 
 void frmEditor::LoadLinkProperties() {
   const LinkPtr node = SelectedLink();
@@ -230,6 +272,7 @@ void frmEditor::Links_NodeClick(const TreeItem& Node) {
   SelNode = Node;
   newChain();
   LoadLinkProperties();
+  showSelection();
 }
 
 void frmEditor::Links_MouseDown(int Button, int, int, int) {
@@ -280,13 +323,14 @@ void frmEditor::TreeChanged(const LinkPtr& reveal, bool select) {
   newChain();
   TreeWidget* tree = ui.Links;
   tree->selectionModel()->clearSelection();  // SelNode is nothing after a change
-  if (!reveal || reveal->Node.isNull()) return;
+  if (!reveal || reveal->Node.isNull()) return showSelection();
   const QModelIndex at = tree->treeModel()->indexOf(reveal->Node);
   if (select) {
     tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     Links_NodeClick(reveal->Node);
   } else {
     tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    showSelection();
   }
   tree->scrollTo(at);  // opens its parents
 }
@@ -303,6 +347,7 @@ void frmEditor::AddNode() {
       Links.Nodes.Count() > 0 ? Links.Nodes.Count() : root->GetAllChildCount();
   const QString name = u"Узел "_s + u' ' + QString::number(count);
   push(new AddCommand(*this, selected ? selected : root, name));
+  editName();
 }
 
 void frmEditor::CopyNode() {
@@ -318,6 +363,7 @@ void frmEditor::PasteNode() {
     return;
   }
   push(paste);
+  editName();
 }
 
 void frmEditor::DeleteNode() {
@@ -444,6 +490,7 @@ void frmEditor::ConsultFromHere() {
 bool frmEditor::Has(Command id) const { return kEditorCommands.contains(id); }
 
 bool frmEditor::CanRun(Command id) const {
+  if (veiled_) return false;
   if (id == Command::Undo) return undo_->canUndo();
   if (id == Command::Redo) return undo_->canRedo();
   return Has(id);
@@ -489,6 +536,7 @@ void frmEditor::Run(Command id) {
 // The window
 
 void frmEditor::Timer1_Timer() {
+  if (veiled_) return;
   if (Know.GetDBCOmment().isEmpty()) return;
   QString caption = u"База знаний - "_s + Know.GetDBName();
   if (Doc.Modified()) caption += u" *"_s;

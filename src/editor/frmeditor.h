@@ -42,6 +42,10 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // The root's password into Text2; where that changes the field, the root
   // gets the same value back, as the field's change handling stores it.
   void ShowRootPassword();
+  // Hides the tree and the panel while an editing password is asked: the base
+  // shows only once the author may edit it. Hidden, the window runs no command.
+  void Veil(bool hidden);
+  bool Veiled() const { return veiled_; }
 
   // The node commands of the popup and the keyboard, on this window.
   void AddNode();
@@ -110,6 +114,10 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
  private:
   void endLoad();
   void LoadLinkProperties();
+  // The name and question fields take typing only while a node is selected.
+  void showSelection();
+  // The name field with the focus and its text selected: typing names the node.
+  void editName();
   void StoreLinkProperties();
   // The question field's text with the line ends of the node's own question.
   QString questionText(const link& node) const;
@@ -130,6 +138,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // What the author changed in the fields since the node's values were loaded.
   bool nameEdited_ = false;
   bool questionEdited_ = false;
+  bool veiled_ = false;
   std::weak_ptr<link> findFrom_;  // where a search as one types starts
   QMetaObject::Connection focusWatch_;
 };

@@ -307,18 +307,22 @@ void MDI::mnuUser_Click() {
 }
 
 bool MDI::acceptsAccessPassword(const QString& entry) {
-  switch (CheckAccessPassword(entry)) {
+  AccessCheck check = CheckAccessPassword(entry);
+  if (check == AccessCheck::Reset) {
+    MsgBox(
+        u"Сохранённый пароль доступа был повреждён и сброшен. "
+        u"Снова действует пароль доступа по умолчанию."_s,
+        MsgButtons::OK, AppTitle(), MsgIcon::Warning);
+    // The entry is checked against the default now in force: it may be the default.
+    check = CheckAccessPassword(entry);
+  }
+  switch (check) {
     case AccessCheck::Right:
       return true;
     case AccessCheck::Wrong:
       MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
       break;
     case AccessCheck::Reset:
-      MsgBox(
-          u"Сохранённый пароль доступа был повреждён и сброшен. "
-          u"Снова действует пароль доступа по умолчанию."_s,
-          MsgButtons::OK, AppTitle(), MsgIcon::Warning);
-      break;
     case AccessCheck::Unreadable:
       MsgBox(
           u"Настройку пароля доступа не удалось прочитать или исправить. "
