@@ -47,9 +47,9 @@ FieldCommand::FieldCommand(EditTarget& target, LinkPtr node, EditField field, QS
       old_(fieldOf(*node_, field)),
       new_(std::move(value)),
       chain_(chain) {
-  setText(field == EditField::Name       ? u"имя узла"_s
-          : field == EditField::Question ? u"вопрос"_s
-                                         : u"пароль"_s);
+  setText(field == EditField::Name       ? u"изменение имени узла"_s
+          : field == EditField::Question ? u"изменение вопроса"_s
+                                         : u"изменение пароля"_s);
 }
 
 void FieldCommand::apply(const QString& value) {
@@ -90,6 +90,22 @@ void AddCommand::undo() {
   target_.TreeChanged(parent_, false);
 }
 
+InsertCommand::InsertCommand(EditTarget& target, LinkPtr node, LinkPtr parent,
+                             std::int32_t position, const QString& text)
+    : target_(target), node_(std::move(node)), parent_(std::move(parent)), position_(position) {
+  setText(text);
+}
+
+void InsertCommand::redo() {
+  target_.Base().Attach(parent_, position_, node_);
+  target_.TreeChanged(node_, true);
+}
+
+void InsertCommand::undo() {
+  target_.Base().Detach(node_);
+  target_.TreeChanged(parent_, false);
+}
+
 PasteCommand::PasteCommand(EditTarget& target, const LinkPtr& from, LinkPtr to)
     : target_(target), to_(std::move(to)), copies_(CopyChildren(*from, &target.Base())) {
   setText(u"вставка узла"_s);
@@ -121,9 +137,10 @@ void DeleteCommand::undo() {
   target_.TreeChanged(node_, false);
 }
 
-MoveCommand::MoveCommand(EditTarget& target, LinkPtr node, LinkPtr to, std::int32_t position)
+MoveCommand::MoveCommand(EditTarget& target, LinkPtr node, LinkPtr to, std::int32_t position,
+                         const QString& text)
     : target_(target), node_(std::move(node)), to_(std::move(to)), toPosition_(position) {
-  setText(u"перемещение узла"_s);
+  setText(text.isEmpty() ? u"перемещение узла"_s : text);
 }
 
 void MoveCommand::redo() {

@@ -54,6 +54,26 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void DeleteNode();
   // The selected node `step` places up (-1) or down (+1) among its siblings.
   void MoveNode(int step);
+  // Marks the selected node to be moved by the next paste, which moves it
+  // with its subtree as one step (a copy marked later takes its place).
+  void CutNode();
+  // A new node after the selected one, ready to be named; below the root or
+  // with nothing selected, a child as AddNode adds.
+  void AddSibling();
+  // The copied node itself, with its subtree, after the selected node; a cut
+  // one moves there.
+  void PasteSibling();
+  // A copy of the selected node with its subtree, after it.
+  void DuplicateNode();
+  // The selected node under its previous sibling, last (Indent), or after
+  // its parent (Outdent).
+  void IndentNode();
+  void OutdentNode();
+  // Shows or hides the undo history beside the tree: a click on a step goes
+  // back (or forward) to it.
+  void ShowHistory();
+  // Whether CopyLink was marked by a cut.
+  bool CutMarked() const { return cut_; }
   void Undo();
   void Redo();
   QUndoStack& UndoStack() const { return *undo_; }
@@ -86,6 +106,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   bool Has(Command id) const override;
   bool CanRun(Command id) const override;
   void Run(Command id) override;
+  // The step Undo and Redo would take.
+  QString Detail(Command id) const override;
 
   // Event handlers; public so that tests drive them.
   void Links_NodeClick(const TreeItem& Node);
@@ -113,11 +135,17 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
 
  private:
   void endLoad();
+  // The property panel and its question field sized to the window.
+  void fitPanel(int innerWidth, int innerHeight);
   void LoadLinkProperties();
   // The name and question fields take typing only while a node is selected.
   void showSelection();
   // The name field with the focus and its text selected: typing names the node.
   void editName();
+  QString newNodeName() const;
+  // The selected node's parent, or null (nothing or the root selected).
+  LinkPtr selectedParent() const;
+  void commandsChanged() const;
   void StoreLinkProperties();
   // The question field's text with the line ends of the node's own question.
   QString questionText(const link& node) const;
@@ -139,6 +167,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   bool nameEdited_ = false;
   bool questionEdited_ = false;
   bool veiled_ = false;
+  bool cut_ = false;
   std::weak_ptr<link> findFrom_;  // where a search as one types starts
   QMetaObject::Connection focusWatch_;
 };

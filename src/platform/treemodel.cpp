@@ -18,6 +18,10 @@ void TreeModel::setImageProvider(std::function<QVariant(int)> provider) {
   if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, 0), {Qt::DecorationRole});
 }
 
+void TreeModel::setRoleProvider(std::function<QVariant(const TreeItem&, int)> provider) {
+  roleProvider_ = std::move(provider);
+}
+
 TreeItem TreeModel::itemOf(const QModelIndex& index) const {
   if (!view_ || !index.isValid() || index.model() != this) return {};
   return view_->At(std::int32_t(index.internalId()));
@@ -54,6 +58,8 @@ bool TreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(p
 QVariant TreeModel::data(const QModelIndex& index, int role) const {
   const TreeItem item = itemOf(index);
   if (item.isNull()) return {};
+  if (roleProvider_ && role != Qt::DisplayRole && role != Qt::EditRole)
+    if (QVariant value = roleProvider_(item, role); value.isValid()) return value;
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:

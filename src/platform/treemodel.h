@@ -23,6 +23,9 @@ class TreeModel : public QAbstractItemModel, private TreeViewObserver {
   TreeView* view() const { return view_; }
   // Turns an item's 1-based Image into a decoration (an icon); empty by default.
   void setImageProvider(std::function<QVariant(int image)> provider);
+  // Asked first for every role but the text (a decoration, a tooltip); an
+  // invalid answer leaves the role to the model. Unset by default.
+  void setRoleProvider(std::function<QVariant(const TreeItem& item, int role)> provider);
 
   QModelIndex indexOf(const TreeItem& item) const;
   TreeItem itemOf(const QModelIndex& index) const;
@@ -55,6 +58,7 @@ class TreeModel : public QAbstractItemModel, private TreeViewObserver {
 
   TreeView* view_;
   std::function<QVariant(int)> imageProvider_;
+  std::function<QVariant(const TreeItem&, int)> roleProvider_;
   bool resetting_ = false;
   bool moveAsReset_ = false;
 };

@@ -231,7 +231,7 @@ void MDI::updateEditMenu() {
     }
   }
   ui.mnuTools->menuAction()->setVisible(tools);
-  for (const CommandRow& row : kCommandRows) CommandAction(row.id)->setEnabled(CanRun(row.id));
+  EnableAllCommands(*this);
 }
 
 void MDI::runOnChild(Command id) {
@@ -269,6 +269,11 @@ bool MDI::CanRun(Command id) const {
   if (!Has(id)) return false;
   const ChildWindow* child = ActiveChild();
   return !child || !child->Has(id) || child->CanRun(id);
+}
+
+QString MDI::Detail(Command id) const {
+  const ChildWindow* child = ActiveChild();
+  return child && child->Has(id) ? child->Detail(id) : QString();
 }
 
 void MDI::Run(Command id) {

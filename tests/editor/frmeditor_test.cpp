@@ -132,6 +132,21 @@ TEST_F(EditorTest, NoKeystrokeIsStoredNowhere) {
   };
   const Step steps[] = {
       {"Insert on the tree", [&] { onTree(Qt::Key_Insert); }, true},
+      {"Enter on the tree", [&] { onTree(Qt::Key_Return); }, true},
+      {"duplicate", [&] { onTree(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); }, true},
+      {"paste beside",
+       [&] {
+         editor->CopyNode();
+         click(at({2}));
+         onTree(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+       },
+       true},
+      {"indent",
+       [&] {
+         click(at({2}));
+         onTree(Qt::Key_Right, Qt::AltModifier);
+       },
+       false},
       {"add from the popup", [&] { frmSubMenu::Instance().mnuNewLink->trigger(); }, true},
       {"paste",
        [&] {
@@ -275,16 +290,49 @@ TEST_F(EditorTest, TheMarkAndThePromptFollowRealChanges) {
   EXPECT_TRUE(editor->close());
 }
 
-TEST_F(EditorTest, LayoutSkipsWhatCannotApplyAndComesBack) {
+// At the design size the panel stands as designed; a larger window gives the
+// question field the width beyond it and a quarter of the height; a small one
+// cuts nothing off; a tiny one skips what cannot apply and comes back.
+TEST_F(EditorTest, LayoutGivesTheQuestionFieldTheRoomAndSkipsWhatCannotApply) {
   open();
   const frmEditorControls& ui = editor->Controls();
+  struct Case {
+    QSize window;
+    QRect tree, panel, holder;
+  };
+  const Case cases[] = {
+      {{730, 550}, {8, 8, 714, 422}, {4, 440, 658, 110}, {293, 7, 353, 83}},
+      {{900, 700}, {8, 8, 884, 535}, {4, 553, 828, 147}, {293, 7, 523, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window.width());
+    editor->resize(c.window);
+    editor->Form_Resize();
+    EXPECT_EQ(ui.Links->geometry(), c.tree);
+    EXPECT_EQ(ui.Frame1->geometry(), c.panel);
+    EXPECT_EQ(ui.Picture2->geometry(), c.holder);
+    EXPECT_EQ(ui.RichTextBox1->geometry(), QRect(QPoint(1, 1), c.holder.size() - QSize(2, 2)));
+  }
+  // Too small for the tree: its height is skipped, the panel still follows the bottom.
   editor->resize(40, 30);
   editor->Form_Resize();
-  EXPECT_EQ(ui.Frame1->y(), 30 - 110);
-  editor->resize(900, 700);
+  EXPECT_EQ(ui.Frame1->y(), editor->height() - 110);
+  EXPECT_EQ(ui.Links->height(), 535);
+  editor->resize(730, 550);
   editor->Form_Resize();
-  EXPECT_EQ(ui.Links->geometry(), QRect(8, 8, 900 - 16, 700 - 128));
-  EXPECT_EQ(ui.Frame1->geometry(), QRect(4, 700 - 110, 658, 110));
+  EXPECT_EQ(ui.Links->geometry(), cases[0].tree);
+  EXPECT_EQ(ui.Picture2->geometry(), cases[0].holder);
+  // At 420 x 320 every control shows whole.
+  editor->resize(420, 320);
+  editor->Form_Resize();
+  for (QWidget* w : {static_cast<QWidget*>(ui.Links), static_cast<QWidget*>(ui.Text1),
+                     static_cast<QWidget*>(ui.Text2), static_cast<QWidget*>(ui.RichTextBox1),
+                     static_cast<QWidget*>(ui.Label1)}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    const QRect shown(w->mapTo(editor.get(), QPoint(0, 0)), w->size());
+    EXPECT_TRUE(editor->rect().contains(shown)) << "cut off";
+    EXPECT_GE(w->width(), 40);
+  }
 }
 
 TEST_F(EditorTest, RightButtonOpensThePopupAndSelectsNothing) {

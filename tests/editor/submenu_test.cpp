@@ -30,10 +30,26 @@ QStringList childNames(const LinkPtr& node) {
 TEST_F(EditorTest, PopupHoldsTheItemsInOrderAndIsNeverShownAsAWindow) {
   QStringList captions;
   for (QAction* a : menu().mnuLink->actions()) captions << (a->isSeparator() ? u"-"_s : a->text());
-  EXPECT_EQ(captions,
-            (QStringList{u"Добавить узел"_s, u"-"_s, u"Копировать узел"_s, u"Вставить узел"_s,
-                         u"-"_s, u"Удалить узел"_s, u"-"_s, u"Отменить"_s, u"Повторить"_s, u"-"_s,
-                         u"Проверить базу"_s, u"Консультировать отсюда"_s, u"Схема дерева…"_s}));
+  EXPECT_EQ(captions, (QStringList{u"Добавить узел"_s,
+                                   u"Добавить узел рядом"_s,
+                                   u"-"_s,
+                                   u"Вырезать узел"_s,
+                                   u"Копировать узел"_s,
+                                   u"Вставить узел"_s,
+                                   u"Вставить узел рядом"_s,
+                                   u"Дублировать узел"_s,
+                                   u"-"_s,
+                                   u"Удалить узел"_s,
+                                   u"-"_s,
+                                   u"Понизить уровень"_s,
+                                   u"Повысить уровень"_s,
+                                   u"-"_s,
+                                   u"Отменить"_s,
+                                   u"Повторить"_s,
+                                   u"-"_s,
+                                   u"Проверить базу"_s,
+                                   u"Консультировать отсюда"_s,
+                                   u"Схема дерева…"_s}));
   EXPECT_EQ(menu().mnuLink->title(), u"Узлы"_s);
   EXPECT_FALSE(menu().isVisible());
   EXPECT_EQ(&menu(), &frmSubMenu::Instance());

@@ -88,8 +88,7 @@ TEST_F(EndToEndTest, BuildFromTheKeyboardSaveAndConsult) {
     fill(u"Start"_s, u"Fever?"_s);
     press(Qt::Key_Insert);
     fill(u"Yes"_s, u"It is flu."_s);
-    press(Qt::Key_Up);
-    press(Qt::Key_Insert);
+    press(Qt::Key_Return);
     fill(u"No"_s, u"It is a cold."_s);
     press(Qt::Key_Up);
     press(Qt::Key_Up);

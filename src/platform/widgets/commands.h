@@ -50,6 +50,14 @@ enum class Command : int {
   ConsultHere,
   Report,
   Diagram,
+  // The editor's outline commands
+  CutNode,
+  AddSibling,
+  PasteSibling,
+  DuplicateNode,
+  Indent,
+  Outdent,
+  History,
 };
 
 // Where a command's keys work: on the main window, on a child window with its
@@ -106,21 +114,34 @@ inline const CommandRow kCommandRows[] = {
   {Command::ConsultHere, u"Консультировать отсюда", {Qt::Key_F5}, KeyScope::Window},
   {Command::Report, u"Отчёт о консультации…", {QKeySequence::Print}, KeyScope::Window},
   {Command::Diagram, u"Схема дерева…", {Qt::CTRL | Qt::Key_D}, KeyScope::Window},
+  {Command::CutNode, u"Вырезать узел", {QKeySequence::Cut}, KeyScope::Focus},
+  {Command::AddSibling, u"Добавить узел рядом", {Qt::Key_Return, Qt::Key_Enter}, KeyScope::Focus},
+  {Command::PasteSibling, u"Вставить узел рядом", {Qt::CTRL | Qt::SHIFT | Qt::Key_V}, KeyScope::Focus},
+  {Command::DuplicateNode, u"Дублировать узел", {Qt::CTRL | Qt::SHIFT | Qt::Key_D}, KeyScope::Focus},
+  {Command::Indent, u"Понизить уровень", {Qt::ALT | Qt::Key_Right}, KeyScope::Focus},
+  {Command::Outdent, u"Повысить уровень", {Qt::ALT | Qt::Key_Left}, KeyScope::Focus},
+  {Command::History, u"История изменений", {Qt::CTRL | Qt::Key_H}, KeyScope::Window},
 };
 
 // The menus, top to bottom.
 inline const QList<Command> kFileMenu{
     Command::New, Command::Separator, Command::Open, Command::Save, Command::SaveAs,
     Command::Separator, Command::Exit};
-inline const QList<Command> kEditMenu{Command::Undo, Command::Redo};
+inline const QList<Command> kEditMenu{
+    Command::Undo, Command::Redo, Command::History, Command::Separator,
+    Command::CutNode, Command::CopyNode, Command::PasteNode, Command::PasteSibling,
+    Command::DuplicateNode, Command::DeleteNode, Command::Separator,
+    Command::AddNode, Command::AddSibling, Command::Indent, Command::Outdent};
 inline const QList<Command> kToolsMenu{
     Command::Check, Command::ConsultHere, Command::Separator, Command::Report, Command::Diagram};
 inline const QList<Command> kModeMenu{
     Command::UserMode, Command::AuthorMode, Command::Separator, Command::ChangePassword};
 inline const QList<Command> kPlayMenu{Command::Play, Command::PlaySession};  // the toolbar's drop-down
 inline const QList<Command> kNodePopup{
-    Command::AddNode, Command::Separator, Command::CopyNode, Command::PasteNode,
-    Command::Separator, Command::DeleteNode, Command::Separator, Command::Undo, Command::Redo,
+    Command::AddNode, Command::AddSibling, Command::Separator,
+    Command::CutNode, Command::CopyNode, Command::PasteNode, Command::PasteSibling,
+    Command::DuplicateNode, Command::Separator, Command::DeleteNode, Command::Separator,
+    Command::Indent, Command::Outdent, Command::Separator, Command::Undo, Command::Redo,
     Command::Separator, Command::Check, Command::ConsultHere, Command::Diagram};
 // clang-format on
 
@@ -140,7 +161,10 @@ void SetCommandHost(std::function<CommandTarget*()> host);
 CommandTarget* CommandHost();
 // Runs the command on the host when it CanRun it; else nothing.
 void RunCommand(Command id);
-// Enables each action of `ids` as the host CanRun it now.
+// Enables each action of `ids` as the host CanRun it now, and gives it the
+// host's Detail after its text.
 void EnableCommands(const QList<Command>& ids);
+// Every action as `target` can run it.
+void EnableAllCommands(const CommandTarget& target);
 
 }  // namespace brivel
