@@ -115,7 +115,7 @@ inline const CommandRow kCommandRows[] = {
   {Command::Report, u"Отчёт о консультации…", {QKeySequence::Print}, KeyScope::Window},
   {Command::Diagram, u"Схема дерева…", {Qt::CTRL | Qt::Key_D}, KeyScope::Window},
   {Command::CutNode, u"Вырезать узел", {QKeySequence::Cut}, KeyScope::Focus},
-  {Command::AddSibling, u"Добавить узел рядом", {Qt::Key_Return, Qt::Key_Enter}, KeyScope::Focus},
+  {Command::AddSibling, u"Добавить узел рядом", {Qt::Key_Enter, Qt::Key_Return}, KeyScope::Focus},
   {Command::PasteSibling, u"Вставить узел рядом", {Qt::CTRL | Qt::SHIFT | Qt::Key_V}, KeyScope::Focus},
   {Command::DuplicateNode, u"Дублировать узел", {Qt::CTRL | Qt::SHIFT | Qt::Key_D}, KeyScope::Focus},
   {Command::Indent, u"Понизить уровень", {Qt::ALT | Qt::Key_Right}, KeyScope::Focus},
