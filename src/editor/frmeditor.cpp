@@ -78,12 +78,15 @@ frmEditor::frmEditor(QWidget* parent)
   ui.setupUi(this, &Links);
   ui.CheckList->setModel(problems_);
   ui.HistoryList->setStack(undo_);
-  // Each row shows what its node is, and its question as the tooltip.
-  ui.Links->treeModel()->setRoleProvider([](const TreeItem& item, int role) -> QVariant {
+  // Each row shows what its node is, and its question as the tooltip; a node
+  // cut for the next paste is greyed.
+  ui.Links->treeModel()->setRoleProvider([this](const TreeItem& item, int role) -> QVariant {
     const LinkPtr node = item.TagAs<link>();
     if (!node) return {};
     if (role == Qt::DecorationRole) return NodeKindIcon(KindOf(*node));
     if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
+    if (role == Qt::ForegroundRole && cut_ && node == CopyLink)
+      return palette().brush(QPalette::Disabled, QPalette::Text);
     return {};
   });
   // Saved is where the undo stack was clean: undoing back to it is saved again.
@@ -251,6 +254,7 @@ void frmEditor::Veil(bool hidden) {
   if (hidden) {
     ui.FindBar->hide();
     ui.CheckPanel->hide();
+    ui.HistoryPanel->hide();
   }
   Form_Resize();
 }
@@ -412,28 +416,36 @@ void frmEditor::AddSibling() {
 }
 
 void frmEditor::CopyNode() {
-  if (const LinkPtr node = SelectedLink()) {
-    CopyLink = node;
-    cut_ = false;
-  }
+  if (const LinkPtr node = SelectedLink()) markCopy(node, false);
 }
 
 void frmEditor::CutNode() {
-  if (!selectedParent()) return;  // the root stays
-  CopyLink = SelectedLink();
-  cut_ = true;
+  if (selectedParent()) markCopy(SelectedLink(), true);  // the root stays
+}
+
+void frmEditor::markCopy(LinkPtr node, bool cut) {
+  const bool wasCut = cut_;
+  CopyLink = std::move(node);
+  cut_ = cut;
+  if (cut || wasCut) ui.Links->viewport()->update();  // the greyed row
+}
+
+LinkPtr frmEditor::takeCut(const link& place) {
+  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
+  // Deleted since the cut, or a place within its own subtree: nothing moves.
+  if (!root || !CopyLink->IsWithin(root.get()) || place.IsWithin(CopyLink.get())) return nullptr;
+  LinkPtr node = CopyLink;
+  markCopy(nullptr, false);  // a cut is pasted once
+  return node;
 }
 
 void frmEditor::PasteNode() {
   const LinkPtr target = SelectedLink();
   if (!CopyLink || !target) return;
   if (cut_) {
-    const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
-    // Deleted since the cut, or a place within its own subtree: nothing moves.
-    if (!root || !CopyLink->IsWithin(root.get()) || target->IsWithin(CopyLink.get())) return;
-    push(new MoveCommand(*this, std::exchange(CopyLink, nullptr), target,
-                         target->GetChildCount() + 1, u"перенос узла"_s));
-    cut_ = false;
+    const LinkPtr node = takeCut(*target);
+    if (!node) return;
+    push(new MoveCommand(*this, node, target, target->GetChildCount() + 1, u"перенос узла"_s));
     editName();
     return;
   }
@@ -452,14 +464,11 @@ void frmEditor::PasteSibling() {
   if (!CopyLink || !parent) return;
   std::int32_t position = parent->PositionOf(node.get()) + 1;
   if (cut_) {
-    const LinkPtr root = Know.Links.Item(1);
-    if (!CopyLink->IsWithin(root.get()) || node->IsWithin(CopyLink.get())) return;
+    const LinkPtr cut = takeCut(*node);  // beside itself or its own subtree: nowhere
+    if (!cut) return;
     // Counted once the node has left its place.
-    if (CopyLink->Parent.lock() == parent && parent->PositionOf(CopyLink.get()) < position)
-      --position;
-    push(new MoveCommand(*this, std::exchange(CopyLink, nullptr), parent, position,
-                         u"перенос узла"_s));
-    cut_ = false;
+    if (cut->Parent.lock() == parent && parent->PositionOf(cut.get()) < position) --position;
+    push(new MoveCommand(*this, cut, parent, position, u"перенос узла"_s));
   } else {
     push(new InsertCommand(*this, CopySubtree(*CopyLink, &Know), parent, position,
                            u"вставка узла"_s));

@@ -146,6 +146,11 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // The selected node's parent, or null (nothing or the root selected).
   LinkPtr selectedParent() const;
   void commandsChanged() const;
+  // CopyLink marked by a copy, or by a cut (its row greyed until the paste).
+  void markCopy(LinkPtr node, bool cut);
+  // The cut node, its mark taken, when it still stands in the tree and
+  // `place` lies outside its subtree; else null, the mark kept.
+  LinkPtr takeCut(const link& place);
   void StoreLinkProperties();
   // The question field's text with the line ends of the node's own question.
   QString questionText(const link& node) const;

@@ -99,6 +99,12 @@ TEST_F(OutlineTest, ACutNodeMovesWithItsSubtreeAtThePasteAsOneStep) {
   press(QKeySequence(QKeySequence::Cut)[0]);
   EXPECT_TRUE(editor->CutMarked());
   EXPECT_EQ(root()->GetChildCount(), 3) << "a cut node stays until the paste";
+  auto greyed = [&](const LinkPtr& node) {
+    const TreeModel* model = tree()->treeModel();
+    return model->data(model->indexOf(node->Node), Qt::ForegroundRole).isValid();
+  };
+  EXPECT_TRUE(greyed(a));
+  EXPECT_FALSE(greyed(c));
   click(a1);
   const int steps = editor->UndoStack().count();
   editor->PasteNode();  // into its own subtree: refused
@@ -109,6 +115,7 @@ TEST_F(OutlineTest, ACutNodeMovesWithItsSubtreeAtThePasteAsOneStep) {
   EXPECT_EQ(at({2, 1}), a) << "the same node";
   EXPECT_EQ(at({2, 1, 1}), a1);
   EXPECT_EQ(editor->SelectedLink(), a);
+  EXPECT_FALSE(greyed(a)) << "the cut is used up";
   EXPECT_EQ(editor->UndoStack().count(), steps + 1);
   EXPECT_EQ(undoText(), u"Отменить: перенос узла"_s);
   editor->PasteNode();  // the cut is used up
