@@ -47,9 +47,9 @@ FieldCommand::FieldCommand(EditTarget& target, LinkPtr node, EditField field, QS
       old_(fieldOf(*node_, field)),
       new_(std::move(value)),
       chain_(chain) {
-  setText(field == EditField::Name       ? u"имя узла"_s
-          : field == EditField::Question ? u"вопрос"_s
-                                         : u"пароль"_s);
+  setText(field == EditField::Name       ? u"изменение имени узла"_s
+          : field == EditField::Question ? u"изменение вопроса"_s
+                                         : u"изменение пароля"_s);
 }
 
 void FieldCommand::apply(const QString& value) {
@@ -84,10 +84,26 @@ void AddCommand::redo() {
   } else {
     target_.Base().Attach(parent_, position_, node_);
   }
-  target_.TreeChanged(node_, false);
+  target_.TreeChanged(node_, true);
 }
 
 void AddCommand::undo() {
+  target_.Base().Detach(node_);
+  target_.TreeChanged(parent_, false);
+}
+
+InsertCommand::InsertCommand(EditTarget& target, LinkPtr node, LinkPtr parent,
+                             std::int32_t position, const QString& text)
+    : target_(target), node_(std::move(node)), parent_(std::move(parent)), position_(position) {
+  setText(text);
+}
+
+void InsertCommand::redo() {
+  target_.Base().Attach(parent_, position_, node_);
+  target_.TreeChanged(node_, true);
+}
+
+void InsertCommand::undo() {
   target_.Base().Detach(node_);
   target_.TreeChanged(parent_, false);
 }
@@ -100,7 +116,7 @@ PasteCommand::PasteCommand(EditTarget& target, const LinkPtr& from, LinkPtr to)
 void PasteCommand::redo() {
   first_ = to_->GetChildCount() + 1;
   for (const LinkPtr& copy : copies_) target_.Base().Attach(to_, 0, copy);
-  target_.TreeChanged(copies_.empty() ? to_ : copies_.front(), false);
+  target_.TreeChanged(copies_.empty() ? to_ : copies_.front(), !copies_.empty());
 }
 
 void PasteCommand::undo() {
@@ -123,9 +139,10 @@ void DeleteCommand::undo() {
   target_.TreeChanged(node_, false);
 }
 
-MoveCommand::MoveCommand(EditTarget& target, LinkPtr node, LinkPtr to, std::int32_t position)
+MoveCommand::MoveCommand(EditTarget& target, LinkPtr node, LinkPtr to, std::int32_t position,
+                         const QString& text)
     : target_(target), node_(std::move(node)), to_(std::move(to)), toPosition_(position) {
-  setText(u"перемещение узла"_s);
+  setText(text.isEmpty() ? u"перемещение узла"_s : text);
 }
 
 void MoveCommand::redo() {

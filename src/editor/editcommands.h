@@ -50,7 +50,7 @@ class FieldCommand : public QUndoCommand {
   int chain_;
 };
 
-// "Добавить узел": a new last child of `parent`.
+// "Добавить узел": a new last child of `parent`, selected.
 class AddCommand : public QUndoCommand {
  public:
   AddCommand(EditTarget& target, LinkPtr parent, QString name);
@@ -66,8 +66,24 @@ class AddCommand : public QUndoCommand {
   std::int32_t position_ = 0;
 };
 
+// A detached node with its subtree (new, or a copy) at the 1-based `position`
+// among the children of `parent`, selected; undo detaches the same node.
+class InsertCommand : public QUndoCommand {
+ public:
+  InsertCommand(EditTarget& target, LinkPtr node, LinkPtr parent, std::int32_t position,
+                const QString& text);
+  void redo() override;
+  void undo() override;
+
+ private:
+  EditTarget& target_;
+  LinkPtr node_;
+  LinkPtr parent_;
+  std::int32_t position_;
+};
+
 // "Вставить узел": copies of the children of `from`, made once, here, as the
-// subtree stands now, appended under `to`.
+// subtree stands now, appended under `to`; the first copy selected.
 class PasteCommand : public QUndoCommand {
  public:
   PasteCommand(EditTarget& target, const LinkPtr& from, LinkPtr to);
@@ -97,10 +113,12 @@ class DeleteCommand : public QUndoCommand {
 };
 
 // A subtree to a new place: `position` among the children of `to`, counted
-// once the node has left its old place.
+// once the node has left its old place. `text` names the step in the undo
+// history; empty, a move.
 class MoveCommand : public QUndoCommand {
  public:
-  MoveCommand(EditTarget& target, LinkPtr node, LinkPtr to, std::int32_t position);
+  MoveCommand(EditTarget& target, LinkPtr node, LinkPtr to, std::int32_t position,
+              const QString& text = QString());
   void redo() override;
   void undo() override;
 

@@ -5,10 +5,12 @@
 #include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
 #include "editor/namehint.h"
+#include "editor/nodeicons.h"
 #include "editor/problemlist.h"
 #include "editor/rowmarks.h"
 #include "model/livecheck.h"
 #include "model/storablefix.h"
+#include "model/treecopy.h"
 #include "model/treefind.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
@@ -28,9 +30,13 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QUndoView>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -39,13 +45,18 @@ namespace brivel {
 namespace {
 
 constexpr int kFindBarWidth = 320;
+// The window's design size and the property panel's width and height at it.
+constexpr QSize kDesign(730, 550);
+constexpr QSize kPanel(658, 110);
 
 // What the editor answers; Run says how.
 const QList<Command> kEditorCommands{
-    Command::Undo,        Command::Redo,       Command::AddNode,      Command::CopyNode,
-    Command::PasteNode,   Command::DeleteNode, Command::MoveUp,       Command::MoveDown,
-    Command::Find,        Command::FindNext,   Command::FindPrevious, Command::Check,
-    Command::ConsultHere, Command::Diagram};
+    Command::Undo,         Command::Redo,          Command::AddNode,      Command::CopyNode,
+    Command::PasteNode,    Command::DeleteNode,    Command::MoveUp,       Command::MoveDown,
+    Command::Find,         Command::FindNext,      Command::FindPrevious, Command::Check,
+    Command::ConsultHere,  Command::Diagram,       Command::CutNode,      Command::AddSibling,
+    Command::PasteSibling, Command::DuplicateNode, Command::Indent,       Command::Outdent,
+    Command::History};
 
 // The line end a text uses: CR LF as the files write it, unless it has others.
 QString lineEndOf(const QString& text) {
@@ -70,6 +81,26 @@ frmEditor::frmEditor(QWidget* parent)
     if (ui.CheckPanel->isVisibleTo(this)) refreshProblems();
   });
   ui.CheckList->setModel(problems_);
+  ui.HistoryList->setStack(undo_);
+  // Each row shows what its node is, and its question as the tooltip; a node
+  // cut for the next paste is greyed.
+  ui.Links->treeModel()->setRoleProvider([this](const TreeItem& item, int role) -> QVariant {
+    const LinkPtr node = item.TagAs<link>();
+    if (!node) return {};
+    if (role == Qt::DecorationRole) return NodeKindIcon(KindOf(*node));
+    if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
+    if (role == Qt::ForegroundRole && cut_ && node == CopyLink)
+      return palette().brush(QPalette::Disabled, QPalette::Text);
+    return {};
+  });
+  // Saved is where the undo stack was clean: undoing back to it is saved again.
+  Doc.SetModifiedSource({[this] { return !undo_->isClean(); },
+                         [this](bool modified) {
+                           if (modified)
+                             undo_->resetClean();
+                           else
+                             undo_->setClean();
+                         }});
   Know.ItemByItem = true;  // every label follows its node's name here
   connect(&Doc, &Document::LoadEnded, this, [this] {
     endLoad();
@@ -129,10 +160,7 @@ frmEditor::frmEditor(QWidget* parent)
 
   auto showRow = [this](const QModelIndex& at) { ShowProblem(at.row()); };
   connect(ui.CheckList, &QListView::clicked, this, showRow);
-  connect(ui.CheckList, &QListView::activated, this, showRow);
-  key(
-      ui.CheckList, Qt::Key_Return, [this] { ShowProblem(ui.CheckList->currentIndex().row()); },
-      Qt::WidgetShortcut);
+  connect(ui.CheckList, &QListView::activated, this, showRow);  // Enter as well
   key(
       ui.CheckPanel, Qt::Key_Escape,
       [this] {
@@ -146,13 +174,21 @@ frmEditor::frmEditor(QWidget* parent)
     Form_Resize();
   });
 
+  // What the menus offer follows the stack.
+  connect(undo_, &QUndoStack::indexChanged, this, &frmEditor::commandsChanged);
+  connect(ui.HistoryClose, &QToolButton::clicked, this, &frmEditor::ShowHistory);
+  key(
+      ui.HistoryPanel, Qt::Key_Escape, [this] { ShowHistory(); }, Qt::WidgetWithChildrenShortcut);
+
   // Form_Load
   Class = u"Editor"_s;
+  showSelection();
   ui.Timer1->start();
 }
 
 frmEditor::~frmEditor() {
-  disconnect(focusWatch_);                  // focus moves while the widgets go
+  disconnect(focusWatch_);  // focus moves while the widgets go
+  undo_->disconnect(this);
   ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
   // The commands hold nodes of this window's tree; they go before it.
   undo_->clear();
@@ -174,6 +210,7 @@ void frmEditor::CreateNewBZ() {
   Links.Nodes.Clear();
   Know.CreateRootLink();
   undo_->clear();
+  showSelection();
 }
 
 bool frmEditor::Load(const QString& path) {
@@ -193,6 +230,12 @@ QString frmEditor::LoadCancelledText(std::int64_t records) {
 
 void frmEditor::endLoad() {
   setEnabled(true);
+  showSelection();
+  // The base opens with its first level in view.
+  if (!Know.Links.isEmpty()) {
+    if (const LinkPtr root = Know.Links.Item(1); !root->Node.isNull())
+      ui.Links->expand(ui.Links->treeModel()->indexOf(root->Node));
+  }
   const FileResult& result = Doc.LoadResult();
   if (Doc.LoadCancelled())
     MsgBox(LoadCancelledText(Doc.LoadedRecords()), MsgButtons::OK);
@@ -215,7 +258,39 @@ void frmEditor::ShowRootPassword() {
   if (const LinkPtr r = Know.GetRootLink()) r->Password = password;
 }
 
+void frmEditor::Veil(bool hidden) {
+  veiled_ = hidden;
+  for (QWidget* w : {static_cast<QWidget*>(ui.Links), static_cast<QWidget*>(ui.Frame1)})
+    w->setVisible(!hidden);
+  if (hidden) {
+    ui.FindBar->hide();
+    ui.CheckPanel->hide();
+    ui.HistoryPanel->hide();
+  }
+  Form_Resize();
+}
+
 // The panel
+
+void frmEditor::showSelection() {
+  const bool selected = SelectedLink() != nullptr;
+  if (!selected) {
+    // Disabling the focused field would hand the focus on, to the password.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == ui.Text1 || focus == ui.RichTextBox1) ui.Links->setFocus(Qt::OtherFocusReason);
+    ui.Text1->clear();
+    ui.RichTextBox1->SetText(QString());
+    nameEdited_ = questionEdited_ = false;
+  }
+  ui.Text1->setEnabled(selected);
+  ui.RichTextBox1->setEnabled(selected);
+}
+
+void frmEditor::editName() {
+  if (!SelectedLink()) return;
+  ui.Text1->setFocus(Qt::OtherFocusReason);
+  ui.Text1->selectAll();
+}
 
 void frmEditor::LoadLinkProperties() {
   const LinkPtr node = SelectedLink();
@@ -252,6 +327,8 @@ void frmEditor::Links_NodeClick(const TreeItem& Node) {
   SelNode = Node;
   newChain();
   LoadLinkProperties();
+  showSelection();
+  commandsChanged();
 }
 
 void frmEditor::Links_MouseDown(int Button, int, int, int) {
@@ -304,44 +381,147 @@ void frmEditor::TreeChanged(const LinkPtr& reveal, bool select) {
   newChain();
   TreeWidget* tree = ui.Links;
   tree->selectionModel()->clearSelection();  // SelNode is nothing after a change
-  if (!reveal || reveal->Node.isNull()) return;
+  if (!reveal || reveal->Node.isNull()) return showSelection();
   const QModelIndex at = tree->treeModel()->indexOf(reveal->Node);
   if (select) {
     tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     Links_NodeClick(reveal->Node);
   } else {
     tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    showSelection();
   }
   tree->scrollTo(at);  // opens its parents
+  commandsChanged();
 }
 
+void frmEditor::commandsChanged() const { EnableCommands(kEditorCommands); }
+
 // Node commands
+
+QString frmEditor::newNodeName() const {
+  // GetAllChildCount of the root, read off the view: it holds one item per node.
+  const std::int64_t count = Links.Nodes.Count() > 0 || Know.Links.isEmpty()
+                                 ? Links.Nodes.Count()
+                                 : Know.Links.Item(1)->GetAllChildCount();
+  return u"Узел "_s + u' ' + QString::number(count);
+}
+
+LinkPtr frmEditor::selectedParent() const {
+  const LinkPtr node = SelectedLink();
+  return node ? node->Parent.lock() : nullptr;
+}
 
 void frmEditor::AddNode() {
   const LinkPtr root = Know.GetRootLink();
   if (!root) return;
   const LinkPtr selected = SelectedLink();
   if (!SelNode.isNull() && !selected) return;
-  // GetAllChildCount of the root, read off the view: it holds one item per node.
-  const std::int64_t count =
-      Links.Nodes.Count() > 0 ? Links.Nodes.Count() : root->GetAllChildCount();
-  const QString name = u"Узел "_s + u' ' + QString::number(count);
-  push(new AddCommand(*this, selected ? selected : root, name));
+  push(new AddCommand(*this, selected ? selected : root, newNodeName()));
+  editName();
+}
+
+void frmEditor::AddSibling() {
+  const LinkPtr node = SelectedLink();
+  const LinkPtr parent = selectedParent();
+  if (!parent) return AddNode();
+  push(new InsertCommand(*this, Know.CreateLink(newNodeName()), parent,
+                         parent->PositionOf(node.get()) + 1, u"добавление узла"_s));
+  editName();
 }
 
 void frmEditor::CopyNode() {
-  if (const LinkPtr node = SelectedLink()) CopyLink = node;
+  if (const LinkPtr node = SelectedLink()) markCopy(node, false);
+}
+
+void frmEditor::CutNode() {
+  if (selectedParent()) markCopy(SelectedLink(), true);  // the root stays
+}
+
+void frmEditor::markCopy(LinkPtr node, bool cut) {
+  const bool wasCut = cut_;
+  CopyLink = std::move(node);
+  cut_ = cut;
+  if (cut || wasCut) ui.Links->viewport()->update();  // the greyed row
+}
+
+LinkPtr frmEditor::takeCut(const link& place) {
+  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
+  // Deleted since the cut, or a place within its own subtree: nothing moves.
+  if (!root || !CopyLink->IsWithin(root.get()) || place.IsWithin(CopyLink.get())) return nullptr;
+  LinkPtr node = CopyLink;
+  markCopy(nullptr, false);  // a cut is pasted once
+  return node;
 }
 
 void frmEditor::PasteNode() {
   const LinkPtr target = SelectedLink();
   if (!CopyLink || !target) return;
+  if (cut_) {
+    const LinkPtr node = takeCut(*target);
+    if (!node) return;
+    push(new MoveCommand(*this, node, target, target->GetChildCount() + 1, u"перенос узла"_s));
+    editName();
+    return;
+  }
   auto* paste = new PasteCommand(*this, CopyLink, target);
   if (paste->Empty()) {
     delete paste;  // a leaf copied: nothing to add
     return;
   }
   push(paste);
+  editName();
+}
+
+void frmEditor::PasteSibling() {
+  const LinkPtr node = SelectedLink();
+  const LinkPtr parent = selectedParent();
+  if (!CopyLink || !parent) return;
+  std::int32_t position = parent->PositionOf(node.get()) + 1;
+  if (cut_) {
+    const LinkPtr cut = takeCut(*node);  // beside itself or its own subtree: nowhere
+    if (!cut) return;
+    // Counted once the node has left its place.
+    if (cut->Parent.lock() == parent && parent->PositionOf(cut.get()) < position) --position;
+    push(new MoveCommand(*this, cut, parent, position, u"перенос узла"_s));
+  } else {
+    push(new InsertCommand(*this, CopySubtree(*CopyLink, &Know), parent, position,
+                           u"вставка узла"_s));
+  }
+  editName();
+}
+
+void frmEditor::DuplicateNode() {
+  const LinkPtr node = SelectedLink();
+  const LinkPtr parent = selectedParent();
+  if (!parent) return;
+  push(new InsertCommand(*this, CopySubtree(*node, &Know), parent,
+                         parent->PositionOf(node.get()) + 1, u"дублирование узла"_s));
+  editName();
+}
+
+void frmEditor::IndentNode() {
+  const LinkPtr node = SelectedLink();
+  const LinkPtr parent = selectedParent();
+  const std::int32_t position = parent ? parent->PositionOf(node.get()) : 0;
+  if (position < 2) return;  // no previous sibling
+  const LinkPtr under = parent->Childs.Item(position - 1);
+  push(new MoveCommand(*this, node, under, under->GetChildCount() + 1, u"понижение уровня"_s));
+}
+
+void frmEditor::OutdentNode() {
+  const LinkPtr node = SelectedLink();
+  const LinkPtr parent = selectedParent();
+  const LinkPtr grand = parent ? parent->Parent.lock() : nullptr;
+  if (!grand) return;  // already at the first level
+  push(new MoveCommand(*this, node, grand, grand->PositionOf(parent.get()) + 1,
+                       u"повышение уровня"_s));
+}
+
+void frmEditor::ShowHistory() {
+  const bool show = !ui.HistoryPanel->isVisibleTo(this);
+  ui.HistoryPanel->setVisible(show);
+  Form_Resize();
+  (show ? static_cast<QWidget*>(ui.HistoryList) : ui.Links)->setFocus(Qt::OtherFocusReason);
 }
 
 void frmEditor::DeleteNode() {
@@ -524,9 +704,34 @@ void frmEditor::ConsultFromHere() {
 bool frmEditor::Has(Command id) const { return kEditorCommands.contains(id); }
 
 bool frmEditor::CanRun(Command id) const {
-  if (id == Command::Undo) return undo_->canUndo();
-  if (id == Command::Redo) return undo_->canRedo();
-  return Has(id);
+  if (veiled_) return false;
+  switch (id) {
+    case Command::Undo:
+      return undo_->canUndo();
+    case Command::Redo:
+      return undo_->canRedo();
+    case Command::CutNode:
+    case Command::DuplicateNode:
+      return bool(selectedParent());
+    case Command::PasteSibling:
+      return CopyLink && selectedParent();
+    case Command::Indent:
+      // The item's row, not a walk of the siblings: a click stays cheap.
+      return selectedParent() && SelNode.Row() > 0;
+    case Command::Outdent: {
+      const LinkPtr parent = selectedParent();
+      return parent && !parent->Parent.expired();
+    }
+    default:
+      return Has(id);
+  }
+}
+
+QString frmEditor::Detail(Command id) const {
+  if (veiled_) return {};
+  if (id == Command::Undo) return undo_->undoText();
+  if (id == Command::Redo) return undo_->redoText();
+  return {};
 }
 
 void frmEditor::Run(Command id) {
@@ -561,6 +766,20 @@ void frmEditor::Run(Command id) {
       return ConsultFromHere();
     case Command::Diagram:
       return ShowDiagram();
+    case Command::CutNode:
+      return CutNode();
+    case Command::AddSibling:
+      return AddSibling();
+    case Command::PasteSibling:
+      return PasteSibling();
+    case Command::DuplicateNode:
+      return DuplicateNode();
+    case Command::Indent:
+      return IndentNode();
+    case Command::Outdent:
+      return OutdentNode();
+    case Command::History:
+      return ShowHistory();
     default:
       return;
   }
@@ -569,6 +788,7 @@ void frmEditor::Run(Command id) {
 // The window
 
 void frmEditor::Timer1_Timer() {
+  if (veiled_) return;
   if (Know.GetDBCOmment().isEmpty()) return;
   QString caption = u"База знаний - "_s + Know.GetDBName();
   if (Doc.Modified()) caption += u" *"_s;
@@ -578,10 +798,17 @@ void frmEditor::Timer1_Timer() {
 void frmEditor::Form_Resize() {
   const int innerWidth = width();
   const int innerHeight = height();
+  fitPanel(innerWidth, innerHeight);
   // Each step on its own; one that cannot apply is skipped.
   ui.Frame1->move(ui.Frame1->x(), innerHeight - ui.Frame1->height());
   if (const int w = innerWidth - 2 * Links.Left; w >= 0) Links.Width = w;
   int treeHeight = innerHeight - Links.Top - 10 - ui.Frame1->height();
+  if (ui.HistoryPanel->isVisibleTo(this) && Links.Width > 0) {
+    const int historyWidth = std::clamp(Links.Width / 3, std::min(120, Links.Width / 2), 240);
+    Links.Width -= historyWidth + 4;
+    ui.HistoryPanel->setGeometry(Links.Left + Links.Width + 4, Links.Top, historyWidth,
+                                 std::max(0, treeHeight));
+  }
   if (ui.CheckPanel->isVisibleTo(this)) {
     // The list takes a third of the place, but not all of a small window's.
     const int listHeight = std::clamp(treeHeight / 3, std::min(80, treeHeight / 2), 220);
@@ -594,6 +821,24 @@ void frmEditor::Form_Resize() {
   const int barWidth = std::min(kFindBarWidth, std::max(0, Links.Width - 4));
   ui.FindBar->setGeometry(Links.Left + Links.Width - barWidth - 2, Links.Top + 2, barWidth,
                           ui.FindBar->height());
+}
+
+void frmEditor::fitPanel(int innerWidth, int innerHeight) {
+  // At the design size the panel stands as designed. A larger window gives the
+  // question field all the width beyond it and a quarter of the height; a
+  // narrower one narrows the field so that nothing is cut off.
+  const int extraWidth = innerWidth - kDesign.width();
+  const int extraHeight = std::clamp((innerHeight - kDesign.height()) / 4, 0, 200);
+  const int left = ui.Frame1->x();
+  const int width = std::min(innerWidth - 2 * left, kPanel.width() + std::max(0, extraWidth));
+  const int height = kPanel.height() + extraHeight;
+  // The field keeps its design margins in the panel: 293 to its left, 12 to its right.
+  const QRect design(293, 7, 353, 83);
+  const int fieldWidth =
+      std::max(40, width - design.left() - (kPanel.width() - design.right() - 1));
+  ui.Frame1->resize(std::max(width, design.left() + fieldWidth), height);
+  ui.Picture2->resize(fieldWidth, design.height() + extraHeight);
+  ui.RichTextBox1->resize(fieldWidth - 2, design.height() + extraHeight - 2);
 }
 
 void frmEditor::Form_Unload(bool& Cancel) {

@@ -46,6 +46,10 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // The root's password into Text2; where that changes the field, the root
   // gets the same value back, as the field's change handling stores it.
   void ShowRootPassword();
+  // Hides the tree and the panel while an editing password is asked: the base
+  // shows only once the author may edit it. Hidden, the window runs no command.
+  void Veil(bool hidden);
+  bool Veiled() const { return veiled_; }
 
   // The node commands of the popup and the keyboard, on this window.
   void AddNode();
@@ -54,6 +58,26 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void DeleteNode();
   // The selected node `step` places up (-1) or down (+1) among its siblings.
   void MoveNode(int step);
+  // Marks the selected node to be moved by the next paste, which moves it
+  // with its subtree as one step (a copy marked later takes its place).
+  void CutNode();
+  // A new node after the selected one, ready to be named; below the root or
+  // with nothing selected, a child as AddNode adds.
+  void AddSibling();
+  // The copied node itself, with its subtree, after the selected node; a cut
+  // one moves there.
+  void PasteSibling();
+  // A copy of the selected node with its subtree, after it.
+  void DuplicateNode();
+  // The selected node under its previous sibling, last (Indent), or after
+  // its parent (Outdent).
+  void IndentNode();
+  void OutdentNode();
+  // Shows or hides the undo history beside the tree: a click on a step goes
+  // back (or forward) to it.
+  void ShowHistory();
+  // Whether CopyLink was marked by a cut.
+  bool CutMarked() const { return cut_; }
   void Undo();
   void Redo();
   QUndoStack& UndoStack() const { return *undo_; }
@@ -92,6 +116,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   bool Has(Command id) const override;
   bool CanRun(Command id) const override;
   void Run(Command id) override;
+  // The step Undo and Redo would take.
+  QString Detail(Command id) const override;
 
   // Event handlers; public so that tests drive them.
   void Links_NodeClick(const TreeItem& Node);
@@ -119,7 +145,22 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
 
  private:
   void endLoad();
+  // The property panel and its question field sized to the window.
+  void fitPanel(int innerWidth, int innerHeight);
   void LoadLinkProperties();
+  // The name and question fields take typing only while a node is selected.
+  void showSelection();
+  // The name field with the focus and its text selected: typing names the node.
+  void editName();
+  QString newNodeName() const;
+  // The selected node's parent, or null (nothing or the root selected).
+  LinkPtr selectedParent() const;
+  void commandsChanged() const;
+  // CopyLink marked by a copy, or by a cut (its row greyed until the paste).
+  void markCopy(LinkPtr node, bool cut);
+  // The cut node, its mark taken, when it still stands in the tree and
+  // `place` lies outside its subtree; else null, the mark kept.
+  LinkPtr takeCut(const link& place);
   void StoreLinkProperties();
   // The question field's text with the line ends of the node's own question.
   QString questionText(const link& node) const;
@@ -147,6 +188,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // What the author changed in the fields since the node's values were loaded.
   bool nameEdited_ = false;
   bool questionEdited_ = false;
+  bool veiled_ = false;
+  bool cut_ = false;
   std::weak_ptr<link> findFrom_;  // where a search as one types starts
   QMetaObject::Connection focusWatch_;
 };

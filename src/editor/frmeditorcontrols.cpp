@@ -1,6 +1,7 @@
 #include "editor/frmeditorcontrols.h"
 
 #include "platform/treeview.h"
+#include "platform/widgets/imagelist.h"
 #include "platform/widgets/richtextbox.h"
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treewidget.h"
@@ -13,6 +14,7 @@
 #include <QListView>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoView>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -177,6 +179,28 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   CheckList->setToolTip(u"Щелчок или Enter показывает узел в дереве"_s);
   column->addWidget(CheckList, 1);
   CheckPanel->hide();
+
+  HistoryPanel = make<QFrame>(u"HistoryPanel"_s, frmEditor);
+  HistoryPanel->setFrameShape(QFrame::StyledPanel);
+  HistoryPanel->setAccessibleName(u"История изменений"_s);
+  auto* history = new QVBoxLayout(HistoryPanel);
+  history->setContentsMargins(4, 2, 4, 4);
+  history->setSpacing(2);
+  auto* top = new QHBoxLayout;
+  auto* title = make<QLabel>(u"HistoryTitle"_s, HistoryPanel, u"История изменений"_s);
+  HistoryClose = make<QToolButton>(u"HistoryClose"_s, HistoryPanel);
+  HistoryClose->setText(u"×"_s);
+  HistoryClose->setToolTip(u"Закрыть историю (Esc)"_s);
+  HistoryClose->setAutoRaise(true);
+  top->addWidget(title, 1);
+  top->addWidget(HistoryClose);
+  history->addLayout(top);
+  HistoryList = make<QUndoView>(u"HistoryList"_s, HistoryPanel);
+  HistoryList->setEmptyLabel(u"Исходное состояние"_s);
+  HistoryList->setCleanIcon(ImageListIcon(3));  // the saved state
+  HistoryList->setToolTip(u"Щелчок по шагу возвращает базу к нему"_s);
+  history->addWidget(HistoryList, 1);
+  HistoryPanel->hide();
 }
 
 }  // namespace brivel

@@ -9,6 +9,7 @@ class QLineEdit;
 class QListView;
 class QTimer;
 class QToolButton;
+class QUndoView;
 class QWidget;
 
 namespace brivel {
@@ -44,6 +45,10 @@ struct frmEditorControls {
   QLabel* CheckTitle = nullptr;
   QListView* CheckList = nullptr;  // a row a problem
   QToolButton* CheckClose = nullptr;
+
+  QFrame* HistoryPanel = nullptr;    // beside the tree, hidden until asked for
+  QUndoView* HistoryList = nullptr;  // a row a step; the first is the state before them
+  QToolButton* HistoryClose = nullptr;
 
   // Creates every control on `frmEditor`, the tree over the surface `Links`,
   // and sets the form's own design properties. The timer is set up, not started.

@@ -33,4 +33,17 @@ std::vector<LinkPtr> CopyChildren(const link& from, Emmulator* know) {
   return tops;
 }
 
+LinkPtr CopySubtree(const link& node, Emmulator* know) {
+  auto top = std::make_shared<link>();
+  top->Name = node.Name;
+  top->Question = node.Question;
+  top->Emmulator = know;
+  top->KeyNumber = mdlMain::NextKey();
+  for (const LinkPtr& child : CopyChildren(node, know)) {
+    child->Parent = top;
+    top->Childs.Add(child);
+  }
+  return top;
+}
+
 }  // namespace brivel

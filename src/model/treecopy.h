@@ -12,5 +12,7 @@ namespace brivel {
 // CreateSubLink would give them, `know` as their container. Detached: nothing
 // is added anywhere.
 std::vector<LinkPtr> CopyChildren(const link& from, Emmulator* know);
+// A copy of `node` itself with its whole subtree, in the same way.
+LinkPtr CopySubtree(const link& node, Emmulator* know);
 
 }  // namespace brivel

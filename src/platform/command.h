@@ -2,6 +2,8 @@
 // What answers the program's commands: the main window and each child window.
 // The commands themselves, with their texts and keys, are in platform/widgets/commands.h.
 
+#include <QString>
+
 namespace brivel {
 
 enum class Command : int;
@@ -14,6 +16,9 @@ class CommandTarget {
   // Whether it can run the command now (its menu items and keys are enabled).
   virtual bool CanRun(Command id) const { return Has(id); }
   virtual void Run(Command) {}
+  // What the command would act on now, shown after its text ("Отменить: вставка
+  // узла"); empty when there is nothing to add.
+  virtual QString Detail(Command) const { return {}; }
 };
 
 }  // namespace brivel

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace brivel {
 
 TreeModel::TreeModel(TreeView* view, QObject* parent) : QAbstractItemModel(parent), view_(view) {
@@ -34,7 +36,16 @@ QVariant TreeModel::marked(const TreeItem& item, int role, QVariant plain) const
   const Mark mark = markOf_(item);
   if (mark.reason.isEmpty()) return plain;
   if (role == Qt::DecorationRole) return markedImage_ ? markedImage_(plain, mark.level) : plain;
-  return plain.isNull() ? QVariant(mark.reason) : QVariant(plain.toString() + u'\n' + mark.reason);
+  if (plain.isNull()) return mark.reason;
+  // A rich-text tooltip (it starts with a tag) takes the reasons as lines of its own.
+  const QString tip = plain.toString();
+  if (tip.startsWith(u'<'))
+    return QVariant(tip + u"<br>"_s + mark.reason.toHtmlEscaped().replace(u'\n', u"<br>"_s));
+  return QVariant(tip + u'\n' + mark.reason);
+}
+
+void TreeModel::setRoleProvider(std::function<QVariant(const TreeItem&, int)> provider) {
+  roleProvider_ = std::move(provider);
 }
 
 TreeItem TreeModel::itemOf(const QModelIndex& index) const {
@@ -73,16 +84,17 @@ bool TreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(p
 QVariant TreeModel::data(const QModelIndex& index, int role) const {
   const TreeItem item = itemOf(index);
   if (item.isNull()) return {};
+  if (role == Qt::DisplayRole || role == Qt::EditRole) return item.Text();
+  // The provider's answer first; a mark is shown on top of it.
+  QVariant plain = roleProvider_ ? roleProvider_(item, role) : QVariant();
   switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-      return item.Text();
     case Qt::DecorationRole:
-      return marked(item, role, imageProvider_ ? imageProvider_(item.Image()) : QVariant());
+      if (!plain.isValid() && imageProvider_) plain = imageProvider_(item.Image());
+      return marked(item, role, plain);
     case Qt::ToolTipRole:
-      return marked(item, role, QVariant());
+      return marked(item, role, plain);
     default:
-      return {};
+      return plain;
   }
 }
 

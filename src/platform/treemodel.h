@@ -35,6 +35,9 @@ class TreeModel : public QAbstractItemModel, private TreeViewObserver {
   // The mark of `item` may have changed. (When every mark may have, the view
   // that shows the model repaints.)
   void marksChanged(const TreeItem& item);
+  // Asked first for every role but the text (a decoration, a tooltip); an
+  // invalid answer leaves the role to the model. Unset by default.
+  void setRoleProvider(std::function<QVariant(const TreeItem& item, int role)> provider);
 
   QModelIndex indexOf(const TreeItem& item) const;
   TreeItem itemOf(const QModelIndex& index) const;
@@ -71,6 +74,7 @@ class TreeModel : public QAbstractItemModel, private TreeViewObserver {
   std::function<QVariant(int)> imageProvider_;
   std::function<Mark(const TreeItem&)> markOf_;
   std::function<QVariant(const QVariant&, int)> markedImage_;
+  std::function<QVariant(const TreeItem&, int)> roleProvider_;
   bool resetting_ = false;
   bool moveAsReset_ = false;
 };

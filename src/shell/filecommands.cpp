@@ -37,10 +37,13 @@ void endOpen(const QPointer<frmEditor>& editor, const QString& path) {
   if (QFileInfo(path).isFile()) AddRecentFile(path);
   const LinkPtr root = editor->Know.GetRootLink();
   const QString password = root ? root->Password : QString();
-  if (password.isEmpty()) return;
+  if (password.isEmpty()) return editor->Veil(false);
+  // The base stays hidden behind the prompt until the right password is given.
+  editor->Veil(true);
   const QString entry = InputBox(u"Введите пароль для редактирования базы знаний"_s, u"Доступ"_s,
                                  QString(), /*masked=*/true);
-  if (!editor || entry == password) return;
+  if (!editor) return;
+  if (entry == password) return editor->Veil(false);
   MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
   if (!editor) return;
   // FileName is set and nothing changed since: the window closes without asking.
@@ -80,11 +83,16 @@ void MDI::mnuOpenDB_Click() {
 
 void MDI::openInEditor(frmEditor* opened, const QString& path) {
   QPointer<frmEditor> editor = opened;
+  // Hidden until its editing password is known: the first records come in at once.
+  editor->Veil(true);
   if (editor->Load(path)) {
     endOpen(editor, path);
     return;
   }
-  // A large base: the window shows it coming in, and the opening ends with the load.
+  // A large base: the window shows it coming in, unless it asks for a password
+  // (its root, the first record, has been read), and the opening ends with the load.
+  if (const LinkPtr root = editor->Know.GetRootLink(); root && root->Password.isEmpty())
+    editor->Veil(false);
   editor->FileName = path;
   connect(
       editor, &frmEditor::Loaded, this, [editor, path] { endOpen(editor, path); },

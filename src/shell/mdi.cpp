@@ -270,7 +270,7 @@ void MDI::updateEditMenu() {
     }
   }
   ui.mnuTools->menuAction()->setVisible(tools);
-  for (const CommandRow& row : kCommandRows) CommandAction(row.id)->setEnabled(CanRun(row.id));
+  EnableAllCommands(*this);
 }
 
 void MDI::runOnChild(Command id) {
@@ -321,6 +321,11 @@ bool MDI::CanRun(Command id) const {
   return !child || !child->Has(id) || child->CanRun(id);
 }
 
+QString MDI::Detail(Command id) const {
+  const ChildWindow* child = ActiveChild();
+  return child && child->Has(id) ? child->Detail(id) : QString();
+}
+
 void MDI::Run(Command id) {
   QString FileName;
   switch (id) {
@@ -369,18 +374,22 @@ void MDI::mnuUser_Click() {
 }
 
 bool MDI::acceptsAccessPassword(const QString& entry) {
-  switch (CheckAccessPassword(entry)) {
+  AccessCheck check = CheckAccessPassword(entry);
+  if (check == AccessCheck::Reset) {
+    MsgBox(
+        u"Сохранённый пароль доступа был повреждён и сброшен. "
+        u"Снова действует пароль доступа по умолчанию."_s,
+        MsgButtons::OK, AppTitle(), MsgIcon::Warning);
+    // The entry is checked against the default now in force: it may be the default.
+    check = CheckAccessPassword(entry);
+  }
+  switch (check) {
     case AccessCheck::Right:
       return true;
     case AccessCheck::Wrong:
       MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
       break;
     case AccessCheck::Reset:
-      MsgBox(
-          u"Сохранённый пароль доступа был повреждён и сброшен. "
-          u"Снова действует пароль доступа по умолчанию."_s,
-          MsgButtons::OK, AppTitle(), MsgIcon::Warning);
-      break;
     case AccessCheck::Unreadable:
       MsgBox(
           u"Настройку пароля доступа не удалось прочитать или исправить. "

@@ -79,6 +79,7 @@ class MDI : public QMainWindow, public CommandTarget {
   bool Has(Command id) const override;
   bool CanRun(Command id) const override;
   void Run(Command id) override;
+  QString Detail(Command id) const override;
 
   const MDIControls& Controls() const { return ui; }
 

@@ -9,6 +9,7 @@
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treewidget.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -100,18 +103,99 @@ TEST_F(EditorTest, PanelLoadsTheClickedNodeAndTheNameFollowsEveryKeystroke) {
   QTest::keyClicks(ui.Text2, u"pw"_s);
   EXPECT_EQ(root()->Password, u"pw"_s);
 
-  // After a structural change nothing is selected: typing goes nowhere.
-  frmSubMenu::Instance().mnuNewLink->trigger();
+  // With nothing selected the fields are empty and take no typing.
+  click(at({1, 1}));
+  frmSubMenu::Instance().mnuDeleteLink->trigger();
   EXPECT_TRUE(editor->SelNode.isNull());
-  EXPECT_TRUE(ui.Links->selectionModel()->selectedIndexes().isEmpty());
-  const QByteArray before = saved();
-  ui.Text1->setFocus();
-  QTest::keyClicks(ui.Text1, u"zz"_s);
-  EXPECT_EQ(saved(), before);
-  // The next click loads that node without storing the stray edits.
+  EXPECT_TRUE(ui.Text1->text().isEmpty());
+  EXPECT_TRUE(ui.RichTextBox1->toPlainText().isEmpty());
+  EXPECT_FALSE(ui.Text1->isEnabled());
+  EXPECT_FALSE(ui.RichTextBox1->isEnabled());
+  EXPECT_TRUE(ui.Text2->isEnabled()) << "the password is the base's, not the node's";
   click(at({2}));
   EXPECT_EQ(ui.Text1->text(), u"B"_s);
-  EXPECT_EQ(saved(), before);
+  EXPECT_TRUE(ui.Text1->isEnabled());
+}
+
+// Wherever the focus is after a command, what is typed next lands in the node
+// the panel shows, or in no field at all; never in the password.
+TEST_F(EditorTest, NoKeystrokeIsStoredNowhere) {
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    bool names;  // the typing names a new node
+  };
+  TreeWidget* tree = nullptr;
+  auto onTree = [&](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    tree->setFocus();
+    QTest::keyClick(tree, key, mods);
+  };
+  const Step steps[] = {
+      {"Insert on the tree", [&] { onTree(Qt::Key_Insert); }, true},
+      {"Enter on the tree", [&] { onTree(Qt::Key_Return); }, true},
+      {"duplicate", [&] { onTree(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier); }, true},
+      {"paste beside",
+       [&] {
+         editor->CopyNode();
+         click(at({2}));
+         onTree(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+       },
+       true},
+      {"indent",
+       [&] {
+         click(at({2}));
+         onTree(Qt::Key_Right, Qt::AltModifier);
+       },
+       false},
+      {"add from the popup", [&] { frmSubMenu::Instance().mnuNewLink->trigger(); }, true},
+      {"paste",
+       [&] {
+         editor->CopyNode();
+         click(at({2}));
+         editor->PasteNode();
+       },
+       true},
+      {"Delete on the tree", [&] { onTree(Qt::Key_Delete); }, false},
+      {"undo an add from the name field",
+       [&] {
+         editor->AddNode();
+         QTest::keyClicks(QApplication::focusWidget(), u"x"_s);
+         editor->Undo();  // the name
+         editor->Undo();  // the add: the focused field has nothing to show
+       },
+       false},
+      {"undo a delete",
+       [&] {
+         editor->DeleteNode();
+         editor->Undo();
+       },
+       false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    open(sampleBase());
+    const frmEditorControls& ui = editor->Controls();
+    tree = ui.Links;
+    click(at({1}));
+    ui.Text1->setFocus();
+    step.run();
+    const QByteArray before = saved();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(ui.Text1->isEnabled(), editor->SelectedLink() != nullptr);
+    EXPECT_EQ(ui.RichTextBox1->isEnabled(), editor->SelectedLink() != nullptr);
+    QTest::keyClicks(focus, u"Q"_s);
+    EXPECT_TRUE(root()->Password.isEmpty()) << "typed into the password";
+    if (step.names) {
+      ASSERT_NE(editor->SelectedLink(), nullptr);
+      EXPECT_EQ(editor->SelectedLink()->Name, u"Q"_s) << "the new name replaces the default";
+      EXPECT_EQ(ui.Text1->text(), u"Q"_s);
+    } else {
+      EXPECT_EQ(saved(), before);
+      for (const QString& shown : {ui.Text1->text(), ui.RichTextBox1->toPlainText()})
+        EXPECT_FALSE(shown.contains(u'Q')) << "shown but stored nowhere";
+    }
+  }
 }
 
 TEST_F(EditorTest, AQuestionEditKeepsTheQuestionsOwnLineEnds) {
@@ -157,22 +241,98 @@ TEST_F(EditorTest, CaptionShowsTheBaseOnceItHasAComment) {
   editor->Timer1_Timer();
   EXPECT_EQ(editor->windowTitle(), u"Новая база знаний"_s);
   root()->Question = u"Комментарий"_s;
-  editor->Know.Change = false;
   editor->Timer1_Timer();
-  EXPECT_EQ(editor->windowTitle(), u"База знаний - Другое *"_s) << "the tick itself sets Change";
-  EXPECT_TRUE(editor->Know.Change);
+  EXPECT_EQ(editor->windowTitle(), u"База знаний - Другое"_s) << "the tick marks nothing changed";
 }
 
-TEST_F(EditorTest, LayoutSkipsWhatCannotApplyAndComesBack) {
+// The caption's " *" and the close prompt say what the undo stack says: a save,
+// or undoing back to it, clears them; clicking through a base sets nothing.
+TEST_F(EditorTest, TheMarkAndThePromptFollowRealChanges) {
+  open(sampleBase());
+  editor->FileName = tmp.write(u"base.bz"_s, sampleBase());
+  auto marked = [&] {
+    editor->Timer1_Timer();
+    return editor->windowTitle().endsWith(u" *"_s);
+  };
+  auto type = [&](const QString& text) {
+    TextBox* name = editor->Controls().Text1;
+    name->setFocus();
+    QTest::keyClicks(name, text);
+  };
+  click(at({1}));
+  click(at({2, 1}));
+  click(root());
+  EXPECT_FALSE(marked()) << "clicked through";
+  EXPECT_TRUE(editor->close()) << "closes without a prompt";
+  editor->show();
+
+  click(at({1}));
+  type(u"x"_s);
+  EXPECT_TRUE(marked());
+  EXPECT_TRUE(editor->Doc.SaveAs(editor->FileName));
+  EXPECT_FALSE(marked()) << "saved";
+  type(u"y"_s);  // the same chain of typing, but after the save
+  EXPECT_TRUE(marked());
+  editor->Undo();
+  EXPECT_FALSE(marked()) << "undone back to the saved state";
+  EXPECT_EQ(at({1})->Name, u"Ax"_s);
+  editor->Undo();
+  EXPECT_TRUE(marked()) << "undone past the saved state";
+  editor->Redo();
+  EXPECT_FALSE(marked());
+  editor->AddNode();
+  EXPECT_TRUE(marked());
+  dialogs.expectMessage(kUnsaved, MsgResult::Cancel);
+  EXPECT_FALSE(editor->close());
+  dialogs.verify();
+  editor->Undo();
+  EXPECT_FALSE(marked());
+  EXPECT_TRUE(editor->close());
+}
+
+// At the design size the panel stands as designed; a larger window gives the
+// question field the width beyond it and a quarter of the height; a small one
+// cuts nothing off; a tiny one skips what cannot apply and comes back.
+TEST_F(EditorTest, LayoutGivesTheQuestionFieldTheRoomAndSkipsWhatCannotApply) {
   open();
   const frmEditorControls& ui = editor->Controls();
+  struct Case {
+    QSize window;
+    QRect tree, panel, holder;
+  };
+  const Case cases[] = {
+      {{730, 550}, {8, 8, 714, 422}, {4, 440, 658, 110}, {293, 7, 353, 83}},
+      {{900, 700}, {8, 8, 884, 535}, {4, 553, 828, 147}, {293, 7, 523, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window.width());
+    editor->resize(c.window);
+    editor->Form_Resize();
+    EXPECT_EQ(ui.Links->geometry(), c.tree);
+    EXPECT_EQ(ui.Frame1->geometry(), c.panel);
+    EXPECT_EQ(ui.Picture2->geometry(), c.holder);
+    EXPECT_EQ(ui.RichTextBox1->geometry(), QRect(QPoint(1, 1), c.holder.size() - QSize(2, 2)));
+  }
+  // Too small for the tree: its height is skipped, the panel still follows the bottom.
   editor->resize(40, 30);
   editor->Form_Resize();
-  EXPECT_EQ(ui.Frame1->y(), 30 - 110);
-  editor->resize(900, 700);
+  EXPECT_EQ(ui.Frame1->y(), editor->height() - 110);
+  EXPECT_EQ(ui.Links->height(), 535);
+  editor->resize(730, 550);
   editor->Form_Resize();
-  EXPECT_EQ(ui.Links->geometry(), QRect(8, 8, 900 - 16, 700 - 128));
-  EXPECT_EQ(ui.Frame1->geometry(), QRect(4, 700 - 110, 658, 110));
+  EXPECT_EQ(ui.Links->geometry(), cases[0].tree);
+  EXPECT_EQ(ui.Picture2->geometry(), cases[0].holder);
+  // At 420 x 320 every control shows whole.
+  editor->resize(420, 320);
+  editor->Form_Resize();
+  for (QWidget* w : {static_cast<QWidget*>(ui.Links), static_cast<QWidget*>(ui.Text1),
+                     static_cast<QWidget*>(ui.Text2), static_cast<QWidget*>(ui.RichTextBox1),
+                     static_cast<QWidget*>(ui.Label1)}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    const QRect shown(w->mapTo(editor.get(), QPoint(0, 0)), w->size());
+    EXPECT_TRUE(editor->rect().contains(shown)) << "cut off";
+    EXPECT_GE(w->width(), 40);
+  }
 }
 
 TEST_F(EditorTest, RightButtonOpensThePopupAndSelectsNothing) {
@@ -214,7 +374,7 @@ TEST_F(EditorTest, ClosingAsksWhenUnsavedAndKeepsWhatASaveCouldNotWrite) {
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
     open(sampleBase());
-    editor->Know.Change = c.changed;
+    editor->Doc.SetModified(c.changed);
     if (c.named) editor->FileName = tmp.file(u"base.bz"_s);
     const bool asks = c.changed || !c.named;
     const QString target = c.savePath == u"bad"
@@ -238,7 +398,7 @@ TEST_F(EditorTest, ClosingAsksWhenUnsavedAndKeepsWhatASaveCouldNotWrite) {
     QFile::remove(tmp.file(u"out.bz"_s));
     dialogs.verify();
     dialogs.clearPrompts();
-    editor->Know.Change = false;
+    editor->Doc.SetModified(false);
     editor->FileName = u"x"_s;
   }
 }

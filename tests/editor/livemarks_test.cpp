@@ -2,6 +2,7 @@
 // follow every edit, and a refused save offers the fewest renames as one step.
 
 #include "editor/fixprompt.h"
+#include "editor/nodeicons.h"
 #include "editorkit.h"
 #include "model/basecheck.h"
 #include "model/emmulator.h"
@@ -84,7 +85,9 @@ class LiveMarksTest : public EditorTest {
     for (const LinkPtr& n : nodesOf(root())) {
       const QModelIndex at = model->indexOf(n->Node);
       ASSERT_TRUE(at.isValid());
-      EXPECT_EQ(!at.data(Qt::ToolTipRole).toString().isEmpty(), listed.count(n.get()) > 0)
+      // A row's tooltip is its question; a listed row's adds the reasons.
+      const QString tip = at.data(Qt::ToolTipRole).toString();
+      EXPECT_EQ(tip != QuestionTip(n->Question).toString(), listed.count(n.get()) > 0)
           << n->NamePath().toStdString();
     }
   }
@@ -158,14 +161,18 @@ TEST_F(LiveMarksTest, ARowTellsItsProblemsAndTheListFollows) {
   openTrap();
   const TreeModel* model = editor->Controls().Links->treeModel();
   const QModelIndex inner = model->indexOf(at({1, 2})->Node);  // R\Да\Нет
-  EXPECT_EQ(inner.data(Qt::ToolTipRole).toString(),
-            BaseProblemText(BaseProblemKind::ReadsElsewhere));
+  EXPECT_TRUE(inner.data(Qt::ToolTipRole)
+                  .toString()
+                  .contains(BaseProblemText(BaseProblemKind::ReadsElsewhere)));
   EXPECT_FALSE(inner.data(Qt::DecorationRole).isNull());
   editor->ShowProblems();
   EXPECT_EQ(editor->Controls().CheckTitle->text(), u"Проблем найдено: 1"_s);
   click(at({1, 1}));
   rename(u"Да (2)"_s);
-  EXPECT_TRUE(model->indexOf(at({1, 2})->Node).data(Qt::ToolTipRole).toString().isEmpty());
+  EXPECT_FALSE(model->indexOf(at({1, 2})->Node)
+                   .data(Qt::ToolTipRole)
+                   .toString()
+                   .contains(BaseProblemText(BaseProblemKind::ReadsElsewhere)));
   EXPECT_EQ(editor->Controls().CheckTitle->text(), u"Проблем не найдено."_s);
 }
 

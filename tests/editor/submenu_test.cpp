@@ -30,10 +30,26 @@ QStringList childNames(const LinkPtr& node) {
 TEST_F(EditorTest, PopupHoldsTheItemsInOrderAndIsNeverShownAsAWindow) {
   QStringList captions;
   for (QAction* a : menu().mnuLink->actions()) captions << (a->isSeparator() ? u"-"_s : a->text());
-  EXPECT_EQ(captions,
-            (QStringList{u"Добавить узел"_s, u"-"_s, u"Копировать узел"_s, u"Вставить узел"_s,
-                         u"-"_s, u"Удалить узел"_s, u"-"_s, u"Отменить"_s, u"Повторить"_s, u"-"_s,
-                         u"Проверить базу"_s, u"Консультировать отсюда"_s, u"Схема дерева…"_s}));
+  EXPECT_EQ(captions, (QStringList{u"Добавить узел"_s,
+                                   u"Добавить узел рядом"_s,
+                                   u"-"_s,
+                                   u"Вырезать узел"_s,
+                                   u"Копировать узел"_s,
+                                   u"Вставить узел"_s,
+                                   u"Вставить узел рядом"_s,
+                                   u"Дублировать узел"_s,
+                                   u"-"_s,
+                                   u"Удалить узел"_s,
+                                   u"-"_s,
+                                   u"Понизить уровень"_s,
+                                   u"Повысить уровень"_s,
+                                   u"-"_s,
+                                   u"Отменить"_s,
+                                   u"Повторить"_s,
+                                   u"-"_s,
+                                   u"Проверить базу"_s,
+                                   u"Консультировать отсюда"_s,
+                                   u"Схема дерева…"_s}));
   EXPECT_EQ(menu().mnuLink->title(), u"Узлы"_s);
   EXPECT_FALSE(menu().isVisible());
   EXPECT_EQ(&menu(), &frmSubMenu::Instance());
@@ -44,22 +60,20 @@ TEST_F(EditorTest, PopupHoldsTheItemsInOrderAndIsNeverShownAsAWindow) {
 
 TEST_F(EditorTest, AddNamesTheNodeByTheCountOfAllNodes) {
   open();
-  menu().mnuNewLink->trigger();
-  menu().mnuNewLink->trigger();  // nothing selected after the first: under the root again
-  EXPECT_EQ(childNames(root()), (QStringList{u"Узел  1"_s, u"Узел  2"_s}));
+  menu().mnuNewLink->trigger();  // nothing selected: under the root
+  EXPECT_EQ(childNames(root()), (QStringList{u"Узел  1"_s}));
+  EXPECT_EQ(editor->SelectedLink(), at({1})) << "the new node is selected";
   click(root());
   menu().mnuNewLink->trigger();
-  EXPECT_EQ(childNames(root()).last(), u"Узел  3"_s);
-  click(at({1}));
-  menu().mnuNewLink->trigger();
-  EXPECT_EQ(childNames(at({1})), (QStringList{u"Узел  4"_s}));
-  EXPECT_TRUE(at({1, 1})->Question.isEmpty());
-  EXPECT_TRUE(editor->SelNode.isNull());
+  EXPECT_EQ(childNames(root()), (QStringList{u"Узел  1"_s, u"Узел  2"_s}));
+  menu().mnuNewLink->trigger();  // under the node just added
+  EXPECT_EQ(childNames(at({2})), (QStringList{u"Узел  3"_s}));
+  EXPECT_TRUE(at({2, 1})->Question.isEmpty());
   // After a deletion the count falls: a name can repeat.
-  click(at({1, 1}));
   menu().mnuDeleteLink->trigger();
+  EXPECT_TRUE(editor->SelNode.isNull());
   menu().mnuNewLink->trigger();
-  EXPECT_EQ(childNames(root()).last(), u"Узел  4"_s);
+  EXPECT_EQ(childNames(root()).last(), u"Узел  3"_s);
 }
 
 TEST_F(EditorTest, CommandsWithoutASelectionOrACopyDoNothing) {
@@ -103,8 +117,8 @@ TEST_F(EditorTest, PasteCopiesTheChildrenWithTheirSubtrees) {
     click(target);
     menu().mnuInsert->trigger();
     EXPECT_EQ(childNames(target), c.targetChildren);
-    EXPECT_TRUE(editor->SelNode.isNull());
     const LinkPtr copy = target->Childs.Item(target->GetChildCount() - 1);
+    EXPECT_EQ(editor->SelectedLink(), copy) << "the first copy is selected";
     EXPECT_EQ(copy->Name, u"A1"_s);
     EXPECT_EQ(copy->Question, u"Вывод A1"_s);
     EXPECT_TRUE(copy->Password.isEmpty()) << "passwords are not copied";

@@ -11,6 +11,7 @@
 #include "platform/widgets/treewidget.h"
 #include "support/modelchecker.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -194,6 +195,9 @@ TEST_F(EditorTest, KeysOnTheTreeWorkTheNodes) {
   QTest::keyClick(tree, Qt::Key_Insert);
   ASSERT_EQ(at({2})->GetChildCount(), 2);
   EXPECT_EQ(at({2, 2})->Name, u"Узел  7"_s);
+  EXPECT_EQ(editor->SelectedLink(), at({2, 2}));
+  EXPECT_EQ(QApplication::focusWidget(), editor->Controls().Text1) << "its name ready to type";
+  tree->setFocus();
   // An arrow selects the next node as a click does.
   tree->setCurrentIndex(tree->treeModel()->indexOf(at({1})->Node));
   QTest::keyClick(tree, Qt::Key_Down);

@@ -154,7 +154,7 @@ TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
 TEST_F(CommandsTest, AKeyRunsOnTheChildWindowThatHasTheFocus) {
   frmEditor* first = window->NewEditor();
   frmEditor* second = window->NewEditor();
-  auto nodes = [](const frmEditor* e) { return e->Know.Links.Item(1)->GetChildCount(); };
+  auto nodes = [](const frmEditor* e) { return e->Know.Links.Item(1)->GetAllChildCount() - 1; };
 
   pressOnTree(second, Qt::Key_Insert);
   EXPECT_EQ(nodes(second), 1);

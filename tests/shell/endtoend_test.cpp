@@ -41,9 +41,9 @@ void type(const QString& text) {
   QTest::keyClicks(to, text);
 }
 
-// In a field of the panel: its text, then back to the tree.
+// A new node's name, typed over the default the name field holds selected,
+// its question, then back to the tree.
 void fill(const QString& name, const QString& question) {
-  press(Qt::Key_F2);
   type(name);
   press(Qt::Key_Tab);
   type(question);
@@ -85,16 +85,13 @@ TEST_F(EndToEndTest, BuildFromTheKeyboardSaveAndConsult) {
     editor->Controls().Links->setFocus();  // where a click on the tree puts it
     // Start under the root, Yes and No under Start.
     press(Qt::Key_Insert);
-    press(Qt::Key_Space);  // selects the new node, as a click would
+    fill(u"Start"_s, u"Fever?"_s);
     press(Qt::Key_Insert);
-    press(Qt::Key_Up);
-    press(Qt::Key_Insert);
-    press(Qt::Key_Space);
+    fill(u"Yes"_s, u"It is flu."_s);
+    press(Qt::Key_Return);
     fill(u"No"_s, u"It is a cold."_s);
     press(Qt::Key_Up);
-    fill(u"Yes"_s, u"It is flu."_s);
     press(Qt::Key_Up);
-    fill(u"Start"_s, u"Fever?"_s);
     press(Qt::Key_Up);
     press(Qt::Key_F2);
     press(Qt::Key_A, Qt::ControlModifier);
@@ -119,8 +116,8 @@ TEST_F(EndToEndTest, BuildFromTheKeyboardSaveAndConsult) {
     play->Timer3_Timer();
     EXPECT_EQ(play->Controls().Label1->text(), u"It is flu."_s);
 
-    editor->Timer1_Timer();  // the caption's tick marks the base changed
-    dialogs.expectMessage(u"База знаний не сохранена. Сохранить?"_s, MsgResult::No);
+    editor->Timer1_Timer();
+    EXPECT_FALSE(editor->windowTitle().endsWith(u" *"_s)) << "saved";
     dialogs.expectMessage(u"Внимание сессия не сохранена, вы хотите сохранить сессию?"_s,
                           MsgResult::No);
     done = true;

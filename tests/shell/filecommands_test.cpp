@@ -5,7 +5,9 @@
 #include "editor/carefulsave.h"
 #include "editor/frmeditor.h"
 #include "model/emmulator.h"
+#include "platform/widgets/commands.h"
 #include "platform/widgets/textbox.h"
+#include "platform/widgets/treewidget.h"
 #include "shell/mdi.h"
 #include "shell/mdlmain.h"
 #include "support/scripteddialogs.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -43,7 +46,7 @@ class FileCommandsTest : public TempDirTest {
     // Nothing asks any more: the windows go without prompts.
     for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
       if (auto* child = dynamic_cast<ChildWindow*>(sub->widget())) {
-        child->Know.Change = false;
+        child->Doc.SetModified(false);
         if (child->FileName.isEmpty()) child->FileName = u"x"_s;
         if (auto* play = dynamic_cast<frmPlay*>(child)) play->SaveSession = true;
       }
@@ -102,7 +105,17 @@ TEST_F(FileCommandsTest, OpenWithThePasswordCases) {
     if (c.asks) dialogs.expectInput(c.typed, kEditPrompt);
     if (!c.stays) dialogs.expectMessage(u"Неверный пароль"_s, MsgResult::OK);
     const int was = children();
+    // Behind the password prompt the window shows nothing of the base.
+    bool hiddenAtPrompt = false;
+    dialogs.onPrompt = [&](const ScriptedDialogs::Prompt& p) {
+      if (p.kind != ScriptedDialogs::Kind::Input) return;
+      const frmEditor* editor = activeEditor();
+      hiddenAtPrompt = editor && !editor->Controls().Links->isVisible() &&
+                       !editor->Controls().Frame1->isVisible() && !editor->CanRun(Command::Diagram);
+    };
     window->mnuOpenDB_Click();
+    dialogs.onPrompt = nullptr;
+    EXPECT_EQ(hiddenAtPrompt, c.asks);
     if (c.asks) {
       const auto& input = dialogs.prompts()[1];
       EXPECT_EQ(input.title, u"Доступ"_s);
@@ -121,6 +134,8 @@ TEST_F(FileCommandsTest, OpenWithThePasswordCases) {
       EXPECT_EQ(editor->Controls().Text2->text(), c.password);
       EXPECT_EQ(editor->Know.GetRootLink()->Childs.Item(1)->Name, u"Начало"_s);
       EXPECT_FALSE(editor->UndoStack().canUndo());
+      EXPECT_TRUE(editor->Controls().Links->isVisible()) << "shown once the password is right";
+      EXPECT_TRUE(editor->CanRun(Command::Diagram));
     }
     EXPECT_EQ(readBytes(path), before);
     dialogs.verify();
@@ -161,7 +176,8 @@ TEST_F(FileCommandsTest, APartlyReadFileIsNotReplacedWithoutAsking) {
   window->mnuSaveDB_Click();
   EXPECT_EQ(dialogs.last().defaultButton, MsgResult::No);
   EXPECT_EQ(readBytes(path), bytes);
-  // The close prompt's save asks as well; No there keeps the window.
+  // Changed, the close prompt's save asks as well; No there keeps the window.
+  editor->AddNode();
   dialogs.expectMessage(u"База знаний не сохранена. Сохранить?"_s, MsgResult::Yes)
       .expectSave(path)
       .expectMessage(PartlyLoadedPrompt(path), MsgResult::No);
@@ -196,7 +212,7 @@ TEST_F(FileCommandsTest, SaveAndSaveAsFollowTheTableOfCases) {
   expectKnowDialog();
   EXPECT_EQ(editor->FileName, first);
   EXPECT_TRUE(QFile::exists(first));
-  EXPECT_FALSE(editor->Know.Change);
+  EXPECT_FALSE(editor->Doc.Modified());
   QFile::remove(first);
   window->mnuSaveDB_Click();
   EXPECT_TRUE(QFile::exists(first));

@@ -6,6 +6,7 @@
 #include "editor/carefulsave.h"
 #include "editor/frmeditor.h"
 #include "platform/widgets/textbox.h"
+#include "platform/widgets/treewidget.h"
 #include "shell/mdi.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -181,6 +182,7 @@ TEST_F(LoadProgress, AnEditorShowsALargeBaseComingInAndAsksItsPasswordAfter) {
   frmEditor* editor = open(path);
   ASSERT_TRUE(editor && editor->Loading());
   EXPECT_TRUE(editor->isVisibleTo(&mdi));
+  EXPECT_FALSE(editor->Controls().Links->isVisibleTo(editor)) << "hidden until the password";
   EXPECT_TRUE(barShown());
   EXPECT_EQ(mdi.Controls().LoadProgress->text(), recordsText(editor));
   EXPECT_EQ(mdi.StatusText(), path);
@@ -202,9 +204,9 @@ TEST_F(LoadProgress, AnEditorShowsALargeBaseComingInAndAsksItsPasswordAfter) {
   EXPECT_EQ(editor->Controls().Text2->text(), u"Secret"_s);
   EXPECT_FALSE(editor->UndoStack().canUndo());
   EXPECT_TRUE(editor->Know.PartlyLoaded.isEmpty());
+  EXPECT_TRUE(editor->Controls().Links->isVisibleTo(editor));
 
-  dialogs.expectMessage(u"База знаний не сохранена. Сохранить?"_s, MsgResult::No);
-  EXPECT_TRUE(mdi.close());
+  EXPECT_TRUE(mdi.close()) << "nothing changed: no prompt";
 }
 
 TEST_F(LoadProgress, AnEditorsCancelledLoadKeepsThePartReadAndTheFileGuarded) {
@@ -229,7 +231,9 @@ TEST_F(LoadProgress, AnEditorsCancelledLoadKeepsThePartReadAndTheFileGuarded) {
   dialogs.verify();
   EXPECT_EQ(readBytes(path), bytes);
 
-  // A second editor still reading closes without asking; the first asks.
+  // A second editor still reading closes without asking; the first, changed, asks.
+  EXPECT_TRUE(editor->Controls().Links->isVisibleTo(editor)) << "no password: shown coming in";
+  editor->AddNode();
   ASSERT_TRUE(open(path)->Loading());
   dialogs.expectMessage(u"База знаний не сохранена. Сохранить?"_s, MsgResult::No);
   EXPECT_TRUE(mdi.close());

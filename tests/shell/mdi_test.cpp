@@ -502,21 +502,22 @@ TEST_F(MdiTest, ChangingThePasswordNeedsAuthorMode) {
   EXPECT_TRUE(dialogs.prompts().empty());
 }
 
+// After telling of the reset, the same entry is checked against the default now in force.
 TEST_F(MdiTest, DamagedAccessPasswordIsResetAfterTellingTheUser) {
-  QSettings(tmp.file(u"settings.ini"_s), QSettings::IniFormat)
-      .setValue(u"AccessPassword"_s, u"sha256:damaged"_s);
-  dialogs.expectInput(u"marlok"_s, kExpertPrompt)
-      .expectMessage(
-          u"Сохранённый пароль доступа был повреждён и сброшен. "
-          u"Снова действует пароль доступа по умолчанию."_s,
-          MsgResult::OK);
-  window->Controls().mnuExpert->trigger();
-  dialogs.verify();
-  EXPECT_EQ(mdlMain::AccessMode, User);
-
-  dialogs.expectInput(u"marlok"_s, kExpertPrompt);
-  window->Controls().mnuExpert->trigger();
-  EXPECT_EQ(mdlMain::AccessMode, Author);
+  const QString reset =
+      u"Сохранённый пароль доступа был повреждён и сброшен. "
+      u"Снова действует пароль доступа по умолчанию."_s;
+  for (const bool typedDefault : {false, true}) {
+    SCOPED_TRACE(typedDefault ? "the default typed" : "another typed");
+    QSettings(tmp.file(u"settings.ini"_s), QSettings::IniFormat)
+        .setValue(u"AccessPassword"_s, u"sha256:damaged"_s);
+    dialogs.expectInput(typedDefault ? u"marlok"_s : u"other"_s, kExpertPrompt)
+        .expectMessage(reset, MsgResult::OK);
+    if (!typedDefault) dialogs.expectMessage(kWrongPassword, MsgResult::OK);
+    window->Controls().mnuExpert->trigger();
+    dialogs.verify();
+    EXPECT_EQ(mdlMain::AccessMode, typedDefault ? Author : User);
+  }
 }
 
 TEST_F(MdiTest, UnreadableAccessPasswordSettingOpensNothing) {

@@ -105,6 +105,7 @@ QString ScriptedDialogs::describe(const Prompt& p) {
 
 bool ScriptedDialogs::take(const Prompt& prompt, Expectation& out) {
   prompts_.push_back(prompt);
+  if (onPrompt) onPrompt(prompt);
   if (expected_.empty() || expected_.front().kind != prompt.kind) {
     ADD_FAILURE() << "unexpected " << describe(prompt).toStdString()
                   << (expected_.empty()

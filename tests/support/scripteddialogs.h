@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace brivel {
@@ -44,6 +45,10 @@ class ScriptedDialogs : public Dialogs {
   // An empty path is a cancelled dialog.
   ScriptedDialogs& expectOpen(const QString& path);
   ScriptedDialogs& expectSave(const QString& path);
+
+  // Called with every prompt as it shows, before it is answered: what the
+  // program shows behind a dialog is checked here.
+  std::function<void(const Prompt&)> onPrompt;
 
   const std::vector<Prompt>& prompts() const { return prompts_; }
   // The last prompt; a failure and an empty prompt when there was none.

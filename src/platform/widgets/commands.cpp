@@ -65,6 +65,18 @@ CommandTarget* focusedTarget() {
   return nullptr;
 }
 
+// The actions of `ids` as `target` can run them now, with its details.
+void enable(const QList<Command>& ids, const CommandTarget* target) {
+  for (Command id : ids) {
+    QAction* a = CommandAction(id);
+    if (!a) continue;
+    a->setEnabled(target && target->CanRun(id));
+    const QString detail = target ? target->Detail(id) : QString();
+    const QString text = CommandRowOf(id).text.toString();
+    a->setText(detail.isEmpty() ? text : text + QStringLiteral(": ") + detail);
+  }
+}
+
 }  // namespace
 
 QList<QKeySequence> CommandKeys::Sequences() const {
@@ -115,10 +127,12 @@ void RunCommand(Command id) {
   if (target && target->CanRun(id)) target->Run(id);
 }
 
-void EnableCommands(const QList<Command>& ids) {
-  const CommandTarget* target = CommandHost();
-  for (Command id : ids)
-    if (QAction* a = CommandAction(id)) a->setEnabled(target && target->CanRun(id));
+void EnableCommands(const QList<Command>& ids) { enable(ids, CommandHost()); }
+
+void EnableAllCommands(const CommandTarget& target) {
+  QList<Command> ids;
+  for (const CommandRow& row : kCommandRows) ids << row.id;
+  enable(ids, &target);
 }
 
 }  // namespace brivel

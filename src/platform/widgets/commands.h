@@ -67,6 +67,14 @@ enum class Command : int {
   CloseWindow,
   CloseAllWindows,
   HelpTopic,
+  // The editor's outline commands
+  CutNode,
+  AddSibling,
+  PasteSibling,
+  DuplicateNode,
+  Indent,
+  Outdent,
+  History,
 };
 
 // Where a command's keys work: on the main window, on a child window with its
@@ -139,6 +147,13 @@ inline const CommandRow kCommandRows[] = {
   {Command::CloseWindow, u"&Закрыть", {Qt::CTRL | Qt::Key_W, Qt::CTRL | Qt::Key_F4}},
   {Command::CloseAllWindows, u"Закрыть &все", {}},
   {Command::HelpTopic, u"", {Qt::Key_F1}},  // the page of the active window's kind
+  {Command::CutNode, u"Вырезать узел", {QKeySequence::Cut}, KeyScope::Focus},
+  {Command::AddSibling, u"Добавить узел рядом", {Qt::Key_Enter, Qt::Key_Return}, KeyScope::Focus},
+  {Command::PasteSibling, u"Вставить узел рядом", {Qt::CTRL | Qt::SHIFT | Qt::Key_V}, KeyScope::Focus},
+  {Command::DuplicateNode, u"Дублировать узел", {Qt::CTRL | Qt::SHIFT | Qt::Key_D}, KeyScope::Focus},
+  {Command::Indent, u"Понизить уровень", {Qt::ALT | Qt::Key_Right}, KeyScope::Focus},
+  {Command::Outdent, u"Повысить уровень", {Qt::ALT | Qt::Key_Left}, KeyScope::Focus},
+  {Command::History, u"История изменений", {Qt::CTRL | Qt::Key_H}, KeyScope::Window},
 };
 
 // The menus, top to bottom.
@@ -151,7 +166,11 @@ inline const QList<Command> kExportMenu{
     Command::ExportMarkdown, Command::ExportCsv};
 inline const QList<Command> kImportMenu{
     Command::ImportJson, Command::ImportOpml, Command::ImportMarkdown, Command::ImportCsv};
-inline const QList<Command> kEditMenu{Command::Undo, Command::Redo};
+inline const QList<Command> kEditMenu{
+    Command::Undo, Command::Redo, Command::History, Command::Separator,
+    Command::CutNode, Command::CopyNode, Command::PasteNode, Command::PasteSibling,
+    Command::DuplicateNode, Command::DeleteNode, Command::Separator,
+    Command::AddNode, Command::AddSibling, Command::Indent, Command::Outdent};
 inline const QList<Command> kToolsMenu{
     Command::Check, Command::ConsultHere, Command::Separator, Command::Report, Command::Diagram};
 inline const QList<Command> kModeMenu{
@@ -162,8 +181,10 @@ inline const QList<Command> kWindowMenu{
     Command::Cascade, Command::Tile, Command::Separator, Command::NextWindow,
     Command::PreviousWindow, Command::Separator, Command::CloseWindow, Command::CloseAllWindows};
 inline const QList<Command> kNodePopup{
-    Command::AddNode, Command::Separator, Command::CopyNode, Command::PasteNode,
-    Command::Separator, Command::DeleteNode, Command::Separator, Command::Undo, Command::Redo,
+    Command::AddNode, Command::AddSibling, Command::Separator,
+    Command::CutNode, Command::CopyNode, Command::PasteNode, Command::PasteSibling,
+    Command::DuplicateNode, Command::Separator, Command::DeleteNode, Command::Separator,
+    Command::Indent, Command::Outdent, Command::Separator, Command::Undo, Command::Redo,
     Command::Separator, Command::Check, Command::ConsultHere, Command::Diagram};
 // clang-format on
 
@@ -183,7 +204,10 @@ void SetCommandHost(std::function<CommandTarget*()> host);
 CommandTarget* CommandHost();
 // Runs the command on the host when it CanRun it; else nothing.
 void RunCommand(Command id);
-// Enables each action of `ids` as the host CanRun it now.
+// Enables each action of `ids` as the host CanRun it now, and gives it the
+// host's Detail after its text.
 void EnableCommands(const QList<Command>& ids);
+// Every action as `target` can run it.
+void EnableAllCommands(const CommandTarget& target);
 
 }  // namespace brivel
