@@ -54,7 +54,7 @@ TreeBuilder::TreeBuilder(Emmulator& know) : know_(know) {
 
 TreeBuilder::~TreeBuilder() {
   if (kept_) return;
-  know_.Links.Clear();
+  know_.ClearTree();
   batch_.reset();
   know_.Change = false;
 }

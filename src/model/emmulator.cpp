@@ -17,10 +17,17 @@ using namespace Qt::StringLiterals;
 namespace brivel {
 
 Emmulator::~Emmulator() {
-  // Nodes held elsewhere (a copied node, a path) must not point at a dead container.
-  std::vector<LinkPtr> tops(Links.begin(), Links.end());
+  // Nodes held elsewhere (a copied node, a path) must not point at a dead
+  // container; the rest of the tree simply goes, in one pass.
+  std::vector<LinkPtr> tops;
   for (const auto& weak : detached_)
     if (LinkPtr top = weak.lock(); top && top->Emmulator == this) tops.push_back(std::move(top));
+  for (LinkPtr& root : Links.TakeAll()) {
+    if (root.use_count() == 1)
+      ReleaseChildren(*root, this);
+    else
+      tops.push_back(std::move(root));
+  }
   for (const LinkPtr& top : tops) {
     top->Emmulator = nullptr;
     WalkSubtree(*top, [](const LinkPtr& child, const link&, std::int32_t, std::int32_t) {
@@ -84,6 +91,10 @@ void Emmulator::RefreshTree() {
   // An item shows its node's name; only a label that differs is stored apart.
   view.SetTextOfTag(
       [](const void* tag) -> const QString& { return static_cast<const link*>(tag)->Name; });
+  // The tree owns its nodes: the view's items only point at them.
+  view.SetTagsBorrowed([](void* tag) -> std::shared_ptr<void> {
+    return static_cast<link*>(tag)->shared_from_this();
+  });
   Editor->SelNode = TreeItem();
   if (const LinkPtr root = GetRootLink()) {
     // One exact allocation: a growing item store would double its peak.
@@ -91,6 +102,14 @@ void Emmulator::RefreshTree() {
     root->LocateLinkInTreeView(view, u"root"_s, 0);
   }
   view.EndUpdate();
+}
+
+void Emmulator::ClearTree() {
+  if (Editor) {
+    Editor->SelNode = TreeItem();
+    Editor->Links.Nodes.Clear();
+  }
+  Links.Clear();
 }
 
 bool Emmulator::shown(const link& node) const {

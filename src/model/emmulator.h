@@ -39,6 +39,9 @@ class Emmulator {
   // Redraws the whole tree into the bound window's Links; resets its SelNode.
   // While a Batch lives, only marks a redraw as due.
   void RefreshTree();
+  // Lets go of the tree: the bound view is emptied first, as its items only
+  // point at the nodes (it draws the tree again on the next RefreshTree).
+  void ClearTree();
   // The number of nodes in the tree, when the caller knows it (a load does): it
   // spares the next redraw a walk to count them. Used once.
   std::int64_t NodesHint = 0;

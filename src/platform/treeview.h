@@ -36,7 +36,7 @@ class TreeItem {
   QString Text() const;
   void SetText(const QString& text);
   int Image() const;
-  const std::shared_ptr<void>& Tag() const;
+  std::shared_ptr<void> Tag() const;
   template <typename T>
   std::shared_ptr<T> TagAs() const {
     return std::static_pointer_cast<T>(Tag());
@@ -171,6 +171,13 @@ class TreeView {
   using TextOfTag = const QString& (*)(const void* tag);
   void SetTextOfTag(TextOfTag textOf);
 
+  // Where every tag is owned elsewhere for as long as its item stands (a
+  // projected tree's nodes, which the tree owns), items keep only the tag's
+  // address and Tag() asks `ownerOf` for an owning reference: letting go of a
+  // million items then touches none of their tags. Set while the view is empty.
+  using OwnerOfTag = std::shared_ptr<void> (*)(void* tag);
+  void SetTagsBorrowed(OwnerOfTag ownerOf);
+
  private:
   friend class TreeItem;
   friend class TreeNodes;
@@ -242,6 +249,9 @@ class TreeView {
   QHash<std::int32_t, QString> keys_;   // explicit keys, and bases of numbered top-level items
   QHash<QString, std::int32_t> byKey_;  // explicit keys
   TextOfTag textOfTag_ = nullptr;
+  OwnerOfTag ownerOfTag_ = nullptr;
+  // What an item keeps of `tag`: the tag itself, or its address alone when borrowed.
+  std::shared_ptr<void> kept(std::shared_ptr<void> tag) const;
   QHash<std::int32_t, QString> texts_;  // texts that the tags do not give
   int updating_ = 0;
   std::vector<TreeViewObserver*> observers_;
