@@ -115,8 +115,17 @@ void ReleaseChildren(link& top, const Emmulator* from) {
       node.reset();
     }
     if (!node) break;
+    // Memory is what the pass waits on: a node comes in a few turns ahead,
+    // and its child list once the node is in.
     constexpr std::size_t kAhead = 8;
-    if (pending.size() > kAhead) __builtin_prefetch(pending[pending.size() - kAhead].get());
+    if (pending.size() > 2 * kAhead) {
+      const char* next = reinterpret_cast<const char*>(pending[pending.size() - 2 * kAhead].get());
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + 64);
+      __builtin_prefetch(next + 128);
+    }
+    if (pending.size() > kAhead)
+      __builtin_prefetch(pending[pending.size() - kAhead]->Childs.begin());
     children = node->Childs.Orphan();  // `node` goes next
   }
 }

@@ -6,6 +6,8 @@
 // Keys and full paths are formed on demand. An item added with a numbered key
 // stores only its number: its key is the parent's key, a blank, the number and "#".
 
+#include "platform/slabpool.h"
+
 #include <QHash>
 #include <QString>
 
@@ -226,10 +228,13 @@ class TreeView {
   void relink(std::int32_t index, std::int32_t parent, std::int32_t row);
   void clear();
 
-  std::vector<Item> items_;
-  std::vector<std::int16_t> images_;              // beside the items: keeps an item at 32 bytes
-  mutable std::vector<std::int32_t> childStart_;  // per item, into childList_
-  mutable std::vector<std::int32_t> childList_;
+  // Per item, by the million: large pages make them cheap to fill and to give back.
+  template <typename T>
+  using Table = std::vector<T, TableAllocator<T>>;
+  Table<Item> items_;
+  Table<std::int16_t> images_;              // beside the items: keeps an item at 32 bytes
+  mutable Table<std::int32_t> childStart_;  // per item, into childList_
+  mutable Table<std::int32_t> childList_;
   mutable bool childrenBuilt_ = false;
   mutable std::unordered_map<std::int32_t, std::vector<std::int32_t>>
       edited_;  // lists changed since
@@ -238,7 +243,7 @@ class TreeView {
   std::vector<std::int32_t> free_;  // places of removed items, taken again first
   // Per place, the count of items added when its item came: handles tell an
   // item from a later one in the same place by it, and Nodes(i) the order of adding.
-  std::vector<std::uint32_t> stamps_;
+  Table<std::uint32_t> stamps_;
   std::uint32_t stamp_ = 0;
   bool reused_ = false;                     // since the last Clear: index order is not adding order
   mutable std::vector<std::int32_t> live_;  // Nodes(i) once items have been removed
