@@ -117,7 +117,7 @@ void ReleaseChildren(link& top, const Emmulator* from) {
     if (!node) break;
     // Memory is what the pass waits on: a node comes in a few turns ahead,
     // and its child list once the node is in.
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 24;
     if (pending.size() > 2 * kAhead) {
       const char* next = reinterpret_cast<const char*>(pending[pending.size() - 2 * kAhead].get());
       __builtin_prefetch(next);
