@@ -54,7 +54,7 @@ TreeBuilder::TreeBuilder(Emmulator& know) : know_(know) {
 
 TreeBuilder::~TreeBuilder() {
   if (kept_) return;
-  know_.ClearTree();
+  know_.Links.Clear();
   batch_.reset();
   know_.Change = false;
 }

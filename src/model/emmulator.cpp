@@ -16,9 +16,42 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 
+void RootLinks::forgetView() {
+  if (!know_.Editor) return;
+  know_.Editor->SelNode = TreeItem();
+  know_.Editor->Links.Nodes.Clear();
+}
+
+void RootLinks::Remove(std::int32_t i) {
+  forgetView();
+  Collection::Remove(i);
+}
+
+void RootLinks::Remove(const QString& key) {
+  forgetView();
+  Collection::Remove(key);
+}
+
+void RootLinks::Truncate(std::int32_t n) {
+  forgetView();
+  Collection::Truncate(n);
+}
+
+void RootLinks::Clear() {
+  forgetView();
+  Collection::Clear();
+}
+
+std::vector<LinkPtr> RootLinks::TakeAll() {
+  forgetView();
+  return Collection::TakeAll();
+}
+
 Emmulator::~Emmulator() {
-  // Nodes held elsewhere (a copied node, a path) must not point at a dead
-  // container; the rest of the tree simply goes, in one pass.
+  // The window (its view already gone) is no longer told. Nodes held elsewhere
+  // (a copied node, a path) must not point at a dead container; the rest of
+  // the tree simply goes, in one pass.
+  Editor = nullptr;
   std::vector<LinkPtr> tops;
   for (const auto& weak : detached_)
     if (LinkPtr top = weak.lock(); top && top->Emmulator == this) tops.push_back(std::move(top));
@@ -102,14 +135,6 @@ void Emmulator::RefreshTree() {
     root->LocateLinkInTreeView(view, u"root"_s, 0);
   }
   view.EndUpdate();
-}
-
-void Emmulator::ClearTree() {
-  if (Editor) {
-    Editor->SelNode = TreeItem();
-    Editor->Links.Nodes.Clear();
-  }
-  Links.Clear();
 }
 
 bool Emmulator::shown(const link& node) const {

@@ -13,6 +13,23 @@
 namespace brivel {
 
 class ChildWindow;
+class Emmulator;
+
+// The roots of a container. The bound view's items only point at the nodes, so
+// before a root leaves (and may take its tree with it) the view is emptied.
+class RootLinks : public Collection<LinkPtr> {
+ public:
+  explicit RootLinks(Emmulator& know) : know_(know) {}
+  void Remove(std::int32_t i);
+  void Remove(const QString& key);
+  void Truncate(std::int32_t n);
+  void Clear();
+  std::vector<LinkPtr> TakeAll();
+
+ private:
+  void forgetView();
+  Emmulator& know_;
+};
 
 class Emmulator {
  public:
@@ -21,7 +38,7 @@ class Emmulator {
   Emmulator(const Emmulator&) = delete;
   Emmulator& operator=(const Emmulator&) = delete;
 
-  Collection<LinkPtr> Links;      // the root, as the only item
+  RootLinks Links{*this};         // the root, as the only item
   ChildWindow* Editor = nullptr;  // the window whose tree view shows this knowledge base
   bool Change = false;            // modified flag
   // Set by a window that keeps every item's text equal to its node's Name (the
@@ -39,9 +56,6 @@ class Emmulator {
   // Redraws the whole tree into the bound window's Links; resets its SelNode.
   // While a Batch lives, only marks a redraw as due.
   void RefreshTree();
-  // Lets go of the tree: the bound view is emptied first, as its items only
-  // point at the nodes (it draws the tree again on the next RefreshTree).
-  void ClearTree();
   // The number of nodes in the tree, when the caller knows it (a load does): it
   // spares the next redraw a walk to count them. Used once.
   std::int64_t NodesHint = 0;

@@ -24,8 +24,8 @@ QString suffixOf(ExchangeFormat format) {
 // The tree of `from` becomes the tree of `to`, whose own tree goes.
 void moveTree(Emmulator& from, Emmulator& to) {
   const LinkPtr root = from.Links.Item(1);
-  from.ClearTree();
-  to.ClearTree();
+  from.Links.Clear();
+  to.Links.Clear();
   root->Emmulator = &to;
   WalkSubtree(*root, [&](const LinkPtr& node, const link&, std::int32_t, std::int32_t) {
     node->Emmulator = &to;

@@ -224,17 +224,28 @@ TEST(KnowledgeTree, ClosingFreesWhatOnlyTheTreeHeldAndLeavesTheRest) {
   EXPECT_EQ(kept->Childs.Item(1)->Parent.lock(), kept);
 }
 
-TEST(KnowledgeTree, ClearTreeEmptiesTheViewBeforeTheNodesGo) {
-  TestWindow w;
-  w.Know.CreateRootLink();
-  const std::weak_ptr<link> a = addNode(w.Know, w.Know.GetRootLink(), u"A"_s);
-  w.SelNode = w.Links.Nodes(2);
-  w.Know.ClearTree();
-  EXPECT_EQ(w.Links.Nodes.Count(), 0);
-  EXPECT_TRUE(w.SelNode.isNull());
-  EXPECT_TRUE(a.expired());
-  w.Know.CreateRootLink();  // the view takes a tree again
-  EXPECT_EQ(w.Links.Nodes.Count(), 1);
+// A root leaving its container may take its tree along: the view, which only
+// points at the nodes, is emptied first, however the root leaves.
+TEST(KnowledgeTree, ARootLeavingEmptiesTheViewBeforeItsNodesGo) {
+  const std::vector<std::pair<const char*, std::function<void(RootLinks&)>>> ways = {
+      {"Clear", [](RootLinks& roots) { roots.Clear(); }},
+      {"Remove", [](RootLinks& roots) { roots.Remove(1); }},
+      {"Truncate", [](RootLinks& roots) { roots.Truncate(0); }},
+      {"TakeAll", [](RootLinks& roots) { roots.TakeAll(); }},
+  };
+  for (const auto& [name, leave] : ways) {
+    SCOPED_TRACE(name);
+    TestWindow w;
+    w.Know.CreateRootLink();
+    const std::weak_ptr<link> a = addNode(w.Know, w.Know.GetRootLink(), u"A"_s);
+    w.SelNode = w.Links.Nodes(2);
+    leave(w.Know.Links);
+    EXPECT_EQ(w.Links.Nodes.Count(), 0);
+    EXPECT_TRUE(w.SelNode.isNull());
+    EXPECT_TRUE(a.expired());
+    w.Know.CreateRootLink();  // the view takes a tree again
+    EXPECT_EQ(w.Links.Nodes.Count(), 1);
+  }
 }
 
 TEST(KnowledgeTree, NoRoot) {
