@@ -29,9 +29,9 @@ class ChildWindow : public CommandTarget {
   }
 
   QString Class;                     // "Editor" or "Play"
+  Emmulator Know;                    // before the view: its items point at the tree's nodes
   TreeView Links;                    // the projection of Know
   TreeItem SelNode;                  // reset by every redraw
-  Emmulator Know;                    // after the view: the tree goes before the view that shows it
   Document Doc{Know};                // after the tree: a load goes before the tree it reads into
   QString& FileName = Doc.FileName;  // the knowledge-base file; empty when there is none
 };

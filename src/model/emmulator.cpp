@@ -17,11 +17,51 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 
+void RootLinks::forgetView() {
+  if (!know_.Editor) return;
+  know_.Editor->SelNode = TreeItem();
+  know_.Editor->Links.Nodes.Clear();
+}
+
+void RootLinks::Remove(std::int32_t i) {
+  forgetView();
+  Collection::Remove(i);
+}
+
+void RootLinks::Remove(const QString& key) {
+  forgetView();
+  Collection::Remove(key);
+}
+
+void RootLinks::Truncate(std::int32_t n) {
+  forgetView();
+  Collection::Truncate(n);
+}
+
+void RootLinks::Clear() {
+  forgetView();
+  Collection::Clear();
+}
+
+std::vector<LinkPtr> RootLinks::TakeAll() {
+  forgetView();
+  return Collection::TakeAll();
+}
+
 Emmulator::~Emmulator() {
-  // Nodes held elsewhere (a copied node, a path) must not point at a dead container.
-  std::vector<LinkPtr> tops(Links.begin(), Links.end());
+  // The window (its view already gone) is no longer told. Nodes held elsewhere
+  // (a copied node, a path) must not point at a dead container; the rest of
+  // the tree simply goes, in one pass.
+  Editor = nullptr;
+  std::vector<LinkPtr> tops;
   for (const auto& weak : detached_)
     if (LinkPtr top = weak.lock(); top && top->Emmulator == this) tops.push_back(std::move(top));
+  for (LinkPtr& root : Links.TakeAll()) {
+    if (root.use_count() == 1)
+      ReleaseChildren(*root, this);
+    else
+      tops.push_back(std::move(root));
+  }
   for (const LinkPtr& top : tops) {
     top->Emmulator = nullptr;
     WalkSubtree(*top, [](const LinkPtr& child, const link&, std::int32_t, std::int32_t) {
@@ -88,6 +128,10 @@ void Emmulator::RefreshTree() {
   // An item shows its node's name; only a label that differs is stored apart.
   view.SetTextOfTag(
       [](const void* tag) -> const QString& { return static_cast<const link*>(tag)->Name; });
+  // The tree owns its nodes: the view's items only point at them.
+  view.SetTagsBorrowed([](void* tag) -> std::shared_ptr<void> {
+    return static_cast<link*>(tag)->shared_from_this();
+  });
   Editor->SelNode = TreeItem();
   if (const LinkPtr root = GetRootLink()) {
     // One exact allocation: a growing item store would double its peak.

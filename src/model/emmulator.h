@@ -14,6 +14,23 @@ namespace brivel {
 
 class ChildWindow;
 class TreeWatch;
+class Emmulator;
+
+// The roots of a container. The bound view's items only point at the nodes, so
+// before a root leaves (and may take its tree with it) the view is emptied.
+class RootLinks : public Collection<LinkPtr> {
+ public:
+  explicit RootLinks(Emmulator& know) : know_(know) {}
+  void Remove(std::int32_t i);
+  void Remove(const QString& key);
+  void Truncate(std::int32_t n);
+  void Clear();
+  std::vector<LinkPtr> TakeAll();
+
+ private:
+  void forgetView();
+  Emmulator& know_;
+};
 
 class Emmulator {
  public:
@@ -22,7 +39,7 @@ class Emmulator {
   Emmulator(const Emmulator&) = delete;
   Emmulator& operator=(const Emmulator&) = delete;
 
-  Collection<LinkPtr> Links;      // the root, as the only item
+  RootLinks Links{*this};         // the root, as the only item
   ChildWindow* Editor = nullptr;  // the window whose tree view shows this knowledge base
   bool Change = false;            // modified flag
   // Set by a window that keeps every item's text equal to its node's Name (the

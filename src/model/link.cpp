@@ -89,30 +89,49 @@ CompactVector<LinkPtr> LinkCollection::TakeAll() {
 
 LinkPtr NewLink() { return std::allocate_shared<link>(PoolAllocator<link>()); }
 
-CompactVector<LinkPtr> LinkCollection::Orphan() {
-  CompactVector<LinkPtr> children = Base::TakeAll();
-  for (const LinkPtr& child : children) child->Parent.reset();
-  return children;
-}
+CompactVector<LinkPtr> LinkCollection::Orphan() { return Base::TakeAll(); }
 
-link::~link() {
-  // A deep chain of shared_ptr would otherwise be destroyed recursively.
+void ReleaseChildren(link& top, const Emmulator* from) {
+  // In pre-order, the order the nodes were made in: memory is met in turn. A
+  // node going needs nothing unlinked; only one held elsewhere is told.
   std::vector<LinkPtr> pending;
-  CompactVector<LinkPtr> children = Childs.Orphan();
+  CompactVector<LinkPtr> children = top.Childs.Orphan();
   for (;;) {
-    pending.insert(pending.end(), std::make_move_iterator(children.begin()),
-                   std::make_move_iterator(children.end()));
+    for (LinkPtr* c = children.end(); c != children.begin();) pending.push_back(std::move(*--c));
     children.clear();
     LinkPtr node;
     while (!pending.empty() && !node) {
       node = std::move(pending.back());
       pending.pop_back();
-      if (node.use_count() > 1) node.reset();  // held elsewhere: it keeps its subtree
+      if (node.use_count() == 1) break;
+      node->Parent.reset();  // held elsewhere: it keeps its subtree
+      if (from && node->Emmulator == from) {
+        node->Emmulator = nullptr;
+        WalkSubtree(*node, [from](const LinkPtr& child, const link&, std::int32_t, std::int32_t) {
+          if (child->Emmulator == from) child->Emmulator = nullptr;
+          return true;
+        });
+      }
+      node.reset();
     }
     if (!node) break;
+    // Memory is what the pass waits on: a node comes in a few turns ahead,
+    // and its child list once the node is in.
+    constexpr std::size_t kAhead = 24;
+    if (pending.size() > 2 * kAhead) {
+      const char* next = reinterpret_cast<const char*>(pending[pending.size() - 2 * kAhead].get());
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + 64);
+      __builtin_prefetch(next + 128);
+    }
+    if (pending.size() > kAhead)
+      __builtin_prefetch(pending[pending.size() - kAhead]->Childs.begin());
     children = node->Childs.Orphan();  // `node` goes next
   }
 }
+
+// A deep chain of shared_ptr would otherwise be destroyed recursively.
+link::~link() { ReleaseChildren(*this, nullptr); }
 
 QString link::Key() const {
   return KeyNumber == 0 ? QString() : QStringLiteral("Key ") + QString::number(KeyNumber);

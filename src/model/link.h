@@ -40,8 +40,9 @@ class LinkCollection
 
  private:
   friend class link;
-  // TakeAll for a parent that is going: the children's references simply end.
+  // TakeAll for a parent that is going: the children still name it.
   CompactVector<std::shared_ptr<link>> Orphan();
+  friend void ReleaseChildren(link& top, const Emmulator* from);
 };
 
 // The back reference to a parent, used like the weak pointer it stands for.
@@ -142,6 +143,12 @@ class link : public std::enable_shared_from_this<link> {
 };
 
 using LinkPtr = std::shared_ptr<link>;
+
+// Lets go of the subtree under `top`, a node about to go, without recursion:
+// nodes held nowhere else go at once, without being unlinked one by one; one
+// held elsewhere keeps its subtree and forgets its parent, and where it (or a
+// node below it) names `from` as its container, forgets that too.
+void ReleaseChildren(link& top, const Emmulator* from);
 
 // A new node, from the pool that keeps nodes close together and cheap to make.
 LinkPtr NewLink();

@@ -5,10 +5,6 @@
 
 namespace brivel {
 
-namespace {
-const std::shared_ptr<void> kNoTag;
-}
-
 // TreeItem
 
 bool TreeItem::isNull() const { return !view_ || !view_->valid(*this); }
@@ -30,8 +26,10 @@ void TreeItem::SetText(const QString& text) {
 
 int TreeItem::Image() const { return isNull() ? 0 : view_->images_[std::size_t(index_)]; }
 
-const std::shared_ptr<void>& TreeItem::Tag() const {
-  return isNull() ? kNoTag : view_->items_[std::size_t(index_)].tag;
+std::shared_ptr<void> TreeItem::Tag() const {
+  if (isNull()) return nullptr;
+  const std::shared_ptr<void>& tag = view_->items_[std::size_t(index_)].tag;
+  return view_->ownerOfTag_ && tag ? view_->ownerOfTag_(tag.get()) : tag;
 }
 
 QString TreeItem::FullPath() const {
@@ -151,7 +149,7 @@ void TreeNodes::Remove(const TreeItem& item) {
     it.parent = TreeView::kRemoved;
     it.childCount = 0;
     v.texts_.remove(i);
-    std::exchange(it.tag, nullptr);  // may free a node; the item is already gone
+    std::exchange(it.tag, nullptr);  // may free a tag it owns; the item is already gone
     ++v.removed_;
     v.free_.push_back(i);
   }
@@ -188,7 +186,7 @@ bool TreeNodes::Move(const TreeItem& item, const TreeItem& parent, std::int32_t 
 void TreeNodes::SetTag(const TreeItem& item, std::shared_ptr<void> tag) {
   if (!view_->valid(item)) return;
   const QString text = view_->textOf(item.index_);  // the text stays what it was
-  view_->items_[std::size_t(item.index_)].tag = std::move(tag);
+  view_->items_[std::size_t(item.index_)].tag = view_->kept(std::move(tag));
   view_->setText(item.index_, text);
 }
 
@@ -241,7 +239,7 @@ TreeView::TreeView() = default;
 
 TreeView::~TreeView() {
   for (auto* o : std::exchange(observers_, {})) o->viewDestroyed();
-  // Tags may hold the last references to deep structures; drop them in order.
+  // Tags the view owns may hold the last references to deep structures; drop them in order.
   clear();
 }
 
@@ -269,6 +267,16 @@ void TreeView::clear() {
 void TreeView::SetTextOfTag(TextOfTag textOf) {
   Q_ASSERT(items_.empty() || textOf == textOfTag_);
   if (items_.empty()) textOfTag_ = textOf;
+}
+
+void TreeView::SetTagsBorrowed(OwnerOfTag ownerOf) {
+  Q_ASSERT(items_.empty() || ownerOf == ownerOfTag_);
+  if (items_.empty()) ownerOfTag_ = ownerOf;
+}
+
+std::shared_ptr<void> TreeView::kept(std::shared_ptr<void> tag) const {
+  if (!ownerOfTag_ || !tag) return tag;
+  return std::shared_ptr<void>(std::shared_ptr<void>(), tag.get());  // owns nothing
 }
 
 QString TreeView::textOf(std::int32_t index) const {
@@ -427,7 +435,7 @@ TreeItem TreeView::insert(std::int32_t parent, std::int32_t row, int shift, std:
   if (!counted) buildChildren();  // from the items as they were
 
   Item item;
-  item.tag = std::move(tag);
+  item.tag = kept(std::move(tag));
   item.parent = parent;
   item.row = row;
   item.number = number;

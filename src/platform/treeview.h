@@ -6,6 +6,8 @@
 // Keys and full paths are formed on demand. An item added with a numbered key
 // stores only its number: its key is the parent's key, a blank, the number and "#".
 
+#include "platform/slabpool.h"
+
 #include <QHash>
 #include <QString>
 
@@ -36,7 +38,7 @@ class TreeItem {
   QString Text() const;
   void SetText(const QString& text);
   int Image() const;
-  const std::shared_ptr<void>& Tag() const;
+  std::shared_ptr<void> Tag() const;
   template <typename T>
   std::shared_ptr<T> TagAs() const {
     return std::static_pointer_cast<T>(Tag());
@@ -171,6 +173,13 @@ class TreeView {
   using TextOfTag = const QString& (*)(const void* tag);
   void SetTextOfTag(TextOfTag textOf);
 
+  // Where every tag is owned elsewhere for as long as its item stands (a
+  // projected tree's nodes, which the tree owns), items keep only the tag's
+  // address and Tag() asks `ownerOf` for an owning reference: letting go of a
+  // million items then touches none of their tags. Set while the view is empty.
+  using OwnerOfTag = std::shared_ptr<void> (*)(void* tag);
+  void SetTagsBorrowed(OwnerOfTag ownerOf);
+
  private:
   friend class TreeItem;
   friend class TreeNodes;
@@ -219,10 +228,13 @@ class TreeView {
   void relink(std::int32_t index, std::int32_t parent, std::int32_t row);
   void clear();
 
-  std::vector<Item> items_;
-  std::vector<std::int16_t> images_;              // beside the items: keeps an item at 32 bytes
-  mutable std::vector<std::int32_t> childStart_;  // per item, into childList_
-  mutable std::vector<std::int32_t> childList_;
+  // Per item, by the million: large pages make them cheap to fill and to give back.
+  template <typename T>
+  using Table = std::vector<T, TableAllocator<T>>;
+  Table<Item> items_;
+  Table<std::int16_t> images_;              // beside the items: keeps an item at 32 bytes
+  mutable Table<std::int32_t> childStart_;  // per item, into childList_
+  mutable Table<std::int32_t> childList_;
   mutable bool childrenBuilt_ = false;
   mutable std::unordered_map<std::int32_t, std::vector<std::int32_t>>
       edited_;  // lists changed since
@@ -231,7 +243,7 @@ class TreeView {
   std::vector<std::int32_t> free_;  // places of removed items, taken again first
   // Per place, the count of items added when its item came: handles tell an
   // item from a later one in the same place by it, and Nodes(i) the order of adding.
-  std::vector<std::uint32_t> stamps_;
+  Table<std::uint32_t> stamps_;
   std::uint32_t stamp_ = 0;
   bool reused_ = false;                     // since the last Clear: index order is not adding order
   mutable std::vector<std::int32_t> live_;  // Nodes(i) once items have been removed
@@ -242,6 +254,9 @@ class TreeView {
   QHash<std::int32_t, QString> keys_;   // explicit keys, and bases of numbered top-level items
   QHash<QString, std::int32_t> byKey_;  // explicit keys
   TextOfTag textOfTag_ = nullptr;
+  OwnerOfTag ownerOfTag_ = nullptr;
+  // What an item keeps of `tag`: the tag itself, or its address alone when borrowed.
+  std::shared_ptr<void> kept(std::shared_ptr<void> tag) const;
   QHash<std::int32_t, QString> texts_;  // texts that the tags do not give
   int updating_ = 0;
   std::vector<TreeViewObserver*> observers_;

@@ -195,6 +195,59 @@ TEST(KnowledgeTree, RemovedNodeOutlivesItsWindow) {
   EXPECT_EQ(kept->GetChildCount(), 0);
 }
 
+// The view only points at the nodes, so closing frees every node no one else
+// holds, and what is held elsewhere keeps its subtree but forgets the window.
+TEST(KnowledgeTree, ClosingFreesWhatOnlyTheTreeHeldAndLeavesTheRest) {
+  LinkPtr kept;
+  std::weak_ptr<link> root, a, c, d;
+  {
+    TestWindow w;
+    w.Know.CreateRootLink();
+    const LinkPtr r = w.Know.GetRootLink();
+    const LinkPtr na = addNode(w.Know, r, u"A"_s);
+    const LinkPtr nc = addNode(w.Know, na, u"C"_s);
+    kept = addNode(w.Know, r, u"B"_s);
+    const LinkPtr nd = addNode(w.Know, kept, u"D"_s);
+    w.Know.RefreshTree();
+    ASSERT_EQ(w.Links.Nodes.Count(), 5);
+    EXPECT_EQ(na.use_count(), 2);  // this test and its parent: no item holds it
+    EXPECT_EQ(w.Links.Nodes(2).TagAs<link>(), na);
+    root = r, a = na, c = nc, d = nd;
+  }
+  EXPECT_TRUE(root.expired());
+  EXPECT_TRUE(a.expired());
+  EXPECT_TRUE(c.expired());
+  ASSERT_FALSE(d.expired());
+  EXPECT_TRUE(kept->Parent.expired());
+  EXPECT_EQ(kept->Emmulator, nullptr);
+  EXPECT_EQ(kept->Childs.Item(1)->Emmulator, nullptr);
+  EXPECT_EQ(kept->Childs.Item(1)->Parent.lock(), kept);
+}
+
+// A root leaving its container may take its tree along: the view, which only
+// points at the nodes, is emptied first, however the root leaves.
+TEST(KnowledgeTree, ARootLeavingEmptiesTheViewBeforeItsNodesGo) {
+  const std::vector<std::pair<const char*, std::function<void(RootLinks&)>>> ways = {
+      {"Clear", [](RootLinks& roots) { roots.Clear(); }},
+      {"Remove", [](RootLinks& roots) { roots.Remove(1); }},
+      {"Truncate", [](RootLinks& roots) { roots.Truncate(0); }},
+      {"TakeAll", [](RootLinks& roots) { roots.TakeAll(); }},
+  };
+  for (const auto& [name, leave] : ways) {
+    SCOPED_TRACE(name);
+    TestWindow w;
+    w.Know.CreateRootLink();
+    const std::weak_ptr<link> a = addNode(w.Know, w.Know.GetRootLink(), u"A"_s);
+    w.SelNode = w.Links.Nodes(2);
+    leave(w.Know.Links);
+    EXPECT_EQ(w.Links.Nodes.Count(), 0);
+    EXPECT_TRUE(w.SelNode.isNull());
+    EXPECT_TRUE(a.expired());
+    w.Know.CreateRootLink();  // the view takes a tree again
+    EXPECT_EQ(w.Links.Nodes.Count(), 1);
+  }
+}
+
 TEST(KnowledgeTree, NoRoot) {
   Emmulator know;
   EXPECT_FALSE(know.GetRootLink());

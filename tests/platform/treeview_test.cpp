@@ -162,6 +162,35 @@ TEST(TreeView, TextsComeFromTagsUnlessSetApart) {
   EXPECT_EQ(again.Text(), u"Лист 2"_s);
 }
 
+// Borrowed tags: the items hold none of them, yet Tag() hands back an owning
+// reference, through SetTag too; a view that owns its tags keeps them alive.
+TEST(TreeView, BorrowedTagsAreNotHeldByTheItems) {
+  struct Thing : std::enable_shared_from_this<Thing> {};
+  const auto first = std::make_shared<Thing>();
+  const auto second = std::make_shared<Thing>();
+  TreeView view;
+  view.SetTagsBorrowed([](void* tag) -> std::shared_ptr<void> {
+    return static_cast<Thing*>(tag)->shared_from_this();
+  });
+  const TreeItem item = view.Nodes.AddNumbered({}, tvwChild, u"root"_s, 0, u"T"_s, 4, first);
+  const TreeItem bare = view.Nodes.AddNumbered(item, tvwChild, {}, 1, u"U"_s, 4);
+  EXPECT_EQ(first.use_count(), 1);
+  EXPECT_EQ(item.TagAs<Thing>(), first);
+  EXPECT_EQ(item.Tag().use_count(), 2);  // an owning reference, not a bare address
+  EXPECT_EQ(bare.Tag(), nullptr);
+  view.Nodes.SetTag(bare, second);
+  EXPECT_EQ(second.use_count(), 1);
+  EXPECT_EQ(bare.TagAs<Thing>(), second);
+
+  TreeView owning;
+  auto tag = std::make_shared<Thing>();
+  const std::weak_ptr<Thing> held = tag;
+  owning.Nodes.AddNumbered({}, tvwChild, u"root"_s, 0, u"T"_s, 4, std::move(tag));
+  EXPECT_FALSE(held.expired());
+  owning.Nodes.Clear();
+  EXPECT_TRUE(held.expired());
+}
+
 struct Numbered {
   TreeView view;
   TreeItem p, a, b, b1, c;
