@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The real program under a virtual X server of its own, driven by keys alone:
+# answers named Да and Нет at three levels, so that one cannot be stored as it
+# stands; the save offers the automatic fix, which is taken; the name is typed
+# without its extension; the file is opened again from the dialog, and its
+# window's caption carries no " *".
+# Usage: fix_at_save.sh <brivel>
+# Exit code 77 (skipped) when Xvfb, xdotool or python3 is missing.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+brivel="$1"
+for tool in Xvfb xdotool python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "e2e: $tool is missing (Debian: xvfb, xdotool): skipped"
+    exit 77
+  fi
+done
+
+work="$(mktemp -d)"
+xvfb=""
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "e2e: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+# A fresh home: the access password is the documented default.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_CONFIG_HOME"
+
+"$brivel" >"$work/brivel.log" 2>&1 &
+app=$!
+window="$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" | head -1)"
+[ -n "$window" ] || { echo "e2e: no window" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+sleep 1
+
+# E2E_SHOTS=folder keeps a screenshot after every key, to see where a run went astray.
+shots=0
+keys() {
+  for k in "$@"; do
+    xdotool key --clearmodifiers "$k"
+    sleep 0.4
+    if [ -n "${E2E_SHOTS:-}" ]; then
+      shots=$((shots + 1))
+      import -window root "$E2E_SHOTS/$shots-$k.png" || true
+    fi
+  done
+}
+type() {
+  xdotool type --delay 40 "$1"
+  sleep 0.3
+}
+# A new node's name over the default the name field holds selected, its
+# question, and back to the tree.
+node() {
+  type "$1"
+  keys Tab
+  type "$2"
+  keys shift+Tab shift+Tab
+}
+
+# Waits for a dialog (a second window of the program) and gives it the keys.
+dialog() {
+  local shown=""
+  for _ in $(seq 50); do
+    shown="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" | head -1)"
+    [ -n "$shown" ] && break
+    sleep 0.1
+  done
+  [ -n "$shown" ] || { echo "e2e: no dialog came" >&2; exit 1; }
+  xdotool windowfocus --sync "$shown"
+  sleep 0.3
+}
+# Without a window manager the focus does not come back by itself from a dialog.
+refocus() {
+  sleep 0.3
+  xdotool windowfocus --sync "$window"
+  sleep 0.3
+}
+
+# Cyrillic letters as keys, one at a time: typed as text, some get lost.
+say() {
+  for k in "$@"; do
+    xdotool key --clearmodifiers "$k"
+    sleep 0.15
+  done
+  sleep 0.2
+}
+yes_() { say shift+Cyrillic_de Cyrillic_a; }
+no_() { say shift+Cyrillic_en Cyrillic_ie Cyrillic_te; }
+back() { keys Tab; type "$1"; keys shift+Tab shift+Tab; }
+
+keys alt+Cyrillic_er Down Return
+dialog
+type marlok
+keys Return
+refocus
+keys ctrl+n
+keys Insert
+yes_
+back "Level 1?"
+keys Insert
+yes_
+back "Level 2?"
+keys Insert
+yes_
+back "Level 3."
+keys Return
+no_
+back "Level 3, no."
+# The last Нет moves up beside its parent: a Да under Да followed by a Нет.
+keys alt+Left
+# The base's comment, on the root: the caption then names the base.
+keys Home F2 Tab
+type "Three levels."
+keys shift+Tab shift+Tab
+base="$work/yes-no"
+keys ctrl+s
+dialog
+type "$base"
+keys Return
+# The refusal: its default button is the automatic fix, which saves.
+dialog
+keys Return
+for _ in $(seq 50); do [ -f "$base.bz" ] && break; sleep 0.1; done
+[ -f "$base.bz" ] || { echo "e2e: the base was not saved as $base.bz" >&2; exit 1; }
+refocus
+keys ctrl+o
+dialog
+type "$base.bz"
+keys Return
+refocus
+sleep 1
+caption="$(xdotool getwindowname "$window")"
+case "$caption" in
+  *" *"*) echo "e2e: the reopened base reads as changed: $caption" >&2; exit 1 ;;
+  *"База знаний - "*) ;;
+  *) echo "e2e: the reopened base is not the active window: $caption" >&2; exit 1 ;;
+esac
+names="$(iconv -f WINDOWS-1251 -t UTF-8 "$base.bz" | cut -d'|' -f1 | tr '\r\n' '  ')"
+case "$names" in
+  *"Да (2)"*) ;;
+  *) echo "e2e: no name was fixed: $names" >&2; exit 1 ;;
+esac
+echo "e2e: the fix was offered and taken at Save; saved as .bz, reopened unchanged ($caption)"
