@@ -8,6 +8,7 @@
 #include "exchange/treebuilder.h"
 #include "model/walk.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -118,7 +119,12 @@ FileResult WriteOpml(const link& root, QIODevice* device) {
 }
 
 FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree) {
-  QXmlStreamReader xml(bytes);
+  // Through a device Qt's reader decodes a piece at a time, which is markedly
+  // quicker on a large file than decoding the whole of it first.
+  QBuffer device;
+  device.setData(bytes);
+  device.open(QIODevice::ReadOnly);
+  QXmlStreamReader xml(&device);
   auto fault = [&](const QString& what) { return LineFault(xml.lineNumber(), what); };
   std::int32_t depth = -1;  // of the open outline; -1 outside them
   bool inBody = false, rootSeen = false, opmlSeen = false;
