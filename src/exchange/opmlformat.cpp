@@ -6,10 +6,13 @@
 #include "exchange/formats.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
+#include "model/textarena.h"
 #include "model/walk.h"
 
 #include <QBuffer>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -59,12 +62,16 @@ void appendAttribute(QString& out, QStringView s) {
   out += s.mid(plain);
 }
 
-QString unpictured(QStringView s) {
+bool pictured(QChar c) {
+  return c.unicode() >= kPictures && c.unicode() < kPictures + 0x20 &&
+         !xmlHolds(char16_t(c.unicode() - kPictures));
+}
+
+QString unpictured(QStringView s, TextArena& texts) {
+  if (std::none_of(s.begin(), s.end(), pictured)) return texts.Add(s);
   QString out = s.toString();
   for (QChar& c : out)
-    if (c.unicode() >= kPictures && c.unicode() < kPictures + 0x20 &&
-        !xmlHolds(char16_t(c.unicode() - kPictures)))
-      c = QChar(char16_t(c.unicode() - kPictures));
+    if (pictured(c)) c = QChar(char16_t(c.unicode() - kPictures));
   return out;
 }
 
@@ -125,6 +132,7 @@ FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree) {
   device.setData(bytes);
   device.open(QIODevice::ReadOnly);
   QXmlStreamReader xml(&device);
+  TextArena texts;
   auto fault = [&](const QString& what) { return LineFault(xml.lineNumber(), what); };
   std::int32_t depth = -1;  // of the open outline; -1 outside them
   bool inBody = false, rootSeen = false, opmlSeen = false;
@@ -141,12 +149,12 @@ FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree) {
           if (depth < 0 && rootSeen)
             return fault(u"второй узел верхнего уровня: у базы знаний один корень."_s);
           const QXmlStreamAttributes a = xml.attributes();
-          if (!a.hasAttribute(u"text"_s))
+          if (!a.hasAttribute("text"_L1))
             return fault(u"у элемента <outline> нет атрибута text (имени узла)."_s);
           link& node = depth < 0 ? tree.Root() : tree.Add(depth + 1);
-          node.Name = unpictured(a.value(u"text"_s));
-          node.Question = unpictured(a.value(u"_note"_s));
-          node.Password = unpictured(a.value(u"password"_s));
+          node.Name = unpictured(a.value("text"_L1), texts);
+          node.Question = unpictured(a.value("_note"_L1), texts);
+          node.Password = unpictured(a.value("password"_L1), texts);
           rootSeen = true;
           ++depth;
         } else if (depth >= 0) {
