@@ -128,6 +128,35 @@ TEST(Malformed, JsonInTheWritersLayout) {
   EXPECT_EQ(SaveBz(*back), SaveBz(*know));
 }
 
+// Records are parsed a batch at a time on other threads: a large base comes
+// back whole, and a fault far in stops the reading with the same message.
+TEST(Malformed, JsonFaultInALateBatch) {
+  auto know = std::make_unique<Emmulator>();
+  know->CreateRootLink();
+  const LinkPtr root = know->Links.Item(1);
+  root->Name = u"R"_s;
+  for (int i = 0; i < 20000; ++i) know->CreateSubLink(root, u"n%1"_s.arg(i));
+  const QByteArray written = Export(*know, ExchangeFormat::Json);
+  FileResult result;
+  ASSERT_EQ(SaveBz(*Import(ExchangeFormat::Json, written, &result)), SaveBz(*know));
+  ASSERT_TRUE(result.ok) << result.message.toStdString();
+
+  const struct {
+    const char* to;
+    QString says;
+  } rows[] = {{"{\"parent\": -1, \"name\": \"n15000\",", u"запись 15002 "_s},
+              {"{\"parent\": 0, \"name\": \"n15000\" ", u"строка 15006:"_s}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.to);
+    QByteArray bytes = written;
+    bytes.replace("{\"parent\": 0, \"name\": \"n15000\",", row.to);
+    const auto back = Import(ExchangeFormat::Json, bytes, &result);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(row.says)) << result.message.toStdString();
+    EXPECT_TRUE(back->Links.isEmpty());
+  }
+}
+
 // Paths are numbers joined by dots: leading zeros read as the plain number,
 // anything else is no path.
 TEST(Malformed, CsvPathForms) {
