@@ -4,6 +4,7 @@
 // (U+2400 on), which Windows-1251 has not, so no base holds them otherwise.
 
 #include "exchange/formats.h"
+#include "exchange/outlinequeue.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
 #include "model/textarena.h"
@@ -13,11 +14,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -132,64 +128,6 @@ FileResult WriteOpml(const link& root, QIODevice* device) {
 
 namespace {
 
-struct Outline {
-  std::int32_t depth;  // 0 for the root
-  QString name, question, password;
-};
-
-// Outlines handed from the thread that reads the XML to the one that grows the
-// tree, a batch at a time: Qt's reader alone takes longer than the rest.
-class OutlineQueue {
- public:
-  // On the reading thread.
-  void Put(Outline&& outline) {
-    batch_.push_back(std::move(outline));
-    if (batch_.size() == kBatch) hand();
-  }
-  void Close(FileResult result) {
-    hand();
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      result_ = std::move(result);
-      closed_ = true;
-    }
-    ready_.notify_one();
-  }
-
-  // The next batch; an empty one once the reading is over and all are taken.
-  std::vector<Outline> Take() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [&] { return !batches_.empty() || closed_; });
-    if (batches_.empty()) return {};
-    std::vector<Outline> batch = std::move(batches_.front());
-    batches_.pop_front();
-    return batch;
-  }
-  // The reading's result, once Take has come back empty.
-  const FileResult& Result() const { return result_; }
-
- private:
-  static constexpr std::size_t kBatch = 4096;
-
-  void hand() {
-    if (batch_.empty()) return;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      batches_.push_back(std::move(batch_));
-    }
-    ready_.notify_one();
-    batch_ = {};
-    batch_.reserve(kBatch);
-  }
-
-  std::vector<Outline> batch_;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::vector<Outline>> batches_;
-  bool closed_ = false;
-  FileResult result_;
-};
-
 FileResult readOutlines(const QByteArray& bytes, OutlineQueue& outlines) {
   // Through a device Qt's reader decodes a piece at a time, which is markedly
   // quicker on a large file than decoding the whole of it first.
@@ -250,17 +188,7 @@ FileResult readOutlines(const QByteArray& bytes, OutlineQueue& outlines) {
 }  // namespace
 
 FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree) {
-  OutlineQueue queue;
-  std::thread reader([&] { queue.Close(readOutlines(bytes, queue)); });
-  for (std::vector<Outline> batch; !(batch = queue.Take()).empty();)
-    for (Outline& outline : batch) {
-      link& node = outline.depth == 0 ? tree.Root() : tree.Add(outline.depth);
-      node.Name = std::move(outline.name);
-      node.Question = std::move(outline.question);
-      node.Password = outline.password;
-    }
-  reader.join();
-  return queue.Result();
+  return ReadOutlines(tree, [&](OutlineQueue& outlines) { return readOutlines(bytes, outlines); });
 }
 
 }  // namespace brivel
