@@ -6,6 +6,7 @@
 #include "exchange/formats.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
+#include "model/textarena.h"
 #include "model/walk.h"
 
 #include <vector>
@@ -50,50 +51,60 @@ void appendRow(QString& out, QStringView path, const link& node) {
   out += u"\r\n";
 }
 
-// Splits RFC 4180 rows one at a time.
+// Splits RFC 4180 rows one at a time. Fields are views into the text, or into
+// the row's own copy of a field whose quotes were doubled.
 class Rows {
  public:
   explicit Rows(QStringView text) : text_(text) {}
   bool AtEnd() const { return at_ >= text_.size(); }
   // The line the next row starts on.
   std::int64_t Line() const { return line_; }
-  // The next row's fields; false, with the fault, for a malformed row.
-  bool Next(std::vector<QString>& fields, QString& fault);
+  // The next row's fields, valid until the next call; false, with the fault,
+  // for a malformed row.
+  bool Next(std::vector<QStringView>& fields, QString& fault);
 
  private:
+  bool quoted(QStringView& field, QString& fault);
+
   QStringView text_;
   qsizetype at_ = 0;
   std::int64_t line_ = 1;
+  std::vector<QString> unquoted_;  // fields that held doubled quotes
 };
 
-bool Rows::Next(std::vector<QString>& fields, QString& fault) {
-  fields.clear();
-  QString field;
+bool Rows::quoted(QStringView& field, QString& fault) {
+  const qsizetype from = ++at_;
+  QString* copy = nullptr;
   for (;;) {
-    field = QString();
+    const qsizetype quote = text_.indexOf(u'"', at_);
+    if (quote < 0) {
+      fault = u"кавычки поля не закрыты до конца файла."_s;
+      return false;
+    }
+    line_ += text_.mid(at_, quote - at_).count(u'\n');
+    const bool doubled = quote + 1 < text_.size() && text_[quote + 1] == u'"';
+    if (doubled && !copy)
+      copy = &unquoted_.emplace_back(text_.mid(from, quote - from + 1).toString());
+    else if (copy)
+      copy->append(text_.mid(at_, quote - at_ + (doubled ? 1 : 0)));
+    at_ = quote + (doubled ? 2 : 1);
+    if (!doubled) break;
+  }
+  field = copy ? QStringView(*copy) : text_.mid(from, at_ - 1 - from);
+  if (at_ < text_.size() && text_[at_] != u',' && text_[at_] != u'\r' && text_[at_] != u'\n') {
+    fault = u"после закрывающей кавычки поля ожидалась запятая или конец строки."_s;
+    return false;
+  }
+  return true;
+}
+
+bool Rows::Next(std::vector<QStringView>& fields, QString& fault) {
+  fields.clear();
+  unquoted_.clear();  // a view stays valid when its string moves, as its characters do not
+  for (;;) {
+    QStringView field;
     if (at_ < text_.size() && text_[at_] == u'"') {
-      ++at_;
-      for (;;) {
-        if (at_ >= text_.size()) {
-          fault = u"кавычки поля не закрыты до конца файла."_s;
-          return false;
-        }
-        const QChar c = text_[at_++];
-        if (c == u'"') {
-          if (at_ < text_.size() && text_[at_] == u'"') {
-            field += u'"';
-            ++at_;
-            continue;
-          }
-          break;
-        }
-        if (c == u'\n') ++line_;
-        field += c;
-      }
-      if (at_ < text_.size() && text_[at_] != u',' && text_[at_] != u'\r' && text_[at_] != u'\n') {
-        fault = u"после закрывающей кавычки поля ожидалась запятая или конец строки."_s;
-        return false;
-      }
+      if (!quoted(field, fault)) return false;
     } else {
       const qsizetype from = at_;
       while (at_ < text_.size() && text_[at_] != u',' && text_[at_] != u'\r' &&
@@ -104,9 +115,9 @@ bool Rows::Next(std::vector<QString>& fields, QString& fault) {
         }
         ++at_;
       }
-      field = text_.mid(from, at_ - from).toString();
+      field = text_.mid(from, at_ - from);
     }
-    fields.push_back(std::move(field));
+    fields.push_back(field);
     if (at_ < text_.size() && text_[at_] == u',') {
       ++at_;
       continue;
@@ -115,6 +126,37 @@ bool Rows::Next(std::vector<QString>& fields, QString& fault) {
     if (at_ < text_.size() && text_[at_] == u'\n') ++at_;
     ++line_;
     return true;
+  }
+}
+
+// The numbers of a path "1.2.1", or none when it is not of that form.
+void pathNumbers(QStringView path, std::vector<std::int32_t>& numbers) {
+  numbers.clear();
+  // Plain digits, as every path written has, are read at once; QStringView::toInt
+  // judges the rest.
+  std::int32_t n = 0, digits = 0;
+  for (qsizetype i = 0;; ++i) {
+    const char16_t c = i < path.size() ? path[i].unicode() : u'.';
+    if (c >= u'0' && c <= u'9' && digits < 9) {
+      n = 10 * n + (c - u'0');
+      ++digits;
+    } else if (c == u'.' && n >= 1) {
+      numbers.push_back(n);
+      if (i >= path.size()) return;
+      n = digits = 0;
+    } else {
+      break;
+    }
+  }
+  numbers.clear();
+  for (const QStringView part : path.tokenize(u'.')) {
+    bool ok = false;
+    const int number = part.toInt(&ok);
+    if (!ok || number < 1 || part.startsWith(u'+')) {
+      numbers.clear();
+      return;
+    }
+    numbers.push_back(number);
   }
 }
 
@@ -157,8 +199,9 @@ FileResult ReadCsv(const QByteArray& bytes, TreeBuilder& tree) {
   if (const qsizetype bad = DecodeUtf8(bytes, text); bad > 0)
     return LineFault(bad, u"текст не в кодировке UTF-8."_s);
   Rows rows(QStringView(text).startsWith(u'\uFEFF') ? QStringView(text).mid(1) : text);
-  std::vector<QString> fields;
+  std::vector<QStringView> fields;
   QString fault;
+  TextArena texts;
   std::int64_t line = rows.Line();
   if (!rows.Next(fields, fault)) return LineFault(line, fault);
   if (fields.size() != 4 || fields[0].trimmed().compare(u"path", Qt::CaseInsensitive) != 0)
@@ -174,16 +217,7 @@ FileResult ReadCsv(const QByteArray& bytes, TreeBuilder& tree) {
     if (fields.size() != 4)
       return LineFault(line,
                        u"полей %1, а нужно 4 (путь, имя, вопрос, пароль)."_s.arg(fields.size()));
-    numbers.clear();
-    for (const QStringView part : QStringView(fields[0]).tokenize(u'.')) {
-      bool ok = false;
-      const int n = part.toInt(&ok);
-      if (!ok || n < 1 || part.startsWith(u'+')) {
-        numbers.clear();
-        break;
-      }
-      numbers.push_back(n);
-    }
+    pathNumbers(fields[0], numbers);
     if (numbers.empty() || numbers.front() != 1)
       return LineFault(line, u"путь \"%1\" не вида 1, 1.1, 1.2.1…"_s.arg(fields[0]));
     const std::int32_t depth = std::int32_t(numbers.size()) - 1;
@@ -207,9 +241,9 @@ FileResult ReadCsv(const QByteArray& bytes, TreeBuilder& tree) {
     children.resize(std::size_t(depth));
     if (depth > 0) ++children[std::size_t(depth - 1)];
     children.push_back(0);
-    node->Name = fields[1];
-    node->Question = fields[2];
-    node->Password = fields[3];
+    node->Name = texts.Add(fields[1]);
+    node->Question = texts.Add(fields[2]);
+    node->Password = texts.Add(fields[3]);
   }
   if (!rootRead) return LineFault(line, u"в файле нет ни одного узла."_s);
   return {};

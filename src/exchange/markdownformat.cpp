@@ -6,6 +6,7 @@
 #include "exchange/formats.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
+#include "model/textarena.h"
 #include "model/walk.h"
 
 using namespace Qt::StringLiterals;
@@ -44,8 +45,12 @@ int hexValue(QChar c) {
   return -1;
 }
 
-// False for a backslash that starts no escape.
-bool unescape(QStringView s, QString& out) {
+// False for a backslash that starts no escape. A text with none is `s` itself.
+bool unescape(QStringView s, QStringView& text, QString& out) {
+  if (!s.contains(u'\\')) {
+    text = s;
+    return true;
+  }
   out.clear();
   out.reserve(s.size());
   for (qsizetype i = 0; i < s.size(); ++i) {
@@ -62,6 +67,7 @@ bool unescape(QStringView s, QString& out) {
       return false;
     }
   }
+  text = out;
   return true;
 }
 
@@ -130,7 +136,9 @@ FileResult ReadMarkdown(const QByteArray& bytes, TreeBuilder& tree) {
   link* last = nullptr;  // the item read last
   std::int32_t lastDepth = -1;
   bool questionBegun = false;
-  QString field;
+  QString unescaped;
+  QStringView field;
+  TextArena texts;
   std::int64_t lineNo = 0;
   for (QStringView line : all.tokenize(u'\n')) {
     ++lineNo;
@@ -150,10 +158,10 @@ FileResult ReadMarkdown(const QByteArray& bytes, TreeBuilder& tree) {
         return LineFault(lineNo, u"второй пункт верхнего уровня: у базы знаний один корень."_s);
       if (depth > lastDepth + 1)
         return LineFault(lineNo, u"пункт сдвинут глубже, чем на уровень ниже предыдущего."_s);
-      if (!unescape(rest.mid(2), field))
+      if (!unescape(rest.mid(2), field, unescaped))
         return LineFault(lineNo, u"обратная косая черта не начинает ни \\\\, ни \\xHH."_s);
       last = depth == 0 ? &tree.Root() : &tree.Add(depth);
-      last->Name = field;
+      last->Name = texts.Add(field);
       lastDepth = depth;
       questionBegun = false;
       continue;
@@ -165,16 +173,20 @@ FileResult ReadMarkdown(const QByteArray& bytes, TreeBuilder& tree) {
     const bool password = rest.startsWith(kPassword);
     if (!quote && !password)
       return LineFault(lineNo, u"под пунктом ожидались строки вопроса (\"> \") или пароль."_s);
-    if (!unescape(rest.mid(quote ? 2 : kPassword.size()), field))
+    if (!unescape(rest.mid(quote ? 2 : kPassword.size()), field, unescaped))
       return LineFault(lineNo, u"обратная косая черта не начинает ни \\\\, ни \\xHH."_s);
     if (quote) {
       if (!last->Password.isEmpty()) return LineFault(lineNo, u"строка вопроса после пароля."_s);
-      if (questionBegun) last->Question += u"\r\n"_s;
-      last->Question += field;
+      if (questionBegun) {
+        last->Question += u"\r\n";
+        last->Question += field;
+      } else {
+        last->Question = texts.Add(field);
+      }
       questionBegun = true;
     } else {
       if (!last->Password.isEmpty()) return LineFault(lineNo, u"второй пароль у узла."_s);
-      last->Password = field;
+      last->Password = texts.Add(field);
     }
   }
   if (!last) return LineFault(1, u"в файле нет ни одного пункта списка."_s);

@@ -4,11 +4,16 @@
 // (U+2400 on), which Windows-1251 has not, so no base holds them otherwise.
 
 #include "exchange/formats.h"
+#include "exchange/outlinequeue.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
+#include "model/textarena.h"
 #include "model/walk.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -58,12 +63,16 @@ void appendAttribute(QString& out, QStringView s) {
   out += s.mid(plain);
 }
 
-QString unpictured(QStringView s) {
+bool pictured(QChar c) {
+  return c.unicode() >= kPictures && c.unicode() < kPictures + 0x20 &&
+         !xmlHolds(char16_t(c.unicode() - kPictures));
+}
+
+QString unpictured(QStringView s, TextArena& texts) {
+  if (std::none_of(s.begin(), s.end(), pictured)) return texts.Add(s);
   QString out = s.toString();
   for (QChar& c : out)
-    if (c.unicode() >= kPictures && c.unicode() < kPictures + 0x20 &&
-        !xmlHolds(char16_t(c.unicode() - kPictures)))
-      c = QChar(char16_t(c.unicode() - kPictures));
+    if (pictured(c)) c = QChar(char16_t(c.unicode() - kPictures));
   return out;
 }
 
@@ -117,8 +126,16 @@ FileResult WriteOpml(const link& root, QIODevice* device) {
   return ok && out.Finish() ? FileResult{} : WriteFailed();
 }
 
-FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree) {
-  QXmlStreamReader xml(bytes);
+namespace {
+
+FileResult readOutlines(const QByteArray& bytes, OutlineQueue& outlines) {
+  // Through a device Qt's reader decodes a piece at a time, which is markedly
+  // quicker on a large file than decoding the whole of it first.
+  QBuffer device;
+  device.setData(bytes);
+  device.open(QIODevice::ReadOnly);
+  QXmlStreamReader xml(&device);
+  TextArena texts;
   auto fault = [&](const QString& what) { return LineFault(xml.lineNumber(), what); };
   std::int32_t depth = -1;  // of the open outline; -1 outside them
   bool inBody = false, rootSeen = false, opmlSeen = false;
@@ -135,12 +152,11 @@ FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree) {
           if (depth < 0 && rootSeen)
             return fault(u"второй узел верхнего уровня: у базы знаний один корень."_s);
           const QXmlStreamAttributes a = xml.attributes();
-          if (!a.hasAttribute(u"text"_s))
+          if (!a.hasAttribute("text"_L1))
             return fault(u"у элемента <outline> нет атрибута text (имени узла)."_s);
-          link& node = depth < 0 ? tree.Root() : tree.Add(depth + 1);
-          node.Name = unpictured(a.value(u"text"_s));
-          node.Question = unpictured(a.value(u"_note"_s));
-          node.Password = unpictured(a.value(u"password"_s));
+          outlines.Put({depth + 1, unpictured(a.value("text"_L1), texts),
+                        unpictured(a.value("_note"_L1), texts),
+                        unpictured(a.value("password"_L1), texts)});
           rootSeen = true;
           ++depth;
         } else if (depth >= 0) {
@@ -167,6 +183,12 @@ FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree) {
   if (xml.hasError()) return fault(u"ошибка XML (%1)."_s.arg(xml.errorString()));
   if (!rootSeen) return fault(u"в <body> нет ни одного узла <outline>."_s);
   return {};
+}
+
+}  // namespace
+
+FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree) {
+  return ReadOutlines(tree, [&](OutlineQueue& outlines) { return readOutlines(bytes, outlines); });
 }
 
 }  // namespace brivel

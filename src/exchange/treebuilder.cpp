@@ -45,11 +45,21 @@ QString firstUnstorable(const link& root) {
 }  // namespace
 
 TreeBuilder::TreeBuilder(Emmulator& know) : know_(know) {
+  plant();
+  batch_.emplace(know_);
+}
+
+void TreeBuilder::plant() {
   know_.CreateRootLink();
   root_ = know_.Links.Item(1);
   root_->Name.clear();
-  path_.push_back(root_.get());
-  batch_.emplace(know_);
+  path_.assign(1, root_.get());
+}
+
+void TreeBuilder::Restart() {
+  root_.reset();
+  know_.Links.Clear();
+  plant();
 }
 
 TreeBuilder::~TreeBuilder() {

@@ -30,6 +30,8 @@ class TreeBuilder {
   link& Add(std::int32_t depth);
   // A new last child of `parent`, wherever it stands; the path is not kept.
   link& AddUnder(link& parent);
+  // Back to a bare root, for a reader that starts over.
+  void Restart();
 
   // Checks the tree against the .bz's rules: the result names the first node
   // that cannot be stored or would read back elsewhere. On success the
@@ -37,6 +39,7 @@ class TreeBuilder {
   FileResult Finish();
 
  private:
+  void plant();
   link& append(link& parent);
 
   Emmulator& know_;

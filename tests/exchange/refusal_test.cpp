@@ -89,6 +89,92 @@ TEST(Malformed, JsonSchemaFaultsNameTheRecord) {
   }
 }
 
+// A file laid out as the writer lays it out is read a record line at a time;
+// a fault anywhere in it still reads as in any other layout.
+TEST(Malformed, JsonInTheWritersLayout) {
+  const auto know = LoadBz("R||q|\r\nA|R||\r\nB|R||\r\n");
+  ASSERT_TRUE(know);
+  const QByteArray written = Export(*know, ExchangeFormat::Json);
+  const struct {
+    const char* name;
+    QByteArray from, to;
+    const char* says;
+  } rows[] = {
+      {"parent_ahead", "{\"parent\": 0, \"name\": \"B\"", "{\"parent\": 7, \"name\": \"B\"",
+       "запись 3"},
+      {"name_not_text", "\"name\": \"B\"", "\"name\": [\"B\"]", "запись 3"},
+      {"syntax_late", "\"name\": \"B\",", "\"name\": \"B\" ", "строка 7:"},
+      {"comma_missing", "},\n{\"parent\": 0, \"name\": \"B\"", "}\n{\"parent\": 0, \"name\": \"B\"",
+       "строка 7:"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QByteArray bytes = written;
+    ASSERT_TRUE(bytes.contains(row.from));
+    bytes.replace(row.from, row.to);
+    FileResult result;
+    const auto back = Import(ExchangeFormat::Json, bytes, &result);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(QString::fromUtf8(row.says)))
+        << result.message.toStdString();
+    EXPECT_TRUE(back->Links.isEmpty());
+  }
+  // The same records in another layout read the same.
+  QByteArray crlf = written;
+  crlf.replace("\n", "\r\n");
+  FileResult result;
+  const auto back = Import(ExchangeFormat::Json, crlf, &result);
+  ASSERT_TRUE(result.ok) << result.message.toStdString();
+  EXPECT_EQ(SaveBz(*back), SaveBz(*know));
+}
+
+// Records are parsed a batch at a time on other threads: a large base comes
+// back whole, and a fault far in stops the reading with the same message.
+TEST(Malformed, JsonFaultInALateBatch) {
+  auto know = std::make_unique<Emmulator>();
+  know->CreateRootLink();
+  const LinkPtr root = know->Links.Item(1);
+  root->Name = u"R"_s;
+  for (int i = 0; i < 20000; ++i) know->CreateSubLink(root, u"n%1"_s.arg(i));
+  const QByteArray written = Export(*know, ExchangeFormat::Json);
+  FileResult result;
+  ASSERT_EQ(SaveBz(*Import(ExchangeFormat::Json, written, &result)), SaveBz(*know));
+  ASSERT_TRUE(result.ok) << result.message.toStdString();
+
+  const struct {
+    const char* to;
+    QString says;
+  } rows[] = {{"{\"parent\": -1, \"name\": \"n15000\",", u"запись 15002 "_s},
+              {"{\"parent\": 0, \"name\": \"n15000\" ", u"строка 15006:"_s}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.to);
+    QByteArray bytes = written;
+    bytes.replace("{\"parent\": 0, \"name\": \"n15000\",", row.to);
+    const auto back = Import(ExchangeFormat::Json, bytes, &result);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(row.says)) << result.message.toStdString();
+    EXPECT_TRUE(back->Links.isEmpty());
+  }
+}
+
+// Paths are numbers joined by dots: leading zeros read as the plain number,
+// anything else is no path.
+TEST(Malformed, CsvPathForms) {
+  const QByteArray head = "path,name,question,password\r\n1,R,,\r\n";
+  FileResult result;
+  const auto zeros = Import(ExchangeFormat::Csv, head + "01.001,A,,\r\n", &result);
+  ASSERT_TRUE(result.ok) << result.message.toStdString();
+  EXPECT_EQ(SaveBz(*zeros), QByteArray("R|||\r\nA|R||\r\n"));
+  for (const char* path : {"1..1", "1.+1", "1.0", "1.-1", "1.1.", "1.x"}) {
+    SCOPED_TRACE(path);
+    const auto know = Import(ExchangeFormat::Csv, head + path + ",A,,\r\n", &result);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(u"строка 3: путь \""_s + QString::fromLatin1(path)))
+        << result.message.toStdString();
+    EXPECT_TRUE(know->Links.isEmpty());
+  }
+}
+
 // A base the writer refuses, in every format: a character Windows-1251 lacks,
 // and a node the reader would put under a namesake of its parent.
 TEST(Unstorable, RefusedNamingTheNode) {
