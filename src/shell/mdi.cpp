@@ -317,7 +317,7 @@ bool MDI::CanRun(Command id) const {
   if (!Has(id)) return false;
   const ChildWindow* child = ActiveChild();
   // An export needs a whole base to write.
-  if (id >= Command::ExportHtml && id <= Command::ExportCsv) return child && !child->Loading();
+  if (kExportMenu.contains(id)) return child && !child->Loading();
   return !child || !child->Has(id) || child->CanRun(id);
 }
 
@@ -358,7 +358,7 @@ void MDI::Run(Command id) {
       break;
   }
   if (const std::optional<ExchangeFormat> format = exchangeFormatOf(id)) {
-    if (id >= Command::ImportJson) {
+    if (kImportMenu.contains(id)) {
       ImportToEditor(*format, CommonDialog, [this] { return NewEditor(); });
     } else if (ChildWindow* child = ActiveChild()) {
       ExportChild(*child, *format, CommonDialog);
