@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source includes a layer above its own or a sibling feature.
-# Layers, lowest first: platform, model, diagram, then the features (consult,
-# editor, exchange: siblings, none includes another), then shell. A test ranks
+# Layers, lowest first: platform, model, then the features (consult, editor,
+# diagram, exchange: siblings, none includes another), then shell. A test ranks
 # as the folder it tests (tests/help tests platform's help viewer); the test
 # support ranks as the model and serves every test.
 # `--map` prints the include map instead: "from -> to  count".
@@ -12,8 +12,7 @@ rank() {
   case "$1" in
     platform) echo 0 ;;
     model | support) echo 1 ;;
-    diagram) echo 2 ;;
-    consult | editor | exchange) echo 3 ;;
+    consult | editor | diagram | exchange) echo 3 ;;
     shell) echo 4 ;;
     *) echo "" ;;
   esac

@@ -3,7 +3,6 @@
 #include "consult/answerpanel.h"
 #include "consult/frmreport.h"
 #include "consult/report.h"
-#include "diagram/treediagram.h"
 #include "model/treecopy.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/commands.h"
@@ -88,8 +87,8 @@ bool frmPlay::CanRun(Command id) const {
 }
 
 void frmPlay::Run(Command id) {
+  // The diagram is drawn by the main window from DiagramOf.
   if (id == Command::Report) ShowReport();
-  if (id == Command::Diagram) ShowDiagram();
 }
 
 frmPlay::~frmPlay() { Engine.View = nullptr; }
@@ -230,18 +229,19 @@ void frmPlay::SetTimer2Interval(int ms) {
 
 // Keys
 
-void frmPlay::ShowDiagram() {
+bool frmPlay::DiagramOf(const link*& top, std::vector<const link*>& highlighted) {
   if (Loading()) {
     MsgBox(
         u"База знаний ещё читается: схему дерева можно будет построить, когда чтение закончится."_s);
-    return;
+    return false;
   }
-  if (Know.Links.Count() == 0) return;
-  const LinkPtr root = Know.Links.Item(1);
-  std::vector<const link*> path{root.get()};
-  for (std::int32_t i = 1; i <= std::min(Curl, Col.Count()); ++i) path.push_back(Col.Item(i).get());
-  if (NowLink) path.push_back(NowLink.get());
-  ShowTreeDiagram(this, *root, path);
+  if (Know.Links.Count() == 0) return false;
+  top = Know.Links.Item(1).get();
+  highlighted = {top};
+  for (std::int32_t i = 1; i <= std::min(Curl, Col.Count()); ++i)
+    highlighted.push_back(Col.Item(i).get());
+  if (NowLink) highlighted.push_back(NowLink.get());
+  return true;
 }
 
 bool frmPlay::KeyPress(QKeyEvent* event, QObject* target) {

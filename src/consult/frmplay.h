@@ -115,7 +115,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
 
   // "Схема дерева…" (Ctrl+D): the whole tree, the answer path up to the current
   // node highlighted.
-  void ShowDiagram();
+  bool DiagramOf(const link*& top, std::vector<const link*>& highlighted) override;
 
   // The keys of the window, wherever the focus is inside it:
   //   1-9                 the choice of that number; "Да" (1) and "Нет" (2)

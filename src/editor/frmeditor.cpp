@@ -1,6 +1,5 @@
 #include "editor/frmeditor.h"
 
-#include "diagram/treediagram.h"
 #include "editor/carefulsave.h"
 #include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
@@ -199,10 +198,12 @@ frmEditor::~frmEditor() {
 
 LinkPtr frmEditor::SelectedLink() const { return SelNode.TagAs<link>(); }
 
-void frmEditor::ShowDiagram() {
-  LinkPtr top = SelectedLink();
-  if (!top && Know.Links.Count() > 0) top = Know.Links.Item(1);
-  if (top) ShowTreeDiagram(this, *top, {});
+bool frmEditor::DiagramOf(const link*& top, std::vector<const link*>& highlighted) {
+  LinkPtr node = SelectedLink();
+  if (!node && Know.Links.Count() > 0) node = Know.Links.Item(1);
+  top = node.get();
+  highlighted.clear();
+  return top != nullptr;
 }
 
 void frmEditor::CreateNewBZ() {
@@ -764,8 +765,6 @@ void frmEditor::Run(Command id) {
       return ShowProblems();
     case Command::ConsultHere:
       return ConsultFromHere();
-    case Command::Diagram:
-      return ShowDiagram();
     case Command::CutNode:
       return CutNode();
     case Command::AddSibling:

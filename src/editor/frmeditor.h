@@ -89,7 +89,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   bool FindAgain(bool forward);
 
   // "Схема дерева…" (Ctrl+D): the selected node's subtree, or the whole tree.
-  void ShowDiagram();
+  bool DiagramOf(const link*& top, std::vector<const link*>& highlighted) override;
 
   // "Проверить базу": every problem of the base, listed below the tree.
   void ShowProblems();

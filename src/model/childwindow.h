@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace brivel {
 
 class ChildWindow : public CommandTarget {
@@ -26,6 +28,15 @@ class ChildWindow : public CommandTarget {
   virtual Refusal ShowUnstorable(const QString& message) {
     Q_UNUSED(message);
     return Refusal::NotTold;
+  }
+
+  // What "Схема дерева…" draws of this window: the top of the subtree and the
+  // nodes to highlight; the main window draws it. False when there is nothing
+  // to draw (the window has told the user why, where there is a why).
+  virtual bool DiagramOf(const link*& top, std::vector<const link*>& highlighted) {
+    Q_UNUSED(top);
+    Q_UNUSED(highlighted);
+    return false;
   }
 
   QString Class;                     // "Editor" or "Play"

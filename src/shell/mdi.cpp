@@ -1,6 +1,7 @@
 #include "shell/mdi.h"
 
 #include "consult/frmplay.h"
+#include "diagram/treediagram.h"
 #include "model/childwindow.h"
 #include "model/knowloader.h"
 #include "platform/dialogs.h"
@@ -353,6 +354,8 @@ void MDI::Run(Command id) {
       return PlaySession(FileName);
     case Command::HelpTopic:
       return HelpTopic_Click();
+    case Command::Diagram:
+      return showDiagram();
     default:
       if (kWindowMenu.contains(id)) return runWindowCommand(id);
       break;
@@ -451,6 +454,15 @@ void MDI::HelpTopic_Click() {
     return;
   }
   if (!page.isEmpty()) HelpViewer::Instance()->ShowTopic(page);
+}
+
+void MDI::showDiagram() {
+  QMdiSubWindow* sub = mdiArea->currentSubWindow();
+  ChildWindow* child = ActiveChild();
+  const link* top = nullptr;
+  std::vector<const link*> highlighted;
+  if (child && child->Has(Command::Diagram) && child->DiagramOf(top, highlighted))
+    ShowTreeDiagram(sub->widget(), *top, highlighted);
 }
 
 ChildWindow* MDI::ActiveChild() const {

@@ -105,6 +105,8 @@ class MDI : public QMainWindow, public CommandTarget {
   // and every command is enabled as it can run now.
   void updateEditMenu();
   void runOnChild(Command id);
+  // "Схема дерева…" of the active child, drawn as the child says.
+  void showDiagram();
   void runWindowCommand(Command id);
   // Open's steps after the dialog: load, password, FileName.
   void openInEditor(frmEditor* opened, const QString& path);

@@ -64,6 +64,23 @@ class FakeChild : public QWidget, public ChildWindow {
   bool askOnClose_;
 };
 
+// A child that offers "Схема дерева…" and only says what it would draw.
+class DiagramChild : public FakeChild {
+ public:
+  DiagramChild() : FakeChild(u"Editor"_s, QString(), false) {}
+  bool Has(Command id) const override { return id == Command::Diagram; }
+  bool CanRun(Command id) const override { return Has(id); }
+  void Run(Command) override { ++runs; }
+  bool DiagramOf(const link*& top, std::vector<const link*>& highlighted) override {
+    ++asked;
+    top = nullptr;
+    highlighted.clear();
+    return false;  // nothing to draw
+  }
+  int asked = 0;
+  int runs = 0;
+};
+
 class MdiTest : public TempDirTest {
  protected:
   void SetUp() override {
@@ -745,6 +762,17 @@ TEST_F(MdiTest, RecentFilesReopenWhatWasOpenedAndForgetAFileThatHasGone) {
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), windows);
   EXPECT_EQ(RecentFiles(), (QStringList{a, session}));
   EXPECT_EQ(items(ui.mnuRecent), QStringList{entry(a, 1)});
+}
+
+// The main window draws the diagram; the window only says what to draw.
+TEST_F(MdiTest, TheDiagramCommandAsksTheActiveChildWhatToDraw) {
+  auto* child = new DiagramChild;
+  QMdiSubWindow* sub = window->MdiArea()->addSubWindow(child);
+  sub->show();
+  window->MdiArea()->setActiveSubWindow(sub);
+  CommandAction(Command::Diagram)->trigger();
+  EXPECT_EQ(child->asked, 1);
+  EXPECT_EQ(child->runs, 0);
 }
 
 TEST_F(MdiTest, ExitClosesChildrenAndStopsAtTheFirstCancel) {
