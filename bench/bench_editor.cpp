@@ -7,6 +7,7 @@
 #include "editor/frmeditor.h"
 #include "floors.h"
 #include "generate.h"
+#include "openeditor.h"
 #include "platform/widgets/textbox.h"
 #include "results.h"
 
@@ -26,17 +27,6 @@ using namespace std::string_literals;
 
 namespace brivel::bench {
 namespace {
-
-std::unique_ptr<frmEditor> OpenEditor(const QString& path) {
-  auto w = std::make_unique<frmEditor>();
-  w->resize(1000, 700);
-  w->show();
-  w->CreateNewBZ();
-  w->Know.LoadKnowToFile(path);
-  w->UndoStack().clear();
-  QApplication::processEvents();
-  return w;
-}
 
 // Nothing asks when the window goes.
 void Quiet(frmEditor& w) {

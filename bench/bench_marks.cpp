@@ -10,6 +10,7 @@
 #include "model/livecheck.h"
 #include "model/storablefix.h"
 #include "model/walk.h"
+#include "openeditor.h"
 #include "platform/widgets/textbox.h"
 #include "results.h"
 
@@ -28,16 +29,11 @@ using namespace std::string_literals;
 namespace brivel::bench {
 namespace {
 
-std::unique_ptr<frmEditor> OpenEditor(const QString& path) {
-  auto w = std::make_unique<frmEditor>();
-  w->resize(1000, 700);
-  w->show();
-  w->CreateNewBZ();
-  w->Know.LoadKnowToFile(path);
-  w->UndoStack().clear();
-  QApplication::processEvents();
+// With the marks on: the live check has the whole tree.
+std::unique_ptr<frmEditor> OpenMarkedEditor(const QString& path) {
+  auto w = OpenEditor(path);
   const LinkPtr root = w->Know.Links.Item(1);
-  w->Live().KindsOf(*root);  // the marks are on
+  w->Live().KindsOf(*root);
   return w;
 }
 
@@ -79,8 +75,8 @@ double Keystrokes(frmEditor& w, const LinkPtr& leaf) {
 }
 
 void PairedKeystrokeBench(benchmark::State& state) {
-  auto small = OpenEditor(Inputs::Get().small);
-  auto big = OpenEditor(Inputs::Get().bushy);
+  auto small = OpenMarkedEditor(Inputs::Get().small);
+  auto big = OpenMarkedEditor(Inputs::Get().bushy);
   const LinkPtr smallLeaf = AnswerLeaf(*small), bigLeaf = AnswerLeaf(*big);
   Keystrokes(*small, smallLeaf);  // first typing pays for what is made once
   Keystrokes(*big, bigLeaf);
@@ -118,7 +114,7 @@ bool Storable(const link& root) {
 }
 
 void PairedFixBench(benchmark::State& state) {
-  auto w = OpenEditor(Inputs::Get().bushy);
+  auto w = OpenMarkedEditor(Inputs::Get().bushy);
   const LinkPtr root = w->Know.Links.Item(1);
   w->FixNames(Traps(*root, 1000));
   w->UndoStack().clear();
@@ -155,7 +151,7 @@ void PairedFixBench(benchmark::State& state) {
 // A chain: every node has one child, so the check lists every node but the
 // last. The list opened, then one keystroke at the bottom with it open.
 void ChainListBench(benchmark::State& state) {
-  auto w = OpenEditor(Inputs::Get().chain);
+  auto w = OpenMarkedEditor(Inputs::Get().chain);
   LinkPtr bottom = w->Know.Links.Item(1);
   while (bottom->GetChildCount() > 0) bottom = bottom->Childs.Item(1);
   double list = -1, key = -1;
