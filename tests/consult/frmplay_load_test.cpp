@@ -3,6 +3,7 @@
 // cut short; a window closed or deleted while its base is read.
 
 #include "consultkit.h"
+#include "model/slicedpace.h"
 #include "support/scripteddialogs.h"
 
 #include <QLabel>
@@ -16,19 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 namespace {
-
-// Forces the slices: `first` records before the window is placed, one a turn after.
-class SlicedPace {
- public:
-  explicit SlicedPace(std::int64_t first = 1) {
-    frmPlay::Pace.first = KnowLoader::Budget::Records(first);
-    frmPlay::Pace.slice = KnowLoader::Budget::Records(1);
-  }
-  ~SlicedPace() { frmPlay::Pace = saved_; }
-
- private:
-  frmPlay::LoadPace saved_ = frmPlay::Pace;
-};
 
 bool awaitLoaded(frmPlay& w) {
   if (!w.Loading()) return true;

@@ -3,6 +3,7 @@
 
 #include "model/document.h"
 
+#include "model/slicedpace.h"
 #include "modelsupport.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -15,19 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 namespace {
-
-// One record within Load, then one a turn of the event loop.
-class SlicedPace {
- public:
-  SlicedPace() {
-    Document::Pace.first = KnowLoader::Budget::Records(1);
-    Document::Pace.slice = KnowLoader::Budget::Records(1);
-  }
-  ~SlicedPace() { Document::Pace = saved_; }
-
- private:
-  Document::LoadPace saved_ = Document::Pace;
-};
 
 QString writeBase(const TempDir& dir, int leaves) {
   QString text = u"База||Комментарий|\r\nНачало|База|Вопрос?|\r\n"_s;

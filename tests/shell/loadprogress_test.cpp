@@ -5,6 +5,7 @@
 #include "consult/frmplay.h"
 #include "editor/carefulsave.h"
 #include "editor/frmeditor.h"
+#include "model/slicedpace.h"
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treewidget.h"
 #include "shell/mdi.h"
@@ -24,19 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 namespace {
-
-// One record a turn of the event loop, the first before the window is placed.
-class SlicedPace {
- public:
-  SlicedPace() {
-    frmPlay::Pace.first = KnowLoader::Budget::Records(1);
-    frmPlay::Pace.slice = KnowLoader::Budget::Records(1);
-  }
-  ~SlicedPace() { frmPlay::Pace = saved_; }
-
- private:
-  frmPlay::LoadPace saved_ = frmPlay::Pace;
-};
 
 QString writeBase(const TempDir& dir, const QString& name, int leaves,
                   const QString& password = QString()) {

@@ -22,8 +22,8 @@ bool writeAll(int fd, const char* data, qint64 size) {
 
 }  // namespace
 
-std::optional<QByteArray> RunInChild(const std::function<bool()>& setup,
-                                     const std::function<QByteArray()>& work) {
+std::optional<ChildOutcome> ForkChild(const std::function<int()>& setup,
+                                      const std::function<QByteArray()>& work) {
   int fds[2];
   if (::pipe(fds) != 0) return std::nullopt;
   const pid_t pid = ::fork();
@@ -34,25 +34,32 @@ std::optional<QByteArray> RunInChild(const std::function<bool()>& setup,
   }
   if (pid == 0) {
     ::close(fds[0]);
-    if (!setup()) ::_exit(2);
+    if (const int failed = setup()) ::_exit(failed);
     const QByteArray out = work();
     ::_exit(writeAll(fds[1], out.constData(), out.size()) ? 0 : 3);
   }
   ::close(fds[1]);
-  QByteArray out;
+  ChildOutcome outcome;
   char buffer[4096];
   for (;;) {
     const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    out.append(buffer, n);
+    outcome.out.append(buffer, n);
   }
   ::close(fds[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
+  if (WIFEXITED(status)) outcome.exit = WEXITSTATUS(status);
+  return outcome;
+}
+
+std::optional<QByteArray> RunInChild(const std::function<bool()>& setup,
+                                     const std::function<QByteArray()>& work) {
+  const std::optional<ChildOutcome> run = ForkChild([&] { return setup() ? 0 : 2; }, work);
+  if (!run || run->exit != 0) return std::nullopt;
+  return run->out;
 }
 
 std::optional<QByteArray> RunAsNobody(const std::function<QByteArray()>& work) {

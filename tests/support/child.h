@@ -12,6 +12,19 @@
 
 namespace brivel {
 
+// How a forked child ended: its exit code (-1 when it did not exit normally)
+// and the bytes `work` reported.
+struct ChildOutcome {
+  int exit = -1;
+  QByteArray out;
+};
+
+// Forks; in the child, `setup` runs first and a nonzero answer is the child's
+// exit code, else `work` runs and its bytes come back. Nothing when no child
+// could be made.
+std::optional<ChildOutcome> ForkChild(const std::function<int()>& setup,
+                                      const std::function<QByteArray()>& work);
+
 // `setup` runs first in the child; when it fails, so does the run. Nothing
 // when the child did not finish normally (a crash, an abort).
 std::optional<QByteArray> RunInChild(const std::function<bool()>& setup,

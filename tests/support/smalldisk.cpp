@@ -1,5 +1,7 @@
 #include "smalldisk.h"
 
+#include "child.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -42,48 +44,19 @@ bool enterNamespace() {
 
 SmallDiskRun RunOnSmallDisk(const QString& mountPoint, qint64 bytes,
                             const std::function<QByteArray()>& work) {
+  const QByteArray options = "size=" + QByteArray::number(bytes) + ",nr_inodes=64";
+  const std::optional<ChildOutcome> child = ForkChild(
+      [&] {
+        const bool mounted =
+            enterNamespace() && ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs",
+                                        0, options.constData()) == 0;
+        return mounted ? 0 : kCannotMount;
+      },
+      work);
   SmallDiskRun run;
-  int fds[2];
-  if (::pipe(fds) != 0) return run;
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return run;
-  }
-  if (pid == 0) {
-    ::close(fds[0]);
-    const QByteArray options = "size=" + QByteArray::number(bytes) + ",nr_inodes=64";
-    if (!enterNamespace() || ::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0,
-                                     options.constData()) != 0)
-      ::_exit(kCannotMount);
-    const QByteArray out = work();
-    const char* data = out.constData();
-    qint64 left = out.size();
-    while (left > 0) {
-      const ssize_t n = ::write(fds[1], data, std::size_t(left));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ::_exit(3);
-      data += n;
-      left -= n;
-    }
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  QByteArray out;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out.append(buffer, n);
-  }
-  ::close(fds[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.mounted = !(WIFEXITED(status) && WEXITSTATUS(status) == kCannotMount);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.out = out;
+  if (!child) return run;
+  run.mounted = child->exit != kCannotMount;
+  if (child->exit == 0) run.out = child->out;
   return run;
 }
 
