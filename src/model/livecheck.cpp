@@ -54,6 +54,15 @@ bool LiveCheck::ready() {
   return root_ != nullptr;
 }
 
+void LiveCheck::take(const BaseProblem& p, const std::shared_ptr<const link>& node) {
+  Entry& e = marks_[node.get()];
+  e.node = node;
+  e.kinds |= KindBit(p.Kind);
+  if (p.Kind == BaseProblemKind::ReadsElsewhere)
+    if (const link* parent = node->StandingParent(); !shadows_.count(parent))
+      shadows_[parent] = positionOf(*node, *parent) - 1;
+}
+
 void LiveCheck::rebuild() {
   marks_.clear();
   names_.clear();
@@ -74,12 +83,7 @@ void LiveCheck::rebuild() {
   });
   for (const BaseProblem& p : CheckBase(*root)) {
     const std::shared_ptr<const link> node = p.Node.lock();
-    Entry& e = marks_[node.get()];
-    e.node = node;
-    e.kinds |= KindBit(p.Kind);
-    if (p.Kind == BaseProblemKind::ReadsElsewhere)
-      if (const link* parent = node->StandingParent(); !shadows_.count(parent))
-        shadows_[parent] = positionOf(*node, *parent) - 1;
+    take(p, node);
   }
 }
 
@@ -205,12 +209,7 @@ void LiveCheck::learn(const link& top) {
   for (const BaseProblem& p : CheckBase(top)) {
     const std::shared_ptr<const link> node = p.Node.lock();
     if (node.get() == &top) continue;  // its place decides, not the subtree
-    Entry& e = marks_[node.get()];
-    e.node = node;
-    e.kinds |= KindBit(p.Kind);
-    if (p.Kind == BaseProblemKind::ReadsElsewhere)
-      if (const link* parent = node->StandingParent(); !shadows_.count(parent))
-        shadows_[parent] = positionOf(*node, *parent) - 1;
+    take(p, node);
   }
 }
 

@@ -66,6 +66,8 @@ class LiveCheck : public TreeWatch {
   void Edited(const link& node, const QString& oldName) override;
 
  private:
+  // Keeps a problem the check found of `node`.
+  void take(const BaseProblem& p, const std::shared_ptr<const link>& node);
   struct Entry {
     std::weak_ptr<const link> node;
     ProblemKinds kinds = 0;
