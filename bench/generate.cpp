@@ -233,6 +233,8 @@ Inputs::Inputs() {
     std::fprintf(stderr, "brivel_bench: cannot create a scratch directory\n");
     std::exit(2);
   }
+  // For profiling a row by hand on the very inputs it used.
+  if (qEnvironmentVariableIsSet("BRIVEL_BENCH_KEEP")) dir_->setAutoRemove(false);
   bushy = Scratch(u"bushy.bz"_s);
   small = Scratch(u"small.bz"_s);
   chain = Scratch(u"chain.bz"_s);

@@ -4,11 +4,15 @@
 // "1" the root, "1.2" its second child, "1.2.1" that one's first.
 
 #include "exchange/formats.h"
+#include "exchange/recordpipeline.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
 #include "model/textarena.h"
 #include "model/walk.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -51,96 +55,62 @@ void appendRow(QString& out, QStringView path, const link& node) {
   out += u"\r\n";
 }
 
-// Splits RFC 4180 rows one at a time. Fields are views into the text, or into
-// the row's own copy of a field whose quotes were doubled.
-class Rows {
- public:
-  explicit Rows(QStringView text) : text_(text) {}
-  bool AtEnd() const { return at_ >= text_.size(); }
-  // The line the next row starts on.
-  std::int64_t Line() const { return line_; }
-  // The next row's fields, valid until the next call; false, with the fault,
-  // for a malformed row.
-  bool Next(std::vector<QStringView>& fields, QString& fault);
-
- private:
-  bool quoted(QStringView& field, QString& fault);
-
-  QStringView text_;
-  qsizetype at_ = 0;
-  std::int64_t line_ = 1;
-  std::vector<QString> unquoted_;  // fields that held doubled quotes
-};
-
-bool Rows::quoted(QStringView& field, QString& fault) {
-  const qsizetype from = ++at_;
-  QString* copy = nullptr;
-  for (;;) {
-    const qsizetype quote = text_.indexOf(u'"', at_);
-    if (quote < 0) {
-      fault = u"кавычки поля не закрыты до конца файла."_s;
-      return false;
-    }
-    line_ += text_.mid(at_, quote - at_).count(u'\n');
-    const bool doubled = quote + 1 < text_.size() && text_[quote + 1] == u'"';
-    if (doubled && !copy)
-      copy = &unquoted_.emplace_back(text_.mid(from, quote - from + 1).toString());
-    else if (copy)
-      copy->append(text_.mid(at_, quote - at_ + (doubled ? 1 : 0)));
-    at_ = quote + (doubled ? 2 : 1);
-    if (!doubled) break;
-  }
-  field = copy ? QStringView(*copy) : text_.mid(from, at_ - 1 - from);
-  if (at_ < text_.size() && text_[at_] != u',' && text_[at_] != u'\r' && text_[at_] != u'\n') {
-    fault = u"после закрывающей кавычки поля ожидалась запятая или конец строки."_s;
-    return false;
-  }
-  return true;
-}
-
-bool Rows::Next(std::vector<QStringView>& fields, QString& fault) {
+// A row's fields, RFC 4180 style: views into the row, or into a copy made of
+// a field whose quotes were doubled. False, with the fault, for a malformed row.
+bool splitRow(QByteArrayView row, std::vector<QByteArrayView>& fields,
+              std::vector<QByteArray>& copies, QString& fault) {
   fields.clear();
-  unquoted_.clear();  // a view stays valid when its string moves, as its characters do not
-  for (;;) {
-    QStringView field;
-    if (at_ < text_.size() && text_[at_] == u'"') {
-      if (!quoted(field, fault)) return false;
-    } else {
-      const qsizetype from = at_;
-      while (at_ < text_.size() && text_[at_] != u',' && text_[at_] != u'\r' &&
-             text_[at_] != u'\n') {
-        if (text_[at_] == u'"') {
-          fault = u"кавычка внутри поля без кавычек."_s;
+  copies.clear();  // a view stays valid when its array moves, as its bytes do not
+  for (qsizetype at = 0;; ++at) {
+    if (at < row.size() && row[at] == '"') {
+      const qsizetype from = ++at;
+      QByteArray* copy = nullptr;
+      for (;;) {
+        const qsizetype quote = row.indexOf('"', at);
+        if (quote < 0) {
+          fault = u"кавычки поля не закрыты до конца файла."_s;
           return false;
         }
-        ++at_;
+        const bool doubled = quote + 1 < row.size() && row[quote + 1] == '"';
+        if (doubled && !copy)
+          copy = &copies.emplace_back(row.sliced(from, quote - from + 1).toByteArray());
+        else if (copy)
+          copy->append(row.sliced(at, quote - at + (doubled ? 1 : 0)));
+        at = quote + (doubled ? 2 : 1);
+        if (!doubled) break;
       }
-      field = text_.mid(from, at_ - from);
+      fields.push_back(copy ? QByteArrayView(*copy) : row.sliced(from, at - 1 - from));
+      if (at < row.size() && row[at] != ',') {
+        fault = u"после закрывающей кавычки поля ожидалась запятая или конец строки."_s;
+        return false;
+      }
+    } else {
+      qsizetype comma = row.indexOf(',', at);
+      if (comma < 0) comma = row.size();
+      const QByteArrayView field = row.sliced(at, comma - at);
+      if (field.contains('"')) {
+        fault = u"кавычка внутри поля без кавычек."_s;
+        return false;
+      }
+      fields.push_back(field);
+      at = comma;
     }
-    fields.push_back(field);
-    if (at_ < text_.size() && text_[at_] == u',') {
-      ++at_;
-      continue;
-    }
-    if (at_ < text_.size() && text_[at_] == u'\r') ++at_;
-    if (at_ < text_.size() && text_[at_] == u'\n') ++at_;
-    ++line_;
-    return true;
+    if (at >= row.size()) return true;
   }
 }
 
 // The numbers of a path "1.2.1", or none when it is not of that form.
-void pathNumbers(QStringView path, std::vector<std::int32_t>& numbers) {
+void pathNumbers(QByteArrayView path, std::vector<std::int32_t>& numbers) {
   numbers.clear();
   // Plain digits, as every path written has, are read at once; QStringView::toInt
   // judges the rest.
   std::int32_t n = 0, digits = 0;
   for (qsizetype i = 0;; ++i) {
-    const char16_t c = i < path.size() ? path[i].unicode() : u'.';
-    if (c >= u'0' && c <= u'9' && digits < 9) {
-      n = 10 * n + (c - u'0');
+    const char c = i < path.size() ? path[i] : '.';
+    if (c >= '0' && c <= '9' && digits < 9) {
+      n = 10 * n + (c - '0');
       ++digits;
-    } else if (c == u'.' && n >= 1) {
+    } else if (c == '.' && n >= 1) {
       numbers.push_back(n);
       if (i >= path.size()) return;
       n = digits = 0;
@@ -149,7 +119,8 @@ void pathNumbers(QStringView path, std::vector<std::int32_t>& numbers) {
     }
   }
   numbers.clear();
-  for (const QStringView part : path.tokenize(u'.')) {
+  const QString text = QString::fromUtf8(path);
+  for (const QStringView part : QStringView(text).tokenize(u'.')) {
     bool ok = false;
     const int number = part.toInt(&ok);
     if (!ok || number < 1 || part.startsWith(u'+')) {
@@ -194,57 +165,121 @@ FileResult WriteCsv(const link& root, QIODevice* device) {
   return ok && out.Finish() ? FileResult{} : WriteFailed();
 }
 
-FileResult ReadCsv(const QByteArray& bytes, TreeBuilder& tree) {
-  QString text;
-  if (const qsizetype bad = DecodeUtf8(bytes, text); bad > 0)
-    return LineFault(bad, u"текст не в кодировке UTF-8."_s);
-  Rows rows(QStringView(text).startsWith(u'\uFEFF') ? QStringView(text).mid(1) : text);
-  std::vector<QStringView> fields;
-  QString fault;
-  TextArena texts;
-  std::int64_t line = rows.Line();
-  if (!rows.Next(fields, fault)) return LineFault(line, fault);
-  if (fields.size() != 4 || fields[0].trimmed().compare(u"path", Qt::CaseInsensitive) != 0)
-    return LineFault(line, u"первая строка должна быть заголовком \"%1\"."_s.arg(kHeader));
+namespace {
+
+const QString kNoHeader = u"первая строка должна быть заголовком \"%1\"."_s.arg(kHeader);
+
+// A row as it reads on its own; whether it stands in its place depends on the rows before.
+struct Row {
+  std::int64_t line;
+  QString fault;  // of the row alone, with the line it is on
+  std::int64_t faultLine = 0;
+  bool blank = false;
+  QByteArrayView path;  // into the batch's bytes
+  std::uint32_t numbersAt = 0, depth = 0;
+  QString name, question, password;
+};
+struct Rows {
+  std::vector<Row> rows;
+  std::vector<std::int32_t> numbers;  // of every row's path, one after the other
+};
+
+// Splits, decodes and numbers rows, several batches at once.
+class RowParser {
+ public:
+  void operator()(const RecordBatch& batch, Rows& out) {
+    out.rows.resize(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i)
+      parse(batch.Record(i), batch.lines[i], out.rows[i], out.numbers);
+  }
+
+ private:
+  void parse(QByteArrayView bytes, std::int64_t line, Row& row, std::vector<std::int32_t>& all) {
+    row.line = line;
+    QString fault;
+    if (!splitRow(bytes, fields_, copies_, fault)) {
+    } else if (line == 1) {  // the first row of any file, a byte-order mark aside
+      if (fields_.size() != 4 ||
+          QString::fromUtf8(fields_[0]).trimmed().compare(u"path", Qt::CaseInsensitive) != 0)
+        fault = kNoHeader;
+    } else if (fields_.size() == 1 && fields_[0].isEmpty()) {
+      row.blank = true;
+    } else if (fields_.size() != 4) {
+      fault = u"полей %1, а нужно 4 (путь, имя, вопрос, пароль)."_s.arg(fields_.size());
+    } else {
+      row.path = fields_[0];
+      pathNumbers(row.path, numbers_);
+      if (numbers_.empty() || numbers_.front() != 1) {
+        fault = u"путь \"%1\" не вида 1, 1.1, 1.2.1…"_s.arg(QString::fromUtf8(row.path));
+      } else {
+        row.numbersAt = std::uint32_t(all.size());
+        row.depth = std::uint32_t(numbers_.size() - 1);
+        all.insert(all.end(), numbers_.begin(), numbers_.end());
+        row.name = texts_.AddEncoded(fields_[1], utf8_);
+        row.question = texts_.AddEncoded(fields_[2], utf8_);
+        row.password = texts_.AddEncoded(fields_[3], utf8_);
+      }
+    }
+    if (fault.isEmpty() && !utf8_.hasError()) return;
+    // Bytes that are no UTF-8 are the fault of their line, whatever else is.
+    const qsizetype bad = BadUtf8Line(bytes);
+    row.fault = bad >= 0 ? NotUtf8() : fault;
+    row.faultLine = line + std::max<qsizetype>(bad, 0);
+    utf8_ = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  }
+
+  QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+  TextArena texts_;
+  std::vector<QByteArrayView> fields_;
+  std::vector<QByteArray> copies_;
+  std::vector<std::int32_t> numbers_;
+};
+
+}  // namespace
+
+FileResult ReadCsv(QIODevice* device, TreeBuilder& tree) {
+  RecordReader reader(device, RecordReader::Ends::UnquotedBreaks);
+  RecordPipeline<Rows, RowParser> rows(reader);
   // How many children each node on the path read last has so far.
   std::vector<std::int32_t> children;
-  std::vector<std::int32_t> numbers;  // of the row's path
-  bool rootRead = false;
-  while (!rows.AtEnd()) {
-    line = rows.Line();
-    if (!rows.Next(fields, fault)) return LineFault(line, fault);
-    if (fields.size() == 1 && fields[0].isEmpty()) continue;  // a blank line
-    if (fields.size() != 4)
-      return LineFault(line,
-                       u"полей %1, а нужно 4 (путь, имя, вопрос, пароль)."_s.arg(fields.size()));
-    pathNumbers(fields[0], numbers);
-    if (numbers.empty() || numbers.front() != 1)
-      return LineFault(line, u"путь \"%1\" не вида 1, 1.1, 1.2.1…"_s.arg(fields[0]));
-    const std::int32_t depth = std::int32_t(numbers.size()) - 1;
-    link* node = nullptr;
-    if (depth == 0) {
-      if (rootRead) return LineFault(line, u"второй корень (путь \"1\")."_s);
-      node = &tree.Root();
-      rootRead = true;
-    } else {
-      // The parent must be the node of that path read last, and this its next child.
-      bool placed = rootRead && std::int32_t(children.size()) >= depth &&
-                    numbers.back() == children[std::size_t(depth - 1)] + 1;
-      for (std::int32_t k = 1; placed && k < depth; ++k)
-        placed = numbers[std::size_t(k)] == children[std::size_t(k - 1)];
-      if (!placed)
-        return LineFault(line,
-                         u"узел \"%1\" не на своём месте: строки идут в порядке дерева, "
-                         u"узел за своим родителем и старшими братьями."_s.arg(fields[0]));
-      node = &tree.Add(depth);
+  bool headerRead = false, rootRead = false;
+  std::int64_t line = 1;
+  for (decltype(rows)::Batch batch; rows.Next(batch);)
+    for (Row& row : batch.parsed.rows) {
+      line = row.line;
+      if (!row.fault.isEmpty()) return LineFault(row.faultLine, row.fault);
+      if (!headerRead) {
+        headerRead = true;
+        continue;
+      }
+      if (row.blank) continue;
+      const std::int32_t depth = std::int32_t(row.depth);
+      const std::int32_t* numbers = batch.parsed.numbers.data() + row.numbersAt;
+      if (depth == 0) {
+        if (rootRead) return LineFault(row.line, u"второй корень (путь \"1\")."_s);
+        rootRead = true;
+      } else {
+        // The parent must be the node of that path read last, and this its next child:
+        // its path is the parent's, whose numbers are the child counts along the way.
+        const bool placed = rootRead && std::int32_t(children.size()) >= depth &&
+                            numbers[depth] == children[std::size_t(depth - 1)] + 1 &&
+                            std::equal(numbers + 1, numbers + depth, children.begin());
+        if (!placed)
+          return LineFault(
+              row.line,
+              u"узел \"%1\" не на своём месте: строки идут в порядке дерева, "
+              u"узел за своим родителем и старшими братьями."_s.arg(QString::fromUtf8(row.path)));
+      }
+      children.resize(std::size_t(depth));
+      if (depth > 0) ++children[std::size_t(depth - 1)];
+      children.push_back(0);
+      link& node = depth == 0 ? tree.Root() : tree.Add(depth);
+      node.Name = std::move(row.name);
+      node.Question = std::move(row.question);
+      node.Password = row.password;
     }
-    children.resize(std::size_t(depth));
-    if (depth > 0) ++children[std::size_t(depth - 1)];
-    children.push_back(0);
-    node->Name = texts.Add(fields[1]);
-    node->Question = texts.Add(fields[2]);
-    node->Password = texts.Add(fields[3]);
-  }
+  if (rows.Failed()) return ReadFailed();
+  if (!headerRead) return LineFault(1, kNoHeader);
   if (!rootRead) return LineFault(line, u"в файле нет ни одного узла."_s);
   return {};
 }

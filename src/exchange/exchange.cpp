@@ -83,21 +83,20 @@ FileResult ExportFile(const link& root, ExchangeFormat format, const QString& pa
 }
 
 FileResult ImportBase(ExchangeFormat format, QIODevice* device, Emmulator& know) {
-  const QByteArray bytes = device->readAll();
   TreeBuilder tree(know);
   FileResult read;
   switch (format) {
     case ExchangeFormat::Json:
-      read = ReadJson(bytes, tree);
+      read = ReadJson(device, tree);
       break;
     case ExchangeFormat::Opml:
-      read = ReadOpml(bytes, tree);
+      read = ReadOpml(device, tree);
       break;
     case ExchangeFormat::Markdown:
-      read = ReadMarkdown(bytes, tree);
+      read = ReadMarkdown(device, tree);
       break;
     case ExchangeFormat::Csv:
-      read = ReadCsv(bytes, tree);
+      read = ReadCsv(device, tree);
       break;
     case ExchangeFormat::Html:
       read = {false, u"Веб-страницу консультации нельзя импортировать."_s};

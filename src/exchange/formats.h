@@ -3,8 +3,6 @@
 
 #include "model/fileresult.h"
 
-#include <QByteArray>
-
 class QIODevice;
 
 namespace brivel {
@@ -13,16 +11,16 @@ class TreeBuilder;
 class link;
 
 FileResult WriteJson(const link& root, QIODevice* device);
-FileResult ReadJson(const QByteArray& bytes, TreeBuilder& tree);
+FileResult ReadJson(QIODevice* device, TreeBuilder& tree);
 
 FileResult WriteOpml(const link& root, QIODevice* device);
-FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree);
+FileResult ReadOpml(QIODevice* device, TreeBuilder& tree);
 
 FileResult WriteMarkdown(const link& root, QIODevice* device);
-FileResult ReadMarkdown(const QByteArray& bytes, TreeBuilder& tree);
+FileResult ReadMarkdown(QIODevice* device, TreeBuilder& tree);
 
 FileResult WriteCsv(const link& root, QIODevice* device);
-FileResult ReadCsv(const QByteArray& bytes, TreeBuilder& tree);
+FileResult ReadCsv(QIODevice* device, TreeBuilder& tree);
 
 FileResult WriteHtmlPage(const link& root, QIODevice* device);
 

@@ -3,10 +3,12 @@
 // list. A flat list, as a tree a million deep would be nested past any parser.
 
 #include "exchange/formats.h"
+#include "exchange/recordreader.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
 #include "model/walk.h"
 
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -237,7 +239,10 @@ bool readRecordLines(const QByteArray& bytes, TreeBuilder& tree) {
 
 }  // namespace
 
-FileResult ReadJson(const QByteArray& bytes, TreeBuilder& tree) {
+FileResult ReadJson(QIODevice* device, TreeBuilder& tree) {
+  // Qt's parser wants the whole document.
+  QByteArray bytes;
+  if (!ReadAll(device, bytes)) return ReadFailed();
   if (readRecordLines(bytes, tree)) return {};
   tree.Restart();
   QJsonParseError error;

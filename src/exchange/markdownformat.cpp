@@ -4,10 +4,16 @@
 // character but a question's line breaks as \xHH, so the file reads back exactly.
 
 #include "exchange/formats.h"
+#include "exchange/recordpipeline.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
 #include "model/textarena.h"
 #include "model/walk.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -128,67 +134,136 @@ FileResult WriteMarkdown(const link& root, QIODevice* device) {
   return ok && out.Finish() ? FileResult{} : WriteFailed();
 }
 
-FileResult ReadMarkdown(const QByteArray& bytes, TreeBuilder& tree) {
-  QString text;
-  if (const qsizetype bad = DecodeUtf8(bytes, text); bad > 0)
-    return LineFault(bad, u"текст не в кодировке UTF-8."_s);
-  const QStringView all = QStringView(text).startsWith(u'\uFEFF') ? QStringView(text).mid(1) : text;
+namespace {
+
+qsizetype leadingBlanks(QByteArrayView line) {
+  // Deep items are mostly indentation: it is skipped a block at a time.
+  static constexpr char kBlanks[] = "                ";
+  constexpr qsizetype kStep = sizeof kBlanks - 1;
+  qsizetype n = 0;
+  while (n + kStep <= line.size() && std::memcmp(line.data() + n, kBlanks, kStep) == 0) n += kStep;
+  while (n < line.size() && line[n] == ' ') ++n;
+  return n;
+}
+
+// A line as it reads on its own; what it means depends on the lines before.
+struct Line {
+  enum class Kind : std::uint8_t { Blank, Item, Quote, Password, Other };
+  Kind kind;
+  bool notUtf8 = false;
+  bool badEscape = false;
+  std::int64_t number;
+  qsizetype blanks = 0;
+  QString text;  // the item's name, the quote's line or the password
+};
+
+const QByteArray kPasswordBytes = kPassword.toUtf8();
+
+// Classifies and decodes lines, several batches at once.
+class LineParser {
+ public:
+  void operator()(const RecordBatch& batch, std::vector<Line>& lines) {
+    lines.resize(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) parse(batch.Record(i), batch.lines[i], lines[i]);
+  }
+
+ private:
+  void parse(QByteArrayView bytes, std::int64_t number, Line& line) {
+    line.number = number;
+    if (bytes.endsWith('\r')) bytes.chop(1);
+    line.blanks = leadingBlanks(bytes);
+    const QByteArrayView rest = bytes.sliced(line.blanks);
+    line.kind = Line::Kind::Other;
+    qsizetype field = 0;
+    if (rest.trimmed().isEmpty()) {
+      line.kind = Line::Kind::Blank;
+    } else if (rest == "-" || rest.startsWith("- ")) {
+      line.kind = Line::Kind::Item;
+      field = 2;
+    } else if (rest == ">" || rest.startsWith("> ")) {
+      line.kind = Line::Kind::Quote;
+      field = 2;
+    } else if (rest.startsWith(kPasswordBytes)) {
+      line.kind = Line::Kind::Password;
+      field = kPasswordBytes.size();
+    } else if (BadUtf8Line(rest) >= 0) {
+      line.notUtf8 = true;
+    } else if (uchar(rest.front()) >= 0x80 && QString::fromUtf8(rest).trimmed().isEmpty()) {
+      line.kind = Line::Kind::Blank;  // blanks other than ASCII ones
+    }
+    if (line.kind == Line::Kind::Blank || line.kind == Line::Kind::Other) return;
+    const QByteArrayView text = rest.sliced(std::min(field, rest.size()));
+    if (!text.contains('\\')) {
+      line.text = texts_.AddEncoded(text, utf8_);
+    } else {
+      decoded_ = utf8_(text);
+      QStringView view;
+      line.badEscape = !unescape(decoded_, view, unescaped_);
+      line.text = texts_.Add(view);
+    }
+    if (utf8_.hasError()) {
+      line.notUtf8 = true;
+      utf8_ = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    }
+  }
+
+  QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+  TextArena texts_;
+  QString decoded_, unescaped_;
+};
+
+}  // namespace
+
+FileResult ReadMarkdown(QIODevice* device, TreeBuilder& tree) {
+  RecordReader reader(device, RecordReader::Ends::LineFeed);
+  RecordPipeline<std::vector<Line>, LineParser> lines(reader);
   link* last = nullptr;  // the item read last
   std::int32_t lastDepth = -1;
   bool questionBegun = false;
-  QString unescaped;
-  QStringView field;
-  TextArena texts;
-  std::int64_t lineNo = 0;
-  for (QStringView line : all.tokenize(u'\n')) {
-    ++lineNo;
-    if (line.endsWith(u'\r')) line.chop(1);
-    qsizetype blanks = 0;
-    while (blanks < line.size() && line[blanks] == u' ') ++blanks;
-    if (blanks == line.size() || line.mid(blanks).trimmed().isEmpty()) continue;
-    const QStringView rest = line.mid(blanks);
-    const bool item = rest == u"-" || rest.startsWith(u"- ");
-    if (item) {
-      if (blanks % 2 != 0)
-        return LineFault(lineNo, u"пункт списка сдвинут на нечётное число пробелов."_s);
-      const std::int32_t depth = std::int32_t(blanks / 2);
-      if (!last && depth != 0)
-        return LineFault(lineNo, u"первый пункт списка (корень) должен стоять без отступа."_s);
-      if (last && depth == 0)
-        return LineFault(lineNo, u"второй пункт верхнего уровня: у базы знаний один корень."_s);
-      if (depth > lastDepth + 1)
-        return LineFault(lineNo, u"пункт сдвинут глубже, чем на уровень ниже предыдущего."_s);
-      if (!unescape(rest.mid(2), field, unescaped))
-        return LineFault(lineNo, u"обратная косая черта не начинает ни \\\\, ни \\xHH."_s);
-      last = depth == 0 ? &tree.Root() : &tree.Add(depth);
-      last->Name = texts.Add(field);
-      lastDepth = depth;
-      questionBegun = false;
-      continue;
-    }
-    if (!last) return LineFault(lineNo, u"до первого пункта списка (корня) есть текст."_s);
-    if (blanks != 2 * (qsizetype(lastDepth) + 1))
-      return LineFault(lineNo, u"строка не относится ни к пункту списка, ни к его вопросу."_s);
-    const bool quote = rest == u">" || rest.startsWith(u"> ");
-    const bool password = rest.startsWith(kPassword);
-    if (!quote && !password)
-      return LineFault(lineNo, u"под пунктом ожидались строки вопроса (\"> \") или пароль."_s);
-    if (!unescape(rest.mid(quote ? 2 : kPassword.size()), field, unescaped))
-      return LineFault(lineNo, u"обратная косая черта не начинает ни \\\\, ни \\xHH."_s);
-    if (quote) {
-      if (!last->Password.isEmpty()) return LineFault(lineNo, u"строка вопроса после пароля."_s);
-      if (questionBegun) {
-        last->Question += u"\r\n";
-        last->Question += field;
-      } else {
-        last->Question = texts.Add(field);
+  for (decltype(lines)::Batch batch; lines.Next(batch);)
+    for (Line& line : batch.parsed) {
+      if (line.kind == Line::Kind::Blank) continue;
+      auto fault = [&](const QString& what) { return LineFault(line.number, what); };
+      // Bytes that are no UTF-8 are the fault of their line, whatever else is.
+      if (line.notUtf8) return fault(NotUtf8());
+      const QString badEscape = u"обратная косая черта не начинает ни \\\\, ни \\xHH."_s;
+      if (line.kind == Line::Kind::Item) {
+        if (line.blanks % 2 != 0)
+          return fault(u"пункт списка сдвинут на нечётное число пробелов."_s);
+        const std::int32_t depth = std::int32_t(line.blanks / 2);
+        if (!last && depth != 0)
+          return fault(u"первый пункт списка (корень) должен стоять без отступа."_s);
+        if (last && depth == 0)
+          return fault(u"второй пункт верхнего уровня: у базы знаний один корень."_s);
+        if (depth > lastDepth + 1)
+          return fault(u"пункт сдвинут глубже, чем на уровень ниже предыдущего."_s);
+        if (line.badEscape) return fault(badEscape);
+        last = depth == 0 ? &tree.Root() : &tree.Add(depth);
+        last->Name = std::move(line.text);
+        lastDepth = depth;
+        questionBegun = false;
+        continue;
       }
-      questionBegun = true;
-    } else {
-      if (!last->Password.isEmpty()) return LineFault(lineNo, u"второй пароль у узла."_s);
-      last->Password = texts.Add(field);
+      if (!last) return fault(u"до первого пункта списка (корня) есть текст."_s);
+      if (line.blanks != 2 * (qsizetype(lastDepth) + 1))
+        return fault(u"строка не относится ни к пункту списка, ни к его вопросу."_s);
+      if (line.kind == Line::Kind::Other)
+        return fault(u"под пунктом ожидались строки вопроса (\"> \") или пароль."_s);
+      if (line.badEscape) return fault(badEscape);
+      const bool quote = line.kind == Line::Kind::Quote;
+      if (!last->Password.isEmpty())
+        return fault(quote ? u"строка вопроса после пароля."_s : u"второй пароль у узла."_s);
+      if (!quote) {
+        last->Password = line.text;
+      } else if (questionBegun) {
+        last->Question += u"\r\n";
+        last->Question += line.text;
+      } else {
+        last->Question = std::move(line.text);
+        questionBegun = true;
+      }
     }
-  }
+  if (lines.Failed()) return ReadFailed();
   if (!last) return LineFault(1, u"в файле нет ни одного пункта списка."_s);
   return {};
 }

@@ -5,6 +5,7 @@
 
 #include "exchange/formats.h"
 #include "exchange/outlinequeue.h"
+#include "exchange/recordreader.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
 #include "model/textarena.h"
@@ -128,13 +129,10 @@ FileResult WriteOpml(const link& root, QIODevice* device) {
 
 namespace {
 
-FileResult readOutlines(const QByteArray& bytes, OutlineQueue& outlines) {
-  // Through a device Qt's reader decodes a piece at a time, which is markedly
+FileResult readOutlines(QIODevice* device, OutlineQueue& outlines) {
+  // From the device Qt's reader takes a piece at a time, which is markedly
   // quicker on a large file than decoding the whole of it first.
-  QBuffer device;
-  device.setData(bytes);
-  device.open(QIODevice::ReadOnly);
-  QXmlStreamReader xml(&device);
+  QXmlStreamReader xml(device);
   TextArena texts;
   auto fault = [&](const QString& what) { return LineFault(xml.lineNumber(), what); };
   std::int32_t depth = -1;  // of the open outline; -1 outside them
@@ -187,8 +185,14 @@ FileResult readOutlines(const QByteArray& bytes, OutlineQueue& outlines) {
 
 }  // namespace
 
-FileResult ReadOpml(const QByteArray& bytes, TreeBuilder& tree) {
-  return ReadOutlines(tree, [&](OutlineQueue& outlines) { return readOutlines(bytes, outlines); });
+FileResult ReadOpml(QIODevice* device, TreeBuilder& tree) {
+  // Qt's reader takes a device that fails for one with more to come, and waits forever.
+  QByteArray bytes;
+  if (!ReadAll(device, bytes)) return ReadFailed();
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return ReadOutlines(tree,
+                      [&](OutlineQueue& outlines) { return readOutlines(&buffer, outlines); });
 }
 
 }  // namespace brivel

@@ -98,4 +98,8 @@ FileResult LineFault(std::int64_t line, const QString& fault) {
   return {false, kCannotImport + u": строка %1: "_s.arg(line) + fault};
 }
 
+QString NotUtf8() { return u"текст не в кодировке UTF-8."_s; }
+
+FileResult ReadFailed() { return {false, kCannotImport + u": ошибка чтения файла."_s}; }
+
 }  // namespace brivel

@@ -51,5 +51,9 @@ class TreeBuilder {
 
 // "Невозможно импортировать базу знаний: строка N: <fault>"
 FileResult LineFault(std::int64_t line, const QString& fault);
+// The fault of a line with bytes that are no UTF-8.
+QString NotUtf8();
+// The file could not be read to its end.
+FileResult ReadFailed();
 
 }  // namespace brivel

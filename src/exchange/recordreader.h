@@ -1,0 +1,55 @@
+#pragma once
+// A file taken a record (a line, or a CSV row) at a time, read a chunk at a
+// time: no copy of the whole file is made, which in UTF-8 and with its markup
+// is several times the size of the base it holds.
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstdint>
+
+class QIODevice;
+
+namespace brivel {
+
+class RecordReader {
+ public:
+  enum class Ends {
+    LineFeed,        // a record ends at LF; a CR before it stays in the record
+    UnquotedBreaks,  // at CR, LF or CR LF outside double quotes, as CSV rows do
+  };
+  RecordReader(QIODevice* device, Ends ends);
+
+  // The next record without its break, valid until the next call; false at
+  // the end of the file or when it cannot be read (see Failed).
+  bool Next(QByteArrayView& record);
+  // The 1-based line the record last given starts on.
+  std::int64_t Line() const { return line_; }
+  bool Failed() const { return failed_; }
+
+ private:
+  bool more();
+  bool isBreak(char c) const { return c == '\n' || (ends_ == Ends::UnquotedBreaks && c == '\r'); }
+
+  QIODevice* device_;
+  const Ends ends_;
+  QByteArray buffer_;
+  qsizetype begin_ = 0;    // of the next record
+  qsizetype scanned_ = 0;  // how far past begin_ the search for its end has come
+  bool quoted_ = false;    // the scan stands inside double quotes
+  std::int64_t line_ = 0;
+  std::int64_t nextLine_ = 1;     // where the next record starts
+  std::int64_t quotedLines_ = 0;  // line feeds inside quotes scanned so far
+  bool atEnd_ = false;
+  bool failed_ = false;
+  bool bomChecked_ = false;
+};
+
+// The whole of what `device` holds; false when it cannot be read to its end.
+bool ReadAll(QIODevice* device, QByteArray& bytes);
+
+// The 0-based line of `text` whose bytes are the first that are no UTF-8;
+// -1 when all are.
+qsizetype BadUtf8Line(QByteArrayView text);
+
+}  // namespace brivel
