@@ -3,9 +3,11 @@
 // list. A flat list, as a tree a million deep would be nested past any parser.
 
 #include "exchange/formats.h"
-#include "exchange/recordreader.h"
+#include "exchange/recordpipeline.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
+#include "exchange/writerslayout.h"
+#include "model/textarena.h"
 #include "model/walk.h"
 
 #include <QIODevice>
@@ -13,14 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QThread>
 
-#include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <cstring>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -117,134 +112,94 @@ FileResult takeRecord(Record&& r, qsizetype i, TreeBuilder& tree, std::vector<li
   return {};
 }
 
-struct Line {
-  const char* at;
-  qsizetype length;
+// The batch's record lines parsed by Qt as one array, each checked to be one
+// object of plain values (nesting would count two levels deeper in the whole
+// document). A line that is no record, or a batch that does not parse as
+// records, leaves its lines no records.
+struct Lines {
+  std::vector<std::uint8_t> record;  // for each line
+  std::vector<Record> records;       // those lines', in order
 };
 
-// A record line as a document of its own; false unless it is one object of
-// plain values (nesting would count two levels deeper in the whole document).
-bool parseLine(const Line& line, Record& r) {
-  QJsonParseError error;
-  const QJsonDocument doc =
-      QJsonDocument::fromJson(QByteArray::fromRawData(line.at, line.length), &error);
-  if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
-  const QJsonObject o = doc.object();
-  for (auto it = o.constBegin(); it != o.constEnd(); ++it)
-    if (it->isArray() || it->isObject()) return false;
-  r = recordOf(o);
-  return true;
-}
-
-// The lines parsed a batch at a time by a few threads, in any order, while the
-// reader takes them into the tree in order.
-class LineParsers {
+class RecordParser {
  public:
-  static constexpr std::size_t kBatch = 4096;
-
-  explicit LineParsers(const std::vector<Line>& lines)
-      : lines_(lines), batches_((lines.size() + kBatch - 1) / kBatch), parsed_(batches_) {
-    const int threads = std::clamp(QThread::idealThreadCount() - 1, 1, 4);
-    for (int t = 0; t < threads && std::size_t(t) < batches_; ++t)
-      threads_.emplace_back([this] { work(); });
-  }
-  ~LineParsers() {
-    stop_ = true;
-    for (std::thread& t : threads_) t.join();
-  }
-  LineParsers(const LineParsers&) = delete;
-  LineParsers& operator=(const LineParsers&) = delete;
-
-  std::size_t Batches() const { return batches_; }
-  // Batch b's records, a record a line; empty when a line of it is no plain record.
-  std::vector<Record>& Batch(std::size_t b) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait(lock, [&] { return parsed_[b].done; });
-    return parsed_[b].records;
+  void operator()(const RecordBatch& batch, Lines& lines) {
+    lines.record.assign(batch.size(), 0);
+    array_ = "[";
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      QByteArrayView line = batch.Record(i);
+      if (line.endsWith(',')) line.chop(1);
+      if (!line.startsWith('{') || !line.endsWith('}')) continue;
+      lines.record[i] = 1;
+      if (count++ > 0) array_ += ',';
+      array_ += line;
+    }
+    array_ += ']';
+    if (count == 0) return;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(array_, &error);
+    const QJsonArray list = doc.array();
+    bool plain = error.error == QJsonParseError::NoError && std::size_t(list.size()) == count;
+    for (qsizetype k = 0; plain && k < list.size(); ++k) {
+      const QJsonValue value = list.at(k);
+      plain = value.isObject();
+      const QJsonObject o = value.toObject();
+      for (auto it = o.constBegin(); plain && it != o.constEnd(); ++it)
+        plain = !it->isArray() && !it->isObject();
+      if (!plain) break;
+      Record& r = lines.records.emplace_back(recordOf(o));
+      // Into the store here, so that the base is not left a million strings to free.
+      for (QString& text : r.text) text = texts_.Add(text);
+    }
+    if (!plain) {
+      lines.record.assign(batch.size(), 0);
+      lines.records.clear();
+    }
   }
 
  private:
-  struct Parsed {
-    bool done = false;
-    std::vector<Record> records;
-  };
-
-  void work() {
-    for (std::size_t b; !stop_ && (b = next_++) < batches_;) {
-      const std::size_t from = b * kBatch, to = std::min(lines_.size(), from + kBatch);
-      std::vector<Record> records(to - from);
-      for (std::size_t i = from; i < to; ++i)
-        if (!parseLine(lines_[i], records[i - from])) {
-          records.clear();
-          break;
-        }
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        parsed_[b] = {true, std::move(records)};
-      }
-      ready_.notify_all();
-    }
-  }
-
-  const std::vector<Line>& lines_;
-  const std::size_t batches_;
-  std::vector<Parsed> parsed_;
-  std::atomic<std::size_t> next_{0};
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::vector<std::thread> threads_;
+  QByteArray array_;
+  TextArena texts_;
 };
 
-// The file as WriteJson lays it out: its header, a record a line, its footer.
-// Qt's parser takes a million small documents several times quicker than one
-// document of a million objects, and a line break cannot stand inside a JSON
-// string, so each record line is parsed on its own, several at once. False,
-// with the tree as it may have grown, for any other layout or any fault: the
-// whole document then says what it says.
-bool readRecordLines(const QByteArray& bytes, TreeBuilder& tree) {
-  const QByteArray head = header().toUtf8();
-  const QByteArrayView footer = "\n]\n}\n";
-  if (bytes.size() < head.size() + footer.size() || !bytes.startsWith(head) ||
-      !bytes.endsWith(footer))
-    return false;
-  const char* at = bytes.constData() + head.size();
-  const char* const end = bytes.constData() + bytes.size() - footer.size();
-  std::vector<Line> lines;
-  lines.reserve(std::size_t((end - at) / 64));
-  for (;;) {
-    const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
-    if (!lineEnd) {
-      lines.push_back({at, end - at});
-      break;
-    }
-    if (lineEnd == at || lineEnd[-1] != ',') return false;
-    lines.push_back({at, lineEnd - at - 1});
-    at = lineEnd + 1;
-  }
+// The file as WriteJson lays it out: its head, a record a line, its foot.
+// Qt's parser takes many small documents on several threads well within the
+// time it takes one document of a million objects on one.
+Layout readRecordLines(QIODevice* device, TreeBuilder& tree) {
+  static const QList<QByteArray> kHead = header().toUtf8().split('\n');
+  const std::size_t headLines = std::size_t(kHead.size()) - 1;  // it ends in a break
+  RecordReader reader(device, RecordReader::Ends::LineFeed);
+  RecordPipeline<Lines, RecordParser> lines(reader);
   std::vector<link*> nodes;
-  nodes.reserve(lines.size());
-  LineParsers parsers(lines);
-  for (std::size_t b = 0; b < parsers.Batches(); ++b) {
-    std::vector<Record>& records = parsers.Batch(b);
-    if (records.empty()) return false;
-    for (std::size_t k = 0; k < records.size(); ++k)
-      if (!takeRecord(std::move(records[k]), qsizetype(b * LineParsers::kBatch + k), tree, nodes)
-               .ok)
-        return false;
-    records = {};
+  std::size_t taken = 0;
+  bool lastRecord = false, listEnded = false, ended = false;
+  for (decltype(lines)::Batch batch; lines.Next(batch);) {
+    std::size_t r = 0;  // the batch's next record
+    for (std::size_t i = 0; i < batch.parsed.record.size(); ++i) {
+      const QByteArrayView line = batch.records.Record(i);
+      const std::size_t n = taken++;
+      if (n < headLines) {
+        if (line != kHead[qsizetype(n)]) return Layout::Other;
+      } else if (batch.parsed.record[i] && !lastRecord) {
+        lastRecord = !line.endsWith(',');
+        if (!takeRecord(std::move(batch.parsed.records[r++]), qsizetype(nodes.size()), tree, nodes)
+                 .ok)
+          return Layout::Other;
+      } else if (lastRecord && !listEnded && line == "]") {
+        listEnded = true;
+      } else if (listEnded && !ended && line == "}") {
+        ended = true;
+      } else {
+        return Layout::Other;
+      }
+    }
   }
-  return true;
+  if (lines.Failed()) return Layout::Unreadable;
+  return ended ? Layout::Taken : Layout::Other;
 }
 
-}  // namespace
-
-FileResult ReadJson(QIODevice* device, TreeBuilder& tree) {
-  // Qt's parser wants the whole document.
-  QByteArray bytes;
-  if (!ReadAll(device, bytes)) return ReadFailed();
-  if (readRecordLines(bytes, tree)) return {};
-  tree.Restart();
+FileResult readDocument(const QByteArray& bytes, TreeBuilder& tree) {
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
   if (error.error != QJsonParseError::NoError)
@@ -267,6 +222,14 @@ FileResult ReadJson(QIODevice* device, TreeBuilder& tree) {
     if (FileResult taken = takeRecord(std::move(r), i, tree, nodes); !taken.ok) return taken;
   }
   return {};
+}
+
+}  // namespace
+
+FileResult ReadJson(QIODevice* device, TreeBuilder& tree) {
+  return ReadWritersLayout(
+      device, tree, [&](QIODevice* lines) { return readRecordLines(lines, tree); },
+      [&](const QByteArray& bytes) { return readDocument(bytes, tree); });
 }
 
 }  // namespace brivel

@@ -5,9 +5,10 @@
 
 #include "exchange/formats.h"
 #include "exchange/outlinequeue.h"
-#include "exchange/recordreader.h"
+#include "exchange/recordpipeline.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
+#include "exchange/writerslayout.h"
 #include "model/textarena.h"
 #include "model/walk.h"
 
@@ -15,6 +16,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -130,8 +132,6 @@ FileResult WriteOpml(const link& root, QIODevice* device) {
 namespace {
 
 FileResult readOutlines(QIODevice* device, OutlineQueue& outlines) {
-  // From the device Qt's reader takes a piece at a time, which is markedly
-  // quicker on a large file than decoding the whole of it first.
   QXmlStreamReader xml(device);
   TextArena texts;
   auto fault = [&](const QString& what) { return LineFault(xml.lineNumber(), what); };
@@ -183,16 +183,163 @@ FileResult readOutlines(QIODevice* device, OutlineQueue& outlines) {
   return {};
 }
 
+// A line of the writer's layout: one element, parsed by Qt's reader on its own.
+struct Element {
+  enum class Kind : std::uint8_t { Open, Leaf, Close, Other };
+  Kind kind = Kind::Other;
+  QString name, question, password;
+};
+
+QByteArrayView withoutCr(QByteArrayView line) {
+  return line.endsWith('\r') ? line.chopped(1) : line;
+}
+
+// The batch's elements, each closed where it opens, parsed by Qt's reader as
+// one document. A line that holds anything but one outline element, or a
+// batch that does not parse, leaves its lines Other.
+class ElementParser {
+ public:
+  void operator()(const RecordBatch& batch, std::vector<Element>& elements) {
+    elements.assign(batch.size(), Element());
+    document_.clear();
+    document_ += "<b>\n";
+    candidates_.clear();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const QByteArrayView line = withoutCr(batch.Record(i));
+      if (line == "</outline>") {
+        elements[i].kind = Element::Kind::Close;
+        continue;
+      }
+      // No "<" stands in a value: one at the start makes the line one tag at most.
+      if (!line.startsWith("<outline ") || !line.endsWith('>') ||
+          std::memchr(line.data() + 1, '<', std::size_t(line.size() - 1)))
+        continue;
+      const bool leaf = line.endsWith("/>");
+      elements[i].kind = leaf ? Element::Kind::Leaf : Element::Kind::Open;
+      candidates_.push_back(i);
+      document_ += line;
+      if (!leaf) document_ += "</outline>";
+      document_ += '\n';
+    }
+    document_ += "</b>";
+    if (!parse(elements))
+      for (const std::size_t i : candidates_) elements[i].kind = Element::Kind::Other;
+  }
+
+ private:
+  bool parse(std::vector<Element>& elements) {
+    QXmlStreamReader xml(document_);
+    std::size_t next = 0;  // the candidate the next element is
+    if (xml.readNext() != QXmlStreamReader::StartDocument ||
+        xml.readNext() != QXmlStreamReader::StartElement)
+      return false;
+    for (;;) {
+      switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+          if (xml.name() != u"outline" || next >= candidates_.size()) return false;
+          const QXmlStreamAttributes a = xml.attributes();
+          if (!a.hasAttribute("text"_L1)) return false;
+          Element& e = elements[candidates_[next++]];
+          e.name = unpictured(a.value("text"_L1), texts_);
+          e.question = unpictured(a.value("_note"_L1), texts_);
+          e.password = unpictured(a.value("password"_L1), texts_);
+          if (xml.readNext() != QXmlStreamReader::EndElement) return false;
+          break;
+        }
+        case QXmlStreamReader::Characters:
+          if (!xml.isWhitespace()) return false;
+          break;
+        case QXmlStreamReader::EndElement:  // the batch's own
+          return next == candidates_.size() && xml.readNext() == QXmlStreamReader::EndDocument &&
+                 !xml.hasError();
+        default:
+          return false;
+      }
+    }
+  }
+
+  QByteArray document_;
+  std::vector<std::size_t> candidates_;
+  TextArena texts_;
+};
+
+bool titleLine(QByteArrayView line) {
+  if (!line.startsWith("<title>") || !line.endsWith("</title>")) return false;
+  QXmlStreamReader xml(QByteArray::fromRawData(line.data(), line.size()));
+  if (xml.readNext() != QXmlStreamReader::StartDocument ||
+      xml.readNext() != QXmlStreamReader::StartElement)
+    return false;
+  while (xml.readNext() == QXmlStreamReader::Characters) {
+  }
+  return xml.tokenType() == QXmlStreamReader::EndElement &&
+         xml.readNext() == QXmlStreamReader::EndDocument && !xml.hasError();
+}
+
+// The file as WriteOpml lays it out: its head, an element a line, its foot.
+// Qt's reader takes a million one-line documents on several threads well
+// within the time it takes the whole document on one. Anything else, valid
+// or not, is Other, with the tree as it may have grown: the whole document
+// then says what it is.
+Layout readWritersLayout(QIODevice* device, TreeBuilder& tree) {
+  static const QByteArrayView kHead[] = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                         "<opml version=\"2.0\">",
+                                         "<head>",
+                                         "<title>",
+                                         "</head>",
+                                         "<body>"};
+  constexpr std::size_t kTitle = 3;
+  RecordReader reader(device, RecordReader::Ends::LineFeed);
+  RecordPipeline<std::vector<Element>, ElementParser> lines(reader);
+  std::size_t taken = 0;
+  std::int32_t open = 0;  // outlines not closed yet
+  bool rootSeen = false, bodyEnded = false, opmlEnded = false;
+  for (decltype(lines)::Batch batch; lines.Next(batch);)
+    for (std::size_t i = 0; i < batch.parsed.size(); ++i) {
+      const QByteArrayView line = withoutCr(batch.records.Record(i));
+      Element& e = batch.parsed[i];
+      const std::size_t n = taken++;
+      if (n < std::size(kHead)) {
+        if (n == kTitle ? !titleLine(line) : line != kHead[n]) return Layout::Other;
+      } else if (opmlEnded) {
+        if (!line.isEmpty()) return Layout::Other;
+      } else if (bodyEnded) {
+        if (line != "</opml>") return Layout::Other;
+        opmlEnded = true;
+      } else if (e.kind == Element::Kind::Open || e.kind == Element::Kind::Leaf) {
+        if (open == 0 && rootSeen) return Layout::Other;
+        link& node = open == 0 ? tree.Root() : tree.Add(open);
+        node.Name = std::move(e.name);
+        node.Question = std::move(e.question);
+        node.Password = e.password;
+        rootSeen = true;
+        if (e.kind == Element::Kind::Open) ++open;
+      } else if (e.kind == Element::Kind::Close && open > 0) {
+        --open;
+      } else if (line == "</body>" && open == 0 && rootSeen) {
+        bodyEnded = true;
+      } else {
+        return Layout::Other;
+      }
+    }
+  if (lines.Failed()) return Layout::Unreadable;
+  return opmlEnded ? Layout::Taken : Layout::Other;
+}
+
 }  // namespace
 
 FileResult ReadOpml(QIODevice* device, TreeBuilder& tree) {
-  // Qt's reader takes a device that fails for one with more to come, and waits forever.
-  QByteArray bytes;
-  if (!ReadAll(device, bytes)) return ReadFailed();
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  return ReadOutlines(tree,
-                      [&](OutlineQueue& outlines) { return readOutlines(&buffer, outlines); });
+  return ReadWritersLayout(
+      device, tree, [&](QIODevice* lines) { return readWritersLayout(lines, tree); },
+      [&](const QByteArray& bytes) {
+        // Qt's reader takes a device that fails for one with more to come, and
+        // waits forever: it is given the bytes, through a device so that it
+        // decodes them a piece at a time, markedly quicker than all at once.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return ReadOutlines(
+            tree, [&](OutlineQueue& outlines) { return readOutlines(&buffer, outlines); });
+      });
 }
 
 }  // namespace brivel

@@ -45,7 +45,7 @@ class RecordPipeline {
   };
 
   explicit RecordPipeline(RecordReader& reader) : reader_(reader) {
-    const int parsers = std::clamp(QThread::idealThreadCount() - 2, 1, 4);
+    const int parsers = std::clamp(QThread::idealThreadCount() - 2, 1, 8);
     threads_.emplace_back([this] { split(); });
     for (int t = 0; t < parsers; ++t) threads_.emplace_back([this] { parse(); });
   }

@@ -1,0 +1,43 @@
+#pragma once
+// Formats whose whole-document parse is slow are read first as the writer
+// lays them out, line by line on several threads; any other file, valid or
+// not, is then read again from its start as a whole document, which alone
+// says what it holds and names its faults.
+
+#include "exchange/recordreader.h"
+#include "exchange/treebuilder.h"
+#include "model/fileresult.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+namespace brivel {
+
+enum class Layout { Taken, Other, Unreadable };
+
+// `lines(device)` reads the writer's layout into the tree and says whether it
+// was that; `whole(bytes)` reads any document into the tree once it is restarted.
+template <typename Lines, typename Whole>
+FileResult ReadWritersLayout(QIODevice* device, TreeBuilder& tree, Lines&& lines, Whole&& whole) {
+  QByteArray bytes;
+  QBuffer kept(&bytes);  // a device read once cannot be read again
+  if (device->isSequential()) {
+    if (!ReadAll(device, bytes)) return ReadFailed();
+    kept.open(QIODevice::ReadOnly);
+    device = &kept;
+  }
+  const qint64 start = device->pos();
+  switch (lines(device)) {
+    case Layout::Taken:
+      return {};
+    case Layout::Unreadable:
+      return ReadFailed();
+    case Layout::Other:
+      break;
+  }
+  tree.Restart();
+  if (device != &kept && (!device->seek(start) || !ReadAll(device, bytes))) return ReadFailed();
+  return whole(bytes);
+}
+
+}  // namespace brivel
