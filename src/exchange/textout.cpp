@@ -1,7 +1,6 @@
 #include "exchange/textout.h"
 
 #include <QIODevice>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -54,21 +53,6 @@ void AppendJsonString(QString& out, QStringView s, bool inScript) {
   }
   out += s.mid(plain);
   out += u'"';
-}
-
-qsizetype DecodeUtf8(const QByteArray& bytes, QString& out) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  out = decoder.decode(bytes);
-  if (!decoder.hasError()) return 0;
-  out.clear();
-  qsizetype line = 1;
-  for (const QByteArray& piece : bytes.split('\n')) {
-    QStringDecoder one(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = one.decode(piece);
-    if (one.hasError()) return line;
-    ++line;
-  }
-  return line - 1;
 }
 
 qsizetype LineAt(const QByteArray& bytes, qsizetype offset) {

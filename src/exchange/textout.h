@@ -35,10 +35,6 @@ class Utf8Out {
 // close it or open a comment there.
 void AppendJsonString(QString& out, QStringView s, bool inScript = false);
 
-// Decodes UTF-8 into `out`; returns 0, or the 1-based line of the first
-// bytes that are no UTF-8.
-qsizetype DecodeUtf8(const QByteArray& bytes, QString& out);
-
 // The 1-based line of the character at `offset` in UTF-8 `bytes`.
 qsizetype LineAt(const QByteArray& bytes, qsizetype offset);
 

@@ -160,6 +160,8 @@ TEST(RecordReader, AFaultInALateBatchNamesItsLine) {
       {"csv_place", ExchangeFormat::Csv, "\n1.15001,n15000", "\n1.15003,n15000", 0,
        u"не на своём месте"_s},
       {"csv_utf8", ExchangeFormat::Csv, "\n1.15001,n15000", "\n1.15001,n15000\xc0", 0, u"UTF-8"_s},
+      {"opml_no_text", ExchangeFormat::Opml, "\n<outline text=\"n15000\"",
+       "\n<outline txt=\"n15000\"", 0, u"нет атрибута text"_s},
       {"csv_fields", ExchangeFormat::Csv, "\n1.15001,n15000,", "\n1.15001,n15000;", 0,
        u"полей 3"_s},
   };
@@ -178,6 +180,35 @@ TEST(RecordReader, AFaultInALateBatchNamesItsLine) {
         << result.message.toStdString() << " line " << line;
     EXPECT_TRUE(result.message.contains(row.says)) << result.message.toStdString();
     EXPECT_TRUE(back->Links.isEmpty());
+  }
+}
+
+// JSON and OPML are read as the writer lays them out; in any other layout
+// the same document reads the same.
+TEST(RecordReader, OtherLayoutsOfTheSameDocumentReadTheSame) {
+  const auto know = RandomBase(11, 200);
+  const struct {
+    const char* name;
+    ExchangeFormat format;
+    QByteArray from, to;
+  } rows[] = {
+      {"json_crlf", ExchangeFormat::Json, "\n", "\r\n"},
+      {"json_indented", ExchangeFormat::Json, "\n{", "\n  {"},
+      {"json_one_line", ExchangeFormat::Json, "\n", " "},
+      {"opml_crlf", ExchangeFormat::Opml, "\n", "\r\n"},
+      {"opml_indented", ExchangeFormat::Opml, "\n<outline", "\n  <outline"},
+      {"opml_two_a_line", ExchangeFormat::Opml, "/>\n<outline", "/><outline"},
+      {"opml_comment", ExchangeFormat::Opml, "\n</body>", "\n<!-- -->\n</body>"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QByteArray bytes = Export(*know, row.format);
+    ASSERT_TRUE(bytes.contains(row.from));
+    bytes.replace(row.from, row.to);
+    FileResult result;
+    const auto back = Import(row.format, bytes, &result);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(SaveBz(*back), SaveBz(*know));
   }
 }
 
