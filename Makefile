@@ -55,7 +55,7 @@ clean:
 # stay as committed); `make fuzz-replay` runs each target over its seeds only.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
-FUZZ_TARGETS = knowfile session diagram help
+FUZZ_TARGETS = knowfile session diagram help import
 
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
