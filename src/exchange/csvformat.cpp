@@ -278,7 +278,7 @@ FileResult ReadCsv(QIODevice* device, TreeBuilder& tree) {
       node.Question = std::move(row.question);
       node.Password = row.password;
     }
-  if (rows.Failed()) return ReadFailed();
+  if (rows.Failed()) return rows.Failure();
   if (!headerRead) return LineFault(1, kNoHeader);
   if (!rootRead) return LineFault(line, u"в файле нет ни одного узла."_s);
   return {};

@@ -166,7 +166,7 @@ class RecordParser {
 // The file as WriteJson lays it out: its head, a record a line, its foot.
 // Qt's parser takes many small documents on several threads well within the
 // time it takes one document of a million objects on one.
-Layout readRecordLines(QIODevice* device, TreeBuilder& tree) {
+Layout readRecordLines(QIODevice* device, TreeBuilder& tree, FileResult& failure) {
   static const QList<QByteArray> kHead = header().toUtf8().split('\n');
   const std::size_t headLines = std::size_t(kHead.size()) - 1;  // it ends in a break
   RecordReader reader(device, RecordReader::Ends::LineFeed);
@@ -195,7 +195,11 @@ Layout readRecordLines(QIODevice* device, TreeBuilder& tree) {
       }
     }
   }
-  if (lines.Failed()) return Layout::Unreadable;
+  if (lines.Failed()) {
+    if (lines.TooLong()) return Layout::Other;  // a whole document on one line, say
+    failure = lines.Failure();
+    return Layout::Unreadable;
+  }
   return ended ? Layout::Taken : Layout::Other;
 }
 
@@ -228,7 +232,8 @@ FileResult readDocument(const QByteArray& bytes, TreeBuilder& tree) {
 
 FileResult ReadJson(QIODevice* device, TreeBuilder& tree) {
   return ReadWritersLayout(
-      device, tree, [&](QIODevice* lines) { return readRecordLines(lines, tree); },
+      device, tree,
+      [&](QIODevice* lines, FileResult& failure) { return readRecordLines(lines, tree, failure); },
       [&](const QByteArray& bytes) { return readDocument(bytes, tree); });
 }
 

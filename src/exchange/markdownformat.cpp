@@ -263,7 +263,7 @@ FileResult ReadMarkdown(QIODevice* device, TreeBuilder& tree) {
         questionBegun = true;
       }
     }
-  if (lines.Failed()) return ReadFailed();
+  if (lines.Failed()) return lines.Failure();
   if (!last) return LineFault(1, u"в файле нет ни одного пункта списка."_s);
   return {};
 }

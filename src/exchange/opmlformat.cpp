@@ -280,7 +280,7 @@ bool titleLine(QByteArrayView line) {
 // within the time it takes the whole document on one. Anything else, valid
 // or not, is Other, with the tree as it may have grown: the whole document
 // then says what it is.
-Layout readWritersLayout(QIODevice* device, TreeBuilder& tree) {
+Layout readWritersLayout(QIODevice* device, TreeBuilder& tree, FileResult& failure) {
   static const QByteArrayView kHead[] = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                                          "<opml version=\"2.0\">",
                                          "<head>",
@@ -321,7 +321,11 @@ Layout readWritersLayout(QIODevice* device, TreeBuilder& tree) {
         return Layout::Other;
       }
     }
-  if (lines.Failed()) return Layout::Unreadable;
+  if (lines.Failed()) {
+    if (lines.TooLong()) return Layout::Other;  // a whole document on one line, say
+    failure = lines.Failure();
+    return Layout::Unreadable;
+  }
   return opmlEnded ? Layout::Taken : Layout::Other;
 }
 
@@ -329,7 +333,10 @@ Layout readWritersLayout(QIODevice* device, TreeBuilder& tree) {
 
 FileResult ReadOpml(QIODevice* device, TreeBuilder& tree) {
   return ReadWritersLayout(
-      device, tree, [&](QIODevice* lines) { return readWritersLayout(lines, tree); },
+      device, tree,
+      [&](QIODevice* lines, FileResult& failure) {
+        return readWritersLayout(lines, tree, failure);
+      },
       [&](const QByteArray& bytes) {
         // Qt's reader takes a device that fails for one with more to come, and
         // waits forever: it is given the bytes, through a device so that it

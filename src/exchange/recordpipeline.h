@@ -72,8 +72,10 @@ class RecordPipeline {
     changed_.notify_all();
     return true;
   }
-  // Once Next is false: whether the file could not be read to its end.
+  // Once Next is false: whether the file could not be read to its end, and why.
   bool Failed() const { return reader_.Failed(); }
+  FileResult Failure() const { return reader_.Failure(); }
+  bool TooLong() const { return reader_.TooLong(); }
 
  private:
   static constexpr std::size_t kRecords = 4096;

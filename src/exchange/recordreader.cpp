@@ -1,10 +1,14 @@
 #include "exchange/recordreader.h"
 
+#include "exchange/treebuilder.h"
+
 #include <QIODevice>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
+
+using namespace Qt::StringLiterals;
 
 namespace brivel {
 
@@ -19,14 +23,20 @@ const char* find(const char* from, const char* to, char c) {
 
 }  // namespace
 
-RecordReader::RecordReader(QIODevice* device, Ends ends) : device_(device), ends_(ends) {}
+RecordReader::RecordReader(QIODevice* device, Ends ends, qsizetype longest)
+    : device_(device), ends_(ends), longest_(longest) {}
 
 bool RecordReader::more() {
   if (atEnd_) return false;
   buffer_.remove(0, begin_);  // only the unfinished record stays, at the front
   begin_ = 0;
   const qsizetype kept = buffer_.size();
-  const qsizetype want = std::max(kChunk, kept);  // a record longer than a chunk doubles it
+  if (kept >= longest_) {
+    atEnd_ = failed_ = tooLong_ = true;
+    return false;
+  }
+  // A record longer than a chunk doubles it, up to the longest allowed.
+  const qsizetype want = std::clamp(kept, kChunk, std::max(kChunk, longest_ - kept));
   buffer_.resize(kept + want);
   const qint64 got = device_->read(buffer_.data() + kept, want);
   buffer_.resize(kept + std::max<qint64>(got, 0));
@@ -109,6 +119,12 @@ bool ReadAll(QIODevice* device, QByteArray& bytes) {
     bytes.resize(had + std::max<qint64>(got, 0));
     if (got <= 0) return got == 0;
   }
+}
+
+FileResult RecordReader::Failure() const {
+  if (!tooLong_) return ReadFailed();
+  return LineFault(nextLine_,
+                   u"строка длиннее %1 МБ: это не файл базы знаний."_s.arg(longest_ >> 20));
 }
 
 qsizetype BadUtf8Line(QByteArrayView text) {

@@ -3,6 +3,8 @@
 // time: no copy of the whole file is made, which in UTF-8 and with its markup
 // is several times the size of the base it holds.
 
+#include "model/fileresult.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -18,14 +20,20 @@ class RecordReader {
     LineFeed,        // a record ends at LF; a CR before it stays in the record
     UnquotedBreaks,  // at CR, LF or CR LF outside double quotes, as CSV rows do
   };
-  RecordReader(QIODevice* device, Ends ends);
+  // Far past any text of a base: a longer record is some other file, read in bounded memory.
+  static constexpr qsizetype kLongest = qsizetype(1) << 28;
+  RecordReader(QIODevice* device, Ends ends, qsizetype longest = kLongest);
 
   // The next record without its break, valid until the next call; false at
-  // the end of the file or when it cannot be read (see Failed).
+  // the end of the file, or when it cannot be read or holds a record too long
+  // for any base (see Failed).
   bool Next(QByteArrayView& record);
   // The 1-based line the record last given starts on.
   std::int64_t Line() const { return line_; }
   bool Failed() const { return failed_; }
+  // Why, once Failed; TooLong when a record was longer than `longest`.
+  FileResult Failure() const;
+  bool TooLong() const { return tooLong_; }
 
  private:
   bool more();
@@ -33,6 +41,7 @@ class RecordReader {
 
   QIODevice* device_;
   const Ends ends_;
+  const qsizetype longest_;
   QByteArray buffer_;
   qsizetype begin_ = 0;    // of the next record
   qsizetype scanned_ = 0;  // how far past begin_ the search for its end has come
@@ -43,6 +52,7 @@ class RecordReader {
   bool atEnd_ = false;
   bool failed_ = false;
   bool bomChecked_ = false;
+  bool tooLong_ = false;
 };
 
 // The whole of what `device` holds; false when it cannot be read to its end.

@@ -15,8 +15,9 @@ namespace brivel {
 
 enum class Layout { Taken, Other, Unreadable };
 
-// `lines(device)` reads the writer's layout into the tree and says whether it
-// was that; `whole(bytes)` reads any document into the tree once it is restarted.
+// `lines(device, failure)` reads the writer's layout into the tree and says
+// whether it was that, setting `failure` when it is Unreadable; `whole(bytes)`
+// reads any document into the tree once it is restarted.
 template <typename Lines, typename Whole>
 FileResult ReadWritersLayout(QIODevice* device, TreeBuilder& tree, Lines&& lines, Whole&& whole) {
   QByteArray bytes;
@@ -27,11 +28,12 @@ FileResult ReadWritersLayout(QIODevice* device, TreeBuilder& tree, Lines&& lines
     device = &kept;
   }
   const qint64 start = device->pos();
-  switch (lines(device)) {
+  FileResult failure;
+  switch (lines(device, failure)) {
     case Layout::Taken:
       return {};
     case Layout::Unreadable:
-      return ReadFailed();
+      return failure;
     case Layout::Other:
       break;
   }

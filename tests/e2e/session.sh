@@ -11,6 +11,10 @@ for tool in Xvfb xdotool python3; do
   fi
 done
 
+# A step that fails says which it was, functions' steps included.
+set -E
+trap 'echo "e2e: line $LINENO failed: $BASH_COMMAND" >&2' ERR
+
 work="$(mktemp -d)"
 xvfb=""
 app=""
@@ -35,7 +39,7 @@ mkdir -p "$XDG_CONFIG_HOME"
 start() {
   "$@" >"$work/brivel.log" 2>&1 &
   app=$!
-  window="$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" | head -1)"
+  window="$(timeout 20 xdotool search --sync --onlyvisible --pid "$app" | head -1 || true)"
   [ -n "$window" ] || { echo "e2e: no window" >&2; exit 1; }
   xdotool windowfocus --sync "$window"
   sleep 1
@@ -62,7 +66,8 @@ type() {
 dialog() {
   local shown=""
   for _ in $(seq 50); do
-    shown="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" | head -1)"
+    # Nothing found yet is no failure: the dialog may still be on its way.
+    shown="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" | head -1 || true)"
     [ -n "$shown" ] && break
     sleep 0.1
   done

@@ -97,6 +97,21 @@ TEST(RecordReader, AReadThatFailsEndsNoRecordAndSaysSo) {
   EXPECT_TRUE(got.failed);
 }
 
+TEST(RecordReader, ARecordPastTheLongestEndsTheReadingNamingItsLine) {
+  const QByteArray longest(3 << 20, 'x');
+  for (const Ends ends : {Ends::LineFeed, Ends::UnquotedBreaks}) {
+    FailingDevice device("a\n" + longest + "\nb\n", {});
+    RecordReader reader(&device, ends, 2 << 20);
+    QByteArrayView record;
+    ASSERT_TRUE(reader.Next(record));
+    EXPECT_FALSE(reader.Next(record));
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_TRUE(reader.TooLong());
+    EXPECT_TRUE(reader.Failure().message.contains(u"строка 2: строка длиннее 2 МБ"_s))
+        << reader.Failure().message.toStdString();
+  }
+}
+
 std::unique_ptr<Emmulator> star(int children) {
   auto know = std::make_unique<Emmulator>();
   know->CreateRootLink();
