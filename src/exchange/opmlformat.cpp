@@ -183,7 +183,7 @@ FileResult readOutlines(QIODevice* device, OutlineQueue& outlines) {
   return {};
 }
 
-// A line of the writer's layout: one element, parsed by Qt's reader on its own.
+// A line of the writer's layout: an outline element, or the close of one.
 struct Element {
   enum class Kind : std::uint8_t { Open, Leaf, Close, Other };
   Kind kind = Kind::Other;

@@ -108,6 +108,12 @@ bool RecordReader::Next(QByteArrayView& record) {
   }
 }
 
+FileResult RecordReader::Failure() const {
+  if (!tooLong_) return ReadFailed();
+  return LineFault(nextLine_,
+                   u"строка длиннее %1 МБ: это не файл базы знаний."_s.arg(longest_ >> 20));
+}
+
 bool ReadAll(QIODevice* device, QByteArray& bytes) {
   // QIODevice::readAll gives what it got before a failure, as if that were all.
   bytes.clear();
@@ -119,12 +125,6 @@ bool ReadAll(QIODevice* device, QByteArray& bytes) {
     bytes.resize(had + std::max<qint64>(got, 0));
     if (got <= 0) return got == 0;
   }
-}
-
-FileResult RecordReader::Failure() const {
-  if (!tooLong_) return ReadFailed();
-  return LineFault(nextLine_,
-                   u"строка длиннее %1 МБ: это не файл базы знаний."_s.arg(longest_ >> 20));
 }
 
 qsizetype BadUtf8Line(QByteArrayView text) {
