@@ -239,7 +239,7 @@ class RowParser {
 
 FileResult ReadCsv(QIODevice* device, TreeBuilder& tree) {
   RecordReader reader(device, RecordReader::Ends::UnquotedBreaks);
-  RecordPipeline<Rows, RowParser> rows(reader);
+  RecordPipeline<Rows, RowParser> rows(reader, 4);
   // How many children each node on the path read last has so far.
   std::vector<std::int32_t> children;
   bool headerRead = false, rootRead = false;

@@ -170,7 +170,7 @@ Layout readRecordLines(QIODevice* device, TreeBuilder& tree, FileResult& failure
   static const QList<QByteArray> kHead = header().toUtf8().split('\n');
   const std::size_t headLines = std::size_t(kHead.size()) - 1;  // it ends in a break
   RecordReader reader(device, RecordReader::Ends::LineFeed);
-  RecordPipeline<Lines, RecordParser> lines(reader);
+  RecordPipeline<Lines, RecordParser> lines(reader, 8);
   std::vector<link*> nodes;
   std::size_t taken = 0;
   bool lastRecord = false, listEnded = false, ended = false;

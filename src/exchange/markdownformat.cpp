@@ -216,7 +216,7 @@ class LineParser {
 
 FileResult ReadMarkdown(QIODevice* device, TreeBuilder& tree) {
   RecordReader reader(device, RecordReader::Ends::LineFeed);
-  RecordPipeline<std::vector<Line>, LineParser> lines(reader);
+  RecordPipeline<std::vector<Line>, LineParser> lines(reader, 4);
   link* last = nullptr;  // the item read last
   std::int32_t lastDepth = -1;
   bool questionBegun = false;

@@ -289,7 +289,7 @@ Layout readWritersLayout(QIODevice* device, TreeBuilder& tree, FileResult& failu
                                          "<body>"};
   constexpr std::size_t kTitle = 3;
   RecordReader reader(device, RecordReader::Ends::LineFeed);
-  RecordPipeline<std::vector<Element>, ElementParser> lines(reader);
+  RecordPipeline<std::vector<Element>, ElementParser> lines(reader, 8);
   std::size_t taken = 0;
   std::int32_t open = 0;  // outlines not closed yet
   bool rootSeen = false, bodyEnded = false, opmlEnded = false;

@@ -44,8 +44,10 @@ class RecordPipeline {
     Parsed parsed;
   };
 
-  explicit RecordPipeline(RecordReader& reader) : reader_(reader) {
-    const int parsers = std::clamp(QThread::idealThreadCount() - 2, 1, 8);
+  // `most` parsing threads at most, and two cores left to the reading and the
+  // tree: more than a format's parse needs only slow the thread that grows it.
+  RecordPipeline(RecordReader& reader, int most) : reader_(reader) {
+    const int parsers = std::clamp(QThread::idealThreadCount() - 2, 1, most);
     threads_.emplace_back([this] { split(); });
     for (int t = 0; t < parsers; ++t) threads_.emplace_back([this] { parse(); });
   }
