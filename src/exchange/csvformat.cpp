@@ -146,7 +146,8 @@ FileResult WriteCsv(const link& root, QIODevice* device) {
       root, [&](const LinkPtr& child, const link&, std::int32_t position, std::int32_t depth) {
         pathEnd.resize(std::size_t(depth));
         path.truncate(pathEnd.back());
-        path += u'.' + QString::number(position);
+        path += u'.';
+        AppendNumber(path, position);
         pathEnd.push_back(path.size());
         written += path.size();
         if (written > kMaxPaths) {

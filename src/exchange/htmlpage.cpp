@@ -80,8 +80,8 @@ FileResult WriteHtmlPage(const link& root, QIODevice* device) {
   ok = ok && appendList(out, root,
                         [](QString& s, const link& n) { AppendJsonString(s, n.Question, true); });
   out.text() += u"],\n\"k\":[";
-  ok = ok && appendList(out, root,
-                        [](QString& s, const link& n) { s += QString::number(n.Childs.Count()); });
+  ok = ok &&
+       appendList(out, root, [](QString& s, const link& n) { AppendNumber(s, n.Childs.Count()); });
   out.text() += u"]}";
   out.text() += page.mid(data + kData.size());
   return ok && out.Finish() ? FileResult{} : WriteFailed();

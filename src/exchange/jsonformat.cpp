@@ -31,11 +31,13 @@ QString header() {
 }
 
 void appendNode(QString& out, const link& node, std::int64_t parent) {
-  out += u"{\"parent\": "_s + QString::number(parent) + u", \"name\": "_s;
+  out += u"{\"parent\": ";
+  AppendNumber(out, parent);
+  out += u", \"name\": ";
   AppendJsonString(out, node.Name);
-  out += u", \"question\": "_s;
+  out += u", \"question\": ";
   AppendJsonString(out, node.Question);
-  out += u", \"password\": "_s;
+  out += u", \"password\": ";
   AppendJsonString(out, node.Password.text());
   out += u'}';
 }
@@ -51,7 +53,7 @@ FileResult WriteJson(const link& root, QIODevice* device) {
   const bool ok =
       WalkSubtree(root, [&](const LinkPtr& child, const link&, std::int32_t, std::int32_t depth) {
         placeAt.resize(std::size_t(depth));
-        out.text() += u",\n"_s;
+        out.text() += u",\n";
         appendNode(out.text(), *child, placeAt.back());
         placeAt.push_back(count++);
         return out.Pace();

@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <iterator>
 
 namespace brivel {
 
@@ -53,6 +54,19 @@ void AppendJsonString(QString& out, QStringView s, bool inScript) {
   }
   out += s.mid(plain);
   out += u'"';
+}
+
+void AppendNumber(QString& out, std::int64_t n) {
+  char16_t digits[24];
+  char16_t* at = std::end(digits);
+  const bool negative = n < 0;
+  std::uint64_t u = negative ? 0 - std::uint64_t(n) : std::uint64_t(n);
+  do {
+    *--at = char16_t(u'0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (negative) *--at = u'-';
+  out += QStringView(at, std::end(digits) - at);
 }
 
 qsizetype LineAt(const QByteArray& bytes, qsizetype offset) {

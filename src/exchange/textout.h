@@ -6,6 +6,8 @@
 #include <QStringEncoder>
 #include <QStringView>
 
+#include <cstdint>
+
 class QIODevice;
 
 namespace brivel {
@@ -34,6 +36,9 @@ class Utf8Out {
 // "&", so that the text can stand inside an HTML script element and never
 // close it or open a comment there.
 void AppendJsonString(QString& out, QStringView s, bool inScript = false);
+
+// `n` in decimal, without a string of its own: a million of them make an export.
+void AppendNumber(QString& out, std::int64_t n);
 
 // The 1-based line of the character at `offset` in UTF-8 `bytes`.
 qsizetype LineAt(const QByteArray& bytes, qsizetype offset);
