@@ -23,7 +23,8 @@ node() {
 }
 
 # "Режим" by its access letter, "Эксперта", the default password.
-keys alt+Cyrillic_er Down Return
+menu alt+Cyrillic_er
+keys Down Return
 dialog
 type marlok
 keys Return

@@ -26,7 +26,8 @@ yes_() { say shift+Cyrillic_de Cyrillic_a; }
 no_() { say shift+Cyrillic_en Cyrillic_ie Cyrillic_te; }
 back() { keys Tab; type "$1"; keys shift+Tab shift+Tab; }
 
-keys alt+Cyrillic_er Down Return
+menu alt+Cyrillic_er
+keys Down Return
 dialog
 type marlok
 keys Return

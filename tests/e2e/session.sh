@@ -1,7 +1,7 @@
 # Shared by the keyboard runs: sourced, it makes a virtual X server and a fresh
 # home of their own, and gives the steps a run is written in. A run calls
-# `start` with the program's command line, then `keys`, `type`, `dialog` and
-# `refocus`; `$work` is its scratch folder, `$app` the program, `$window` its
+# `start` with the program's command line, then `keys`, `type`, `menu`, `dialog`
+# and `refocus`; `$work` is its scratch folder, `$app` the program, `$window` its
 # main window. Exit code 77 (skipped) when Xvfb, xdotool or python3 is missing.
 
 for tool in Xvfb xdotool python3; do
@@ -31,6 +31,9 @@ xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "e2e: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+# The Russian letters the runs press, on keys of their own (see the script).
+python3 "$(dirname "${BASH_SOURCE[0]}")/russian_keys.py" Cyrillic_a Cyrillic_de Cyrillic_en \
+  Cyrillic_er Cyrillic_ie Cyrillic_te
 # A fresh home: the access password is the documented default.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME"
@@ -65,15 +68,32 @@ type() {
 # Waits for a dialog (a second window of the program) and gives it the keys.
 dialog() {
   local shown=""
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     # Nothing found yet is no failure: the dialog may still be on its way.
-    shown="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" | head -1 || true)"
+    shown="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" |
+      grep -vxF "${menus:-none}" | head -1 || true)"
     [ -n "$shown" ] && break
     sleep 0.1
   done
-  [ -n "$shown" ] || { echo "e2e: no dialog came" >&2; exit 1; }
+  [ -n "$shown" ] || { echo "e2e: no dialog came (line ${BASH_LINENO[0]})" >&2; exit 1; }
   xdotool windowfocus --sync "$shown"
   sleep 0.3
+}
+# Opens a menu by its access key, and goes on once it shows: keys sent before
+# would reach the window under it.
+menus=""  # the menus' own windows, which are no dialogs
+menu() {
+  # A program still busy starting may drop the key: it is pressed again.
+  for _ in 1 2 3; do
+    keys "$1"
+    for _ in $(seq 30); do
+      menus="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$window" || true)"
+      [ -n "$menus" ] && return
+      sleep 0.1
+    done
+  done
+  echo "e2e: the menu did not open (line ${BASH_LINENO[0]})" >&2
+  exit 1
 }
 # Without a window manager the focus does not come back by itself from a dialog.
 refocus() {
