@@ -197,12 +197,7 @@ Layout readRecordLines(QIODevice* device, TreeBuilder& tree, FileResult& failure
       }
     }
   }
-  if (lines.Failed()) {
-    if (lines.TooLong()) return Layout::Other;  // a whole document on one line, say
-    failure = lines.Failure();
-    return Layout::Unreadable;
-  }
-  return ended ? Layout::Taken : Layout::Other;
+  return LayoutEnd(lines, ended, failure);
 }
 
 FileResult readDocument(const QByteArray& bytes, TreeBuilder& tree) {

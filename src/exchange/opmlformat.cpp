@@ -321,12 +321,7 @@ Layout readWritersLayout(QIODevice* device, TreeBuilder& tree, FileResult& failu
         return Layout::Other;
       }
     }
-  if (lines.Failed()) {
-    if (lines.TooLong()) return Layout::Other;  // a whole document on one line, say
-    failure = lines.Failure();
-    return Layout::Unreadable;
-  }
-  return opmlEnded ? Layout::Taken : Layout::Other;
+  return LayoutEnd(lines, opmlEnded, failure);
 }
 
 }  // namespace

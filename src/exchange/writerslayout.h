@@ -15,6 +15,18 @@ namespace brivel {
 
 enum class Layout { Taken, Other, Unreadable };
 
+// How a reading of the writer's layout ended once `lines` gave all it had:
+// Taken when it reached the layout's end. A line too long to be a record only
+// means another layout, a whole document on one line, say.
+template <typename Pipeline>
+Layout LayoutEnd(const Pipeline& lines, bool complete, FileResult& failure) {
+  if (lines.Failed() && !lines.TooLong()) {
+    failure = lines.Failure();
+    return Layout::Unreadable;
+  }
+  return complete && !lines.Failed() ? Layout::Taken : Layout::Other;
+}
+
 // `lines(device, failure)` reads the writer's layout into the tree and says
 // whether it was that, setting `failure` when it is Unreadable; `whole(bytes)`
 // reads any document into the tree once it is restarted.
