@@ -1,7 +1,7 @@
 #include "peakmemory.h"
 
 #include "benchwindow.h"
-#include "consult/consultation.h"
+#include "consult/engine/consultation.h"
 #include "failingdialogs.h"
 #include "floors.h"
 #include "results.h"

@@ -6,8 +6,8 @@
 // then the texts (name, question, name, …) separated by 0xff bytes; a text
 // that starts with 0x00 is raw UTF-16, any other UTF-8.
 
-#include "diagram/diagramgraph.h"
-#include "diagram/graphvizlayout.h"
+#include "diagram/layout/diagramgraph.h"
+#include "diagram/layout/graphvizlayout.h"
 #include "model/emmulator.h"
 #include "model/link.h"
 

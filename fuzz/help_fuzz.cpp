@@ -1,7 +1,7 @@
 // The help reader on any bytes: the file opens or is refused, and every object
 // it names reads or fails, without a crash, a hang or a read past a buffer.
 
-#include "platform/widgets/chmfile.h"
+#include "platform/help/chmfile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // The session reader on any bytes; a session that reads whole is written and
 // must read back the same.
 
-#include "consult/sessionfile.h"
+#include "consult/engine/sessionfile.h"
 
 #include <QBuffer>
 

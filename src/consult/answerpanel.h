@@ -4,7 +4,7 @@
 // and the keys that give them. It shows what it is given to present and asks
 // for the moves by its signals; the consultation itself is the window's.
 
-#include "consult/consultation.h"
+#include "consult/engine/consultation.h"
 #include "consult/frmplaycontrols.h"
 #include "consult/playlayout.h"
 

@@ -1,8 +1,8 @@
 #include "consult/frmplay.h"
 
 #include "consult/answerpanel.h"
+#include "consult/engine/report.h"
 #include "consult/frmreport.h"
-#include "consult/report.h"
 #include "model/treecopy.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/commands.h"

@@ -3,9 +3,9 @@
 // controls and the answer path. The moves are the engine's (Consultation); the
 // window presents them and keeps the session.
 
-#include "consult/consultation.h"
+#include "consult/engine/consultation.h"
+#include "consult/engine/sessionfile.h"
 #include "consult/frmplaycontrols.h"
-#include "consult/sessionfile.h"
 #include "model/childwindow.h"
 #include "model/knowloader.h"
 #include "platform/commondialog.h"

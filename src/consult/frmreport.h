@@ -2,7 +2,7 @@
 // The consultation report on screen, as it was when the window opened, with
 // the two ways out: "Печать…" and "Сохранить в PDF…".
 
-#include "consult/report.h"
+#include "consult/engine/report.h"
 #include "platform/commondialog.h"
 
 #include <QDialog>

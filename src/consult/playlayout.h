@@ -3,7 +3,7 @@
 // works on what the steps before it left; a step that would give a negative
 // size is skipped and the next one runs.
 
-#include "consult/consultation.h"
+#include "consult/engine/consultation.h"
 
 #include <QRect>
 

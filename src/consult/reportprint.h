@@ -2,7 +2,7 @@
 // The consultation report on paper: its pages as HTML for A4, and the two ways
 // out, a PDF file and the system's printer.
 
-#include "consult/report.h"
+#include "consult/engine/report.h"
 #include "model/fileresult.h"
 
 #include <QPageLayout>

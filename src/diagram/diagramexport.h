@@ -2,7 +2,7 @@
 // A diagram into a file: SVG as Graphviz wrote it, PNG and PDF drawn from the
 // scene the window shows. The file is replaced whole or not at all.
 
-#include "diagram/graphvizlayout.h"
+#include "diagram/layout/graphvizlayout.h"
 #include "model/fileresult.h"
 
 #include <QString>

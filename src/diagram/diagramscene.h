@@ -2,7 +2,7 @@
 // Draws a laid-out diagram into a graphics scene, at Graphviz's places: boxes
 // with their lines of text, edges with their arrows and labels.
 
-#include "diagram/graphvizlayout.h"
+#include "diagram/layout/graphvizlayout.h"
 
 class QGraphicsScene;
 

@@ -2,7 +2,7 @@
 // The window of one tree diagram: a zoomable view of it (Ctrl+wheel, +/-, fit
 // to the window) and its export to SVG, PNG or PDF.
 
-#include "diagram/graphvizlayout.h"
+#include "diagram/layout/graphvizlayout.h"
 #include "platform/commondialog.h"
 
 #include <QGraphicsView>

@@ -1,8 +1,8 @@
 #include "diagram/treediagram.h"
 
-#include "diagram/diagramgraph.h"
-#include "diagram/diagramjob.h"
 #include "diagram/diagramwindow.h"
+#include "diagram/layout/diagramgraph.h"
+#include "diagram/layout/diagramjob.h"
 #include "model/link.h"
 #include "platform/dialogs.h"
 

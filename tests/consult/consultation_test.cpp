@@ -1,6 +1,6 @@
 // The engine without any window: moves, the path, Curl, Back/Forward and what
 // the question panel is told to show.
-#include "consult/consultation.h"
+#include "consult/engine/consultation.h"
 
 #include "consultkit.h"
 #include "support/scripteddialogs.h"

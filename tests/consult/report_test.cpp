@@ -1,6 +1,6 @@
 // The consultation report: what it says for a consultation, its PDF read back
 // as text, a PDF that cannot be written, and the window that shows it.
-#include "consult/report.h"
+#include "consult/engine/report.h"
 
 #include "consult/frmreport.h"
 #include "consult/reportprint.h"

@@ -1,6 +1,6 @@
 // The session file on devices and on disk: the exact layout, and every kind of
 // file a user may hand to the reader.
-#include "consult/sessionfile.h"
+#include "consult/engine/sessionfile.h"
 
 #include "consultkit.h"
 #include "support/failingdevice.h"

@@ -1,10 +1,10 @@
 // Tree diagrams: what Graphviz draws (read back from its own SVG), the depth
 // limit of a large subtree, a cancelled layout, and the export of a diagram.
 
-#include "diagram/diagramgraph.h"
-#include "diagram/diagramjob.h"
 #include "diagram/diagramwindow.h"
-#include "diagram/graphvizlayout.h"
+#include "diagram/layout/diagramgraph.h"
+#include "diagram/layout/diagramjob.h"
+#include "diagram/layout/graphvizlayout.h"
 #include "diagram/treediagram.h"
 #include "model/emmulator.h"
 #include "model/link.h"

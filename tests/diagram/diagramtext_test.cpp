@@ -1,8 +1,8 @@
 // Texts in a diagram are literal: whatever a name or question holds, the SVG
 // parses and shows the very lines the window shows.
 
-#include "diagram/diagramgraph.h"
-#include "diagram/graphvizlayout.h"
+#include "diagram/layout/diagramgraph.h"
+#include "diagram/layout/graphvizlayout.h"
 #include "model/emmulator.h"
 #include "model/link.h"
 

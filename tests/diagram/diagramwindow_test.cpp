@@ -4,7 +4,7 @@
 #include "diagram/diagramwindow.h"
 
 #include "diagram/diagramexport.h"
-#include "diagram/graphvizlayout.h"
+#include "diagram/layout/graphvizlayout.h"
 #include "model/emmulator.h"
 #include "model/link.h"
 #include "platform/commondialog.h"

@@ -3,7 +3,7 @@
 
 #include "platform/widgets/helpviewer.h"
 
-#include "platform/widgets/chmfile.h"
+#include "platform/help/chmfile.h"
 #include "support/testfiles.h"
 
 #include <QCoreApplication>

@@ -3,13 +3,13 @@
 // old file stays byte for byte, nothing is left behind, a node that is no
 // regular file stays what it was, and the user reads why in Russian.
 
-#include "consult/report.h"
+#include "consult/engine/report.h"
+#include "consult/engine/sessionfile.h"
 #include "consult/reportprint.h"
-#include "consult/sessionfile.h"
 #include "diagram/diagramexport.h"
-#include "diagram/diagramgraph.h"
 #include "diagram/diagramscene.h"
-#include "diagram/graphvizlayout.h"
+#include "diagram/layout/diagramgraph.h"
+#include "diagram/layout/graphvizlayout.h"
 #include "exchange/exchange.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"

@@ -1,6 +1,6 @@
 #include "platform/widgets/helpviewer.h"
 
-#include "platform/widgets/chmfile.h"
+#include "platform/help/chmfile.h"
 #include "platform/widgets/sitemap.h"
 
 #include <QAction>

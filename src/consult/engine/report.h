@@ -4,7 +4,7 @@
 // given, and the conclusion. Plain data, built from the engine alone; the
 // report's pages are made from it elsewhere.
 
-#include "consult/consultation.h"
+#include "consult/engine/consultation.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,7 +4,7 @@
 // thread: layouts run one at a time, because dot keeps its working state in
 // globals.
 
-#include "diagram/diagramgraph.h"
+#include "diagram/layout/diagramgraph.h"
 
 #include <QByteArray>
 #include <QPointF>

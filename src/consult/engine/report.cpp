@@ -1,4 +1,4 @@
-#include "consult/report.h"
+#include "consult/engine/report.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "diagram/graphvizlayout.h"
+#include "diagram/layout/graphvizlayout.h"
 
-#include "diagram/diagramtext.h"
+#include "diagram/layout/diagramtext.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,4 +1,4 @@
-#include "diagram/diagramtext.h"
+#include "diagram/layout/diagramtext.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "diagram/diagramgraph.h"
+#include "diagram/layout/diagramgraph.h"
 
-#include "diagram/diagramtext.h"
+#include "diagram/layout/diagramtext.h"
 #include "model/link.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "consult/sessionfile.h"
+#include "consult/engine/sessionfile.h"
 
 #include "platform/textstream.h"
 

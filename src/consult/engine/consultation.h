@@ -3,7 +3,7 @@
 // path and the position of the current node in it. It knows no widget: after a
 // move it asks its view to present the new state.
 
-#include "consult/sessionfile.h"
+#include "consult/engine/sessionfile.h"
 #include "model/emmulator.h"
 #include "model/link.h"
 #include "platform/collection.h"

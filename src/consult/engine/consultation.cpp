@@ -1,4 +1,4 @@
-#include "consult/consultation.h"
+#include "consult/engine/consultation.h"
 
 #include "model/nameindex.h"
 

@@ -1,4 +1,4 @@
-#include "diagram/layoutwire.h"
+#include "diagram/layout/layoutwire.h"
 
 #include <QDataStream>
 #include <QFile>

@@ -2,8 +2,8 @@
 // The diagram graph and its layout as bytes, for the layout process: the graph
 // goes to it on its standard input, the layout comes back on its output.
 
-#include "diagram/diagramgraph.h"
-#include "diagram/graphvizlayout.h"
+#include "diagram/layout/diagramgraph.h"
+#include "diagram/layout/graphvizlayout.h"
 
 #include <QByteArray>
 

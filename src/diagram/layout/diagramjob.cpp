@@ -1,6 +1,6 @@
-#include "diagram/diagramjob.h"
+#include "diagram/layout/diagramjob.h"
 
-#include "diagram/layoutwire.h"
+#include "diagram/layout/layoutwire.h"
 
 #include <QCoreApplication>
 #include <QDir>

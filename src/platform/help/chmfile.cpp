@@ -1,4 +1,4 @@
-#include "platform/widgets/chmfile.h"
+#include "platform/help/chmfile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 // dot cannot be stopped in the middle of a layout, but its process can. Jobs
 // run side by side, each in its own process.
 
-#include "diagram/diagramgraph.h"
-#include "diagram/graphvizlayout.h"
+#include "diagram/layout/diagramgraph.h"
+#include "diagram/layout/graphvizlayout.h"
 
 #include <QObject>
 #include <QString>
