@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source includes a layer above its own or a sibling feature.
-# Layers, lowest first: platform, model, then the features (consult, editor,
-# diagram, exchange: siblings, none includes another), then shell. A test ranks
+# Layers, lowest first: platform, model, the features' QtCore-only pieces
+# (consult/engine, diagram/layout), then the features (consult, editor, diagram,
+# exchange: siblings, none includes another), then shell. A test ranks
 # as the folder it tests (tests/help tests platform's help viewer); the test
 # support ranks as the model and serves every test.
 # `--map` prints the include map instead: "from -> to  count".
@@ -12,6 +13,7 @@ rank() {
   case "$1" in
     platform) echo 0 ;;
     model | support) echo 1 ;;
+    consult/engine | diagram/layout) echo 2 ;;
     consult | editor | diagram | exchange) echo 3 ;;
     shell) echo 4 ;;
     *) echo "" ;;
@@ -25,13 +27,22 @@ includes() {
     sed -E 's/:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"$/:\1/'
 }
 
+# The layer of a path below src/ or tests/: its first folder, or the QtCore-only
+# subfolder of a feature.
+layer() {
+  case "$1" in
+    consult/engine/* | diagram/layout/*) local rest=${1#*/} && echo "${1%%/*}/${rest%%/*}" ;;
+    *) echo "${1%%/*}" ;;
+  esac
+}
+
 failed=0
 declare -A edges=()
 while IFS=: read -r file included; do
-  from=${file#*/} from=${from%%/*}
+  from=$(layer "${file#*/}")
   [[ "$file" == tests/help/* ]] && from=platform
   [[ "$included" == */* ]] || continue  # beside the file, in its own folder
-  to=${included%%/*}
+  to=$(layer "$included")
   [ "$from" = "$to" ] && continue
   edges["$from -> $to"]=$((${edges["$from -> $to"]:-0} + 1))
   [[ "$file" == tests/* && "$to" == support ]] && continue
