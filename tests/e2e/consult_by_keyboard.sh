@@ -28,9 +28,5 @@ quits
 [ -f "$session" ] || { echo "e2e: no session was saved" >&2; exit 1; }
 expected="$(printf '%s\r\nНет\r\n4\r\nНачало\r\nНичего не происходит\r\nИндикатор горит\r\nНет\r\n' "$example")"
 actual="$(iconv -f WINDOWS-1251 -t UTF-8 "$session")"
-if [ "$actual" != "$expected" ]; then
-  echo "e2e: the session is not the one answered:" >&2
-  printf '%s\n' "$actual" >&2
-  exit 1
-fi
+expect_text "the session is not the one answered" "$expected" "$actual"
 echo "e2e: consulted by keyboard to a conclusion and quit"

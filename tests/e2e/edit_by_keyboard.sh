@@ -22,14 +22,7 @@ node() {
   keys shift+Tab shift+Tab
 }
 
-# "Режим" by its access letter, "Эксперта", the default password.
-menu alt+Cyrillic_er
-keys Down Return
-dialog
-type marlok
-keys Return
-refocus
-keys ctrl+n
+new_base_as_author
 keys Insert
 node Start "Fever?"
 keys Insert
@@ -61,9 +54,5 @@ quits "a prompt after the save?"
 expected="$(printf '%s\r\n' "Flu||Example|" "Start|Flu|Fever?|" "Yes|Start|It is flu.|" \
   "No|Start|It is a cold.|" "Maybe|No|Ask again.|")"
 actual="$(cat "$base")"
-if [ "$actual" != "$expected" ]; then
-  echo "e2e: the base is not the one typed:" >&2
-  printf '%s\n' "$actual" >&2
-  exit 1
-fi
+expect_text "the base is not the one typed" "$expected" "$actual"
 echo "e2e: built a base by keyboard, saved it and quit without a prompt"

@@ -26,13 +26,7 @@ yes_() { say shift+Cyrillic_de Cyrillic_a; }
 no_() { say shift+Cyrillic_en Cyrillic_ie Cyrillic_te; }
 back() { keys Tab; type "$1"; keys shift+Tab shift+Tab; }
 
-menu alt+Cyrillic_er
-keys Down Return
-dialog
-type marlok
-keys Return
-refocus
-keys ctrl+n
+new_base_as_author
 keys Insert
 yes_
 back "Level 1?"

@@ -1,7 +1,7 @@
 # Shared by the keyboard runs: sourced, it makes a virtual X server and a fresh
 # home of their own, and gives the steps a run is written in. A run calls
-# `start` with the program's command line, then `keys`, `type`, `menu`, `dialog`
-# and `refocus`; `$work` is its scratch folder, `$app` the program, `$window` its
+# `start` with the program's command line, then `keys`, `type`, `menu`, `dialog`,
+# `refocus`, `new_base_as_author` and `expect_text`; `$work` is its scratch folder, `$app` the program, `$window` its
 # main window. Exit code 77 (skipped) when Xvfb, xdotool or python3 is missing.
 
 for tool in Xvfb xdotool python3; do
@@ -100,6 +100,28 @@ refocus() {
   sleep 0.3
   xdotool windowfocus --sync "$window"
   sleep 0.3
+}
+
+# Author mode ("Режим" by its access letter, "Эксперта", the default password),
+# then a new base in an editor window.
+new_base_as_author() {
+  menu alt+Cyrillic_er
+  keys Down Return
+  dialog
+  type marlok
+  keys Return
+  refocus
+  keys ctrl+n
+}
+
+# Fails the run, showing what there was, when a file's text is not the one expected.
+# Usage: expect_text WHAT EXPECTED ACTUAL
+expect_text() {
+  if [ "$3" != "$2" ]; then
+    echo "e2e: $1:" >&2
+    printf '%s\n' "$3" >&2
+    exit 1
+  fi
 }
 
 # Waits for the program to quit on its own; fails when it does not, or fails.

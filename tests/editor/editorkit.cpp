@@ -115,4 +115,10 @@ QByteArray sampleBase() {
       u"C|R|Вывод C|\r\n"_s);
 }
 
+QStringList childNames(const LinkPtr& node) {
+  QStringList names;
+  for (const LinkPtr& c : node->Childs) names << c->Name;
+  return names;
+}
+
 }  // namespace brivel

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -38,6 +39,8 @@ class EditorTest : public TempDirTest {
 // tag. The same lines from the tree itself: what a whole redraw would draw.
 std::vector<QString> shownItems(const TreeView& view);
 std::vector<QString> redrawItems(const Emmulator& know);
+// The names of the node's children, in order.
+QStringList childNames(const LinkPtr& node);
 
 // R{A{A1, A2}, B{B1}, C}: names and questions, questions with CR LF.
 QByteArray sampleBase();

@@ -27,12 +27,6 @@ using namespace Qt::StringLiterals;
 namespace brivel {
 namespace {
 
-QStringList childNames(const LinkPtr& node) {
-  QStringList names;
-  for (const LinkPtr& c : node->Childs) names << c->Name;
-  return names;
-}
-
 class OutlineTest : public EditorTest {
  protected:
   TreeWidget* tree() const { return editor->Controls().Links; }

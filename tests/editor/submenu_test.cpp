@@ -21,12 +21,6 @@ namespace {
 
 frmSubMenu& menu() { return frmSubMenu::Instance(); }
 
-QStringList childNames(const LinkPtr& node) {
-  QStringList names;
-  for (const LinkPtr& c : node->Childs) names << c->Name;
-  return names;
-}
-
 TEST_F(EditorTest, PopupHoldsTheItemsInOrderAndIsNeverShownAsAWindow) {
   QStringList captions;
   for (QAction* a : menu().mnuLink->actions()) captions << (a->isSeparator() ? u"-"_s : a->text());

@@ -29,12 +29,6 @@ using namespace Qt::StringLiterals;
 namespace brivel {
 namespace {
 
-QStringList childNames(const LinkPtr& node) {
-  QStringList names;
-  for (const LinkPtr& c : node->Childs) names << c->Name;
-  return names;
-}
-
 std::vector<LinkPtr> allNodes(const LinkPtr& root) {
   std::vector<LinkPtr> nodes{root};
   for (std::size_t i = 0; i < nodes.size(); ++i)
