@@ -55,6 +55,21 @@ class FileCommandsTest : public TempDirTest {
   }
 
   frmEditor* activeEditor() const { return dynamic_cast<frmEditor*>(window->ActiveChild()); }
+  // On a window named `path`: Save writes the file again without a dialog; Save
+  // as, cancelled, changes nothing, and confirmed writes the same bytes to
+  // `copy`, which the window is named after from then on.
+  void expectSaveInPlaceThenACopy(ChildWindow& child, const QString& path, const QString& copy) {
+    QFile::remove(path);
+    window->mnuSaveDB_Click();
+    EXPECT_TRUE(QFile::exists(path));
+    dialogs.expectSave(QString());
+    window->mnuFileSaveAsDB_Click();
+    EXPECT_EQ(child.FileName, path);
+    dialogs.expectSave(copy);
+    window->mnuFileSaveAsDB_Click();
+    EXPECT_EQ(child.FileName, copy);
+    EXPECT_EQ(readBytes(copy), readBytes(path));
+  }
   int children() const { return int(window->MdiArea()->subWindowList().size()); }
   QString base(const QString& name, const QString& password = QString()) {
     return tmp.write(
@@ -213,20 +228,9 @@ TEST_F(FileCommandsTest, SaveAndSaveAsFollowTheTableOfCases) {
   EXPECT_EQ(editor->FileName, first);
   EXPECT_TRUE(QFile::exists(first));
   EXPECT_FALSE(editor->Doc.Modified());
-  QFile::remove(first);
-  window->mnuSaveDB_Click();
-  EXPECT_TRUE(QFile::exists(first));
   window->Timer1_Timer();
   EXPECT_EQ(window->StatusText(), first);
-  // Save as, cancelled: nothing; confirmed: a copy, and the name follows it.
-  dialogs.expectSave(QString());
-  window->mnuFileSaveAsDB_Click();
-  EXPECT_EQ(editor->FileName, first);
-  const QString second = tmp.file(u"second.bz"_s);
-  dialogs.expectSave(second);
-  window->mnuFileSaveAsDB_Click();
-  EXPECT_EQ(editor->FileName, second);
-  EXPECT_EQ(readBytes(second), readBytes(first));
+  expectSaveInPlaceThenACopy(*editor, first, tmp.file(u"second.bz"_s));
 }
 
 TEST_F(FileCommandsTest, SavesWorkOnAConsultationToo) {
@@ -238,14 +242,7 @@ TEST_F(FileCommandsTest, SavesWorkOnAConsultationToo) {
   EXPECT_FALSE(window->ToolbarButton(tbSave)->isEnabled()) << "the button, not the menu";
   EXPECT_TRUE(window->Controls().mnuSaveDB->isEnabled());
   EXPECT_FALSE(window->Controls().mnuEdit->menuAction()->isVisible());
-  QFile::remove(path);
-  window->mnuSaveDB_Click();  // in place, no dialog
-  EXPECT_TRUE(QFile::exists(path));
-  const QString copy = tmp.file(u"copy.bz"_s);
-  dialogs.expectSave(copy);
-  window->mnuFileSaveAsDB_Click();
-  EXPECT_EQ(play->FileName, copy);
-  EXPECT_EQ(readBytes(copy), readBytes(path));
+  expectSaveInPlaceThenACopy(*play, path, tmp.file(u"copy.bz"_s));
 }
 
 TEST_F(FileCommandsTest, NoActiveChildSavesNothing) {
