@@ -27,20 +27,15 @@ constexpr std::int64_t kMaxIndent = std::int64_t(1) << 30;
 
 void appendEscaped(QString& out, QStringView s) {
   static constexpr char16_t kHex[] = u"0123456789abcdef";
-  qsizetype plain = 0;  // start of the run not copied yet
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const char16_t c = s[i].unicode();
-    if (c != u'\\' && c >= 0x20) continue;
-    out += s.mid(plain, i - plain);
-    plain = i + 1;
+  const auto special = [](char16_t c) { return c == u'\\' || c < 0x20; };
+  AppendEscaped(out, s, special, [](QString& to, char16_t c) {
     if (c == u'\\') {
-      out += u"\\\\";
+      to += u"\\\\";
     } else {
       const char16_t e[] = {u'\\', u'x', kHex[c >> 4], kHex[c & 15]};
-      out += QStringView(e, 4);
+      to += QStringView(e, 4);
     }
-  }
-  out += s.mid(plain);
+  });
 }
 
 int hexValue(QChar c) {

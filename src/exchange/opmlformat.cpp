@@ -31,39 +31,36 @@ bool xmlHolds(char16_t c) { return c >= 0x20 || c == u'\t' || c == u'\n' || c ==
 // `s` as an XML attribute value, quotes excluded. Tab, CR and LF go as
 // references, which attribute normalisation keeps.
 void appendAttribute(QString& out, QStringView s) {
-  qsizetype plain = 0;  // start of the run not copied yet
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const char16_t c = s[i].unicode();
-    if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"') continue;
-    out += s.mid(plain, i - plain);
-    plain = i + 1;
+  const auto special = [](char16_t c) {
+    return c < 0x20 || c == u'&' || c == u'<' || c == u'>' || c == u'"';
+  };
+  AppendEscaped(out, s, special, [](QString& to, char16_t c) {
     switch (c) {
       case u'&':
-        out += u"&amp;";
+        to += u"&amp;";
         break;
       case u'<':
-        out += u"&lt;";
+        to += u"&lt;";
         break;
       case u'>':
-        out += u"&gt;";
+        to += u"&gt;";
         break;
       case u'"':
-        out += u"&quot;";
+        to += u"&quot;";
         break;
       case u'\t':
-        out += u"&#9;";
+        to += u"&#9;";
         break;
       case u'\n':
-        out += u"&#10;";
+        to += u"&#10;";
         break;
       case u'\r':
-        out += u"&#13;";
+        to += u"&#13;";
         break;
       default:
-        out += QChar(char16_t(kPictures + c));
+        to += QChar(char16_t(kPictures + c));
     }
-  }
-  out += s.mid(plain);
+  });
 }
 
 bool pictured(QChar c) {

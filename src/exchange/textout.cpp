@@ -21,38 +21,34 @@ bool Utf8Out::flush() {
 void AppendJsonString(QString& out, QStringView s, bool inScript) {
   static constexpr char16_t kHex[] = u"0123456789abcdef";
   out += u'"';
-  qsizetype plain = 0;  // start of the run not copied yet
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const char16_t c = s[i].unicode();
-    const bool special = c < 0x20 || c == u'"' || c == u'\\' || c == 0x2028 || c == 0x2029 ||
-                         (inScript && (c == u'<' || c == u'>' || c == u'&'));
-    if (!special) continue;
-    out += s.mid(plain, i - plain);
-    plain = i + 1;
+  const auto special = [inScript](char16_t c) {
+    return c < 0x20 || c == u'"' || c == u'\\' || c == 0x2028 || c == 0x2029 ||
+           (inScript && (c == u'<' || c == u'>' || c == u'&'));
+  };
+  AppendEscaped(out, s, special, [](QString& to, char16_t c) {
     switch (c) {
       case u'"':
-        out += u"\\\"";
+        to += u"\\\"";
         break;
       case u'\\':
-        out += u"\\\\";
+        to += u"\\\\";
         break;
       case u'\n':
-        out += u"\\n";
+        to += u"\\n";
         break;
       case u'\r':
-        out += u"\\r";
+        to += u"\\r";
         break;
       case u'\t':
-        out += u"\\t";
+        to += u"\\t";
         break;
       default: {
         const char16_t u[] = {
             u'\\', u'u', kHex[c >> 12], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15], kHex[c & 15]};
-        out += QStringView(u, 6);
+        to += QStringView(u, 6);
       }
     }
-  }
-  out += s.mid(plain);
+  });
   out += u'"';
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Text going out to a device in UTF-8, gathered in chunks; and the one string
-// escape of JSON, which the web page uses too.
+// Text going out to a device in UTF-8, gathered in chunks; the escaping loop
+// every writer's texts go through; and the one string escape of JSON, which the
+// web page uses too.
 
 #include <QString>
 #include <QStringEncoder>
@@ -31,6 +32,22 @@ class Utf8Out {
   QString text_;
   bool ok_ = true;
 };
+
+// Appends `s`, each character `special(c)` picks replaced by what `escape(out, c)`
+// appends; the runs between them are copied whole, which keeps a long plain
+// text one append.
+template <typename Special, typename Escape>
+void AppendEscaped(QString& out, QStringView s, Special special, Escape escape) {
+  qsizetype plain = 0;  // start of the run not copied yet
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    if (!special(c)) continue;
+    out += s.mid(plain, i - plain);
+    plain = i + 1;
+    escape(out, c);
+  }
+  out += s.mid(plain);
+}
 
 // `s` as a JSON string, quotes included. `inScript` also escapes "<", ">" and
 // "&", so that the text can stand inside an HTML script element and never
