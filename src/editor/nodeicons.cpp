@@ -1,9 +1,9 @@
 #include "editor/nodeicons.h"
 
 #include "model/link.h"
+#include "platform/widgets/imagelist.h"
 
 #include <QPainter>
-#include <QPixmap>
 #include <QPolygonF>
 #include <QTextDocument>
 
@@ -14,8 +14,6 @@ using namespace Qt::StringLiterals;
 namespace brivel {
 
 namespace {
-
-constexpr int kSize = 16;
 
 void drawBase(QPainter& p) {
   // A stack of records.
@@ -73,29 +71,25 @@ void drawSingle(QPainter& p) {
 }
 
 QIcon draw(NodeKind kind) {
-  QPixmap pixmap(kSize, kSize);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  switch (kind) {
-    case NodeKind::Base:
-      drawBase(p);
-      break;
-    case NodeKind::YesNo:
-      drawYesNo(p);
-      break;
-    case NodeKind::Choice:
-      drawChoice(p);
-      break;
-    case NodeKind::Conclusion:
-      drawConclusion(p);
-      break;
-    case NodeKind::Single:
-      drawSingle(p);
-      break;
-  }
-  p.end();
-  return QIcon(pixmap);
+  return DrawnIcon([kind](QPainter& p) {
+    switch (kind) {
+      case NodeKind::Base:
+        drawBase(p);
+        break;
+      case NodeKind::YesNo:
+        drawYesNo(p);
+        break;
+      case NodeKind::Choice:
+        drawChoice(p);
+        break;
+      case NodeKind::Conclusion:
+        drawConclusion(p);
+        break;
+      case NodeKind::Single:
+        drawSingle(p);
+        break;
+    }
+  });
 }
 
 }  // namespace

@@ -72,40 +72,46 @@ void drawTriangle(QPainter& p, const QColor& fill, const QColor& edge) {
 }
 
 QIcon draw(int index) {
+  return DrawnIcon([index](QPainter& p) {
+    switch (index) {
+      case 1:
+        drawNewPage(p);
+        break;
+      case 2:
+        drawOpenFolder(p);
+        break;
+      case 3:
+        drawDiskette(p);
+        break;
+      case 4:
+        drawDiamond(p);
+        break;
+      case 5:
+        drawBall(p);
+        break;
+      case 6:
+        drawTriangle(p, QColor(0, 190, 0), QColor(0, 100, 0));
+        break;
+      case 9:
+        drawTriangle(p, QColor(230, 0, 0), QColor(128, 0, 0));
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+}  // namespace
+
+QIcon DrawnIcon(const std::function<void(QPainter&)>& paint) {
   QPixmap pixmap(kSize, kSize);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  switch (index) {
-    case 1:
-      drawNewPage(p);
-      break;
-    case 2:
-      drawOpenFolder(p);
-      break;
-    case 3:
-      drawDiskette(p);
-      break;
-    case 4:
-      drawDiamond(p);
-      break;
-    case 5:
-      drawBall(p);
-      break;
-    case 6:
-      drawTriangle(p, QColor(0, 190, 0), QColor(0, 100, 0));
-      break;
-    case 9:
-      drawTriangle(p, QColor(230, 0, 0), QColor(128, 0, 0));
-      break;
-    default:
-      break;
-  }
+  paint(p);
   p.end();
   return QIcon(pixmap);
 }
-
-}  // namespace
 
 QIcon ImageListIcon(int index) {
   // Drawn once per run; positions outside the list share the blank picture. Never
