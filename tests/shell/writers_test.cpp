@@ -293,5 +293,26 @@ TEST_F(Writers, ALinkToAFileStaysALink) {
   }
 }
 
+// An export onto the base it is made from, by any name, is refused before a
+// byte is written.
+TEST_F(Writers, AnExportOntoItsOwnBaseIsRefused) {
+  const QString base = tmp.file(u"own.bz"_s);
+  ASSERT_TRUE(SaveKnowFile(know, base).ok);
+  const QByteArray bytes = readBytes(base);
+  const QString hard = tmp.file(u"hard.html"_s);
+  ASSERT_EQ(::link(QFile::encodeName(base).constData(), QFile::encodeName(hard).constData()), 0);
+  for (const ExchangeFormat format :
+       {ExchangeFormat::Html, ExchangeFormat::Json, ExchangeFormat::Opml, ExchangeFormat::Markdown,
+        ExchangeFormat::Csv}) {
+    for (const QString& out : {base, hard}) {
+      SCOPED_TRACE(out.toStdString());
+      const FileResult result = ExportFile(*know.Links.Item(1), format, out, base);
+      EXPECT_FALSE(result.ok);
+      EXPECT_TRUE(result.message.contains(u"Это исходный файл"_s)) << result.message.toStdString();
+      EXPECT_EQ(readBytes(base), bytes);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brivel
