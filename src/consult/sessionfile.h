@@ -45,7 +45,7 @@ QString SessionKnowPath(const SessionRecord& record, const QString& sessionPath)
 // Refuses, with the reason, a text that would read back different (a line
 // break, a character Windows-1251 lacks); what reached the device is then unfit to keep.
 FileResult WriteSession(const SessionRecord& record, QIODevice* device);
-// Through QSaveFile: a failure leaves an existing file as it was. The message
+// Through the careful save: a failure leaves an existing file as it was. The message
 // names the file.
 FileResult SaveSessionFile(const SessionRecord& record, const QString& path);
 

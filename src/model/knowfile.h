@@ -23,7 +23,7 @@ bool EnCodeKeeps(QStringView s);
 // and leaves it True on failure, when what reached the device is unfit to keep.
 // Refuses, naming the node, a base that would not read back as it is.
 FileResult WriteKnow(Emmulator& know, QIODevice* device);
-// Replaces the file through QSaveFile: on any failure the old file stays as it was.
+// Replaces the file through the careful save: on any failure the old file stays as it was.
 FileResult SaveKnowFile(Emmulator& know, const QString& path);
 
 // Reads the records into the container's root, below whatever it holds, with
