@@ -51,7 +51,8 @@ bool ExportChild(ChildWindow& child, ExchangeFormat format, CommonDialog& dialog
     dialog.FileName = base.dir().filePath(base.completeBaseName() + u'.' + suffixOf(format));
   }
   if (!dialog.ShowSave()) return false;
-  const FileResult written = ExportFile(*child.Know.Links.Item(1), format, dialog.FileName);
+  const FileResult written =
+      ExportFile(*child.Know.Links.Item(1), format, dialog.FileName, child.FileName);
   if (!written.ok) MsgBox(written.message, MsgButtons::OK);
   return written.ok;
 }
