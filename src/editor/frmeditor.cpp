@@ -1,16 +1,18 @@
 #include "editor/frmeditor.h"
 
 #include "editor/carefulsave.h"
+#include "editor/findpanel.h"
 #include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
 #include "editor/namehint.h"
 #include "editor/nodeicons.h"
-#include "editor/problemlist.h"
+#include "editor/problempanel.h"
 #include "editor/rowmarks.h"
+#include "editor/undopanel.h"
+#include "editor/windowkey.h"
 #include "model/livecheck.h"
 #include "model/storablefix.h"
 #include "model/treecopy.h"
-#include "model/treefind.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
 #include "platform/widgets/commands.h"
@@ -22,16 +24,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QFrame>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QTextDocument>
 #include <QTimer>
-#include <QToolButton>
 #include <QUndoStack>
 #include <QUndoView>
 
@@ -68,30 +67,9 @@ QString lineEndOf(const QString& text) {
 }  // namespace
 
 frmEditor::frmEditor(QWidget* parent)
-    : QWidget(parent),
-      undo_(new QUndoStack(this)),
-      problems_(new ProblemList(this)),
-      live_(std::make_unique<LiveCheck>(Know)),
-      listLater_(new QTimer(this)) {
+    : QWidget(parent), undo_(new QUndoStack(this)), live_(std::make_unique<LiveCheck>(Know)) {
   ui.setupUi(this, &Links);
-  listLater_->setSingleShot(true);
-  listLater_->setInterval(250);
-  connect(listLater_, &QTimer::timeout, this, [this] {
-    if (ui.CheckPanel->isVisibleTo(this)) refreshProblems();
-  });
-  ui.CheckList->setModel(problems_);
-  ui.HistoryList->setStack(undo_);
-  // Each row shows what its node is, and its question as the tooltip; a node
-  // cut for the next paste is greyed.
-  ui.Links->treeModel()->setRoleProvider([this](const TreeItem& item, int role) -> QVariant {
-    const LinkPtr node = item.TagAs<link>();
-    if (!node) return {};
-    if (role == Qt::DecorationRole) return NodeKindIcon(KindOf(*node));
-    if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
-    if (role == Qt::ForegroundRole && cut_ && node == CopyLink)
-      return palette().brush(QPalette::Disabled, QPalette::Text);
-    return {};
-  });
+  showNodeKinds();
   // Saved is where the undo stack was clean: undoing back to it is saved again.
   Doc.SetModifiedSource({[this] { return !undo_->isClean(); },
                          [this](bool modified) {
@@ -106,7 +84,35 @@ frmEditor::frmEditor(QWidget* parent)
     emit Loaded();
   });
   ShowMarks(*live_, *ui.Links);
+  connectFields();
+  connectPanels();
+  // The commands' keys. The node commands' work on the tree only: in the
+  // fields the keys stay the fields' own.
+  AddCommandKeys(*this, this, ui.Links);
+  // What the menus offer follows the stack.
+  connect(undo_, &QUndoStack::indexChanged, this, &frmEditor::commandsChanged);
 
+  // Form_Load
+  Class = u"Editor"_s;
+  showSelection();
+  ui.Timer1->start();
+}
+
+void frmEditor::showNodeKinds() {
+  // Each row shows what its node is, and its question as the tooltip; a node
+  // cut for the next paste is greyed.
+  ui.Links->treeModel()->setRoleProvider([this](const TreeItem& item, int role) -> QVariant {
+    const LinkPtr node = item.TagAs<link>();
+    if (!node) return {};
+    if (role == Qt::DecorationRole) return NodeKindIcon(KindOf(*node));
+    if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
+    if (role == Qt::ForegroundRole && cut_ && node == CopyLink)
+      return palette().brush(QPalette::Disabled, QPalette::Text);
+    return {};
+  });
+}
+
+void frmEditor::connectFields() {
   Links.NodeClick = [this](const TreeItem& item) { Links_NodeClick(item); };
   Links.MouseDown = [this](int b, int s, int x, int y) { Links_MouseDown(b, s, x, y); };
   Links.NodeDrop = [this](const TreeItem& item, const TreeItem& parent, std::int32_t row) {
@@ -125,64 +131,34 @@ frmEditor::frmEditor(QWidget* parent)
   focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
     if (old == ui.Text1 || old == ui.Text2 || old == ui.RichTextBox1) newChain();
   });
+  // F2, which no menu shows: the name field, its text selected.
+  AddWindowKey(this, Qt::Key_F2, [this] {
+    ui.Text1->setFocus(Qt::ShortcutFocusReason);
+    ui.Text1->selectAll();
+  });
+}
 
-  // The commands' keys. The node commands' work on the tree only: in the
-  // fields the keys stay the fields' own.
-  AddCommandKeys(*this, this, ui.Links);
-  // The window's own keys, which no menu shows.
-  auto key = [this](QWidget* on, const QKeySequence& keys, auto slot, Qt::ShortcutContext where) {
-    auto* a = new QAction(on);
-    a->setShortcut(keys);
-    a->setShortcutContext(where);
-    connect(a, &QAction::triggered, this, slot);
-    on->addAction(a);
+void frmEditor::connectPanels() {
+  auto treeBack = [this] { ui.Links->setFocus(Qt::OtherFocusReason); };
+  FindPanel* find = ui.FindBar;
+  find->Root = [this] { return Know.Links.isEmpty() ? nullptr : Know.Links.Item(1); };
+  find->Current = [this] {
+    return ui.Links->treeModel()->itemOf(ui.Links->currentIndex()).TagAs<link>();
   };
-  key(
-      this, Qt::Key_F2,
-      [this] {
-        ui.Text1->setFocus(Qt::ShortcutFocusReason);
-        ui.Text1->selectAll();
-      },
-      Qt::WidgetWithChildrenShortcut);
-  key(
-      ui.FindBar, Qt::Key_Escape,
-      [this] {
-        ui.FindBar->hide();
-        ui.Links->setFocus(Qt::OtherFocusReason);
-      },
-      Qt::WidgetWithChildrenShortcut);
-  connect(ui.FindText, &QLineEdit::textEdited, this, &frmEditor::findTyped);
-  connect(ui.FindText, &QLineEdit::returnPressed, this, [this] { FindAgain(true); });
-  connect(ui.FindNext, &QToolButton::clicked, this, [this] { FindAgain(true); });
-  connect(ui.FindPrevious, &QToolButton::clicked, this, [this] { FindAgain(false); });
-  connect(ui.FindClose, &QToolButton::clicked, ui.FindBar, &QWidget::hide);
+  connect(find, &FindPanel::Found, this, [this](const LinkPtr& node) { reveal(*node); });
+  connect(find, &FindPanel::Left, this, treeBack);
 
-  auto showRow = [this](const QModelIndex& at) { ShowProblem(at.row()); };
-  connect(ui.CheckList, &QListView::clicked, this, showRow);
-  connect(ui.CheckList, &QListView::activated, this, showRow);  // Enter as well
-  key(
-      ui.CheckPanel, Qt::Key_Escape,
-      [this] {
-        ui.CheckPanel->hide();
-        Form_Resize();
-        ui.Links->setFocus(Qt::OtherFocusReason);
-      },
-      Qt::WidgetWithChildrenShortcut);
-  connect(ui.CheckClose, &QToolButton::clicked, this, [this] {
-    ui.CheckPanel->hide();
+  ProblemPanel* check = ui.CheckPanel;
+  check->Watch(*live_);
+  connect(check, &ProblemPanel::ShowNode, this,
+          [this](const std::shared_ptr<const link>& node) { reveal(*node); });
+  connect(check, &ProblemPanel::Closed, this, [this, treeBack](bool byKey) {
     Form_Resize();
+    if (byKey) treeBack();
   });
 
-  // What the menus offer follows the stack.
-  connect(undo_, &QUndoStack::indexChanged, this, &frmEditor::commandsChanged);
-  connect(ui.HistoryClose, &QToolButton::clicked, this, &frmEditor::ShowHistory);
-  key(
-      ui.HistoryPanel, Qt::Key_Escape, [this] { ShowHistory(); }, Qt::WidgetWithChildrenShortcut);
-
-  // Form_Load
-  Class = u"Editor"_s;
-  showSelection();
-  ui.Timer1->start();
+  ui.HistoryPanel->SetStack(undo_);
+  connect(ui.HistoryPanel, &UndoPanel::CloseAsked, this, &frmEditor::ShowHistory);
 }
 
 frmEditor::~frmEditor() {
@@ -563,29 +539,7 @@ void frmEditor::Redo() { undo_->redo(); }
 
 void frmEditor::ShowFind() {
   Form_Resize();
-  ui.FindBar->show();
-  ui.FindBar->raise();
-  ui.FindText->setFocus(Qt::ShortcutFocusReason);
-  ui.FindText->selectAll();
-  const LinkPtr current = ui.Links->treeModel()->itemOf(ui.Links->currentIndex()).TagAs<link>();
-  findFrom_ = current;
-}
-
-void frmEditor::showFound(const LinkPtr& node, bool wrapped) {
-  ui.FindStatus->setText(!node ? u"Не найдено"_s : wrapped ? u"С начала"_s : QString());
-  if (!node || node->Node.isNull()) return;
-  TreeWidget* tree = ui.Links;
-  const QModelIndex at = tree->treeModel()->indexOf(node->Node);
-  tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-  tree->scrollTo(at);
-  Links_NodeClick(node->Node);
-}
-
-void frmEditor::findTyped() {
-  bool wrapped = false;
-  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
-  const LinkPtr found = FindNode(root, findFrom_.lock(), ui.FindText->text(), true, &wrapped);
-  showFound(found, wrapped);
+  ui.FindBar->Open();
 }
 
 bool frmEditor::FindAgain(bool forward) {
@@ -593,13 +547,16 @@ bool frmEditor::FindAgain(bool forward) {
     ShowFind();
     return false;
   }
-  bool wrapped = false;
-  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
-  LinkPtr from = ui.Links->treeModel()->itemOf(ui.Links->currentIndex()).TagAs<link>();
-  const LinkPtr found = FindNode(root, from, ui.FindText->text(), forward, &wrapped);
-  showFound(found, wrapped);
-  if (found) findFrom_ = found;
-  return bool(found);
+  return ui.FindBar->FindAgain(forward);
+}
+
+void frmEditor::reveal(const link& node) {
+  if (node.Node.isNull()) return;
+  TreeWidget* tree = ui.Links;
+  const QModelIndex at = tree->treeModel()->indexOf(node.Node);
+  tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+  tree->scrollTo(at);
+  Links_NodeClick(node.Node);
 }
 
 // Check and trial
@@ -608,35 +565,14 @@ void frmEditor::ShowProblems() {
   StoreLinkProperties();
   live_->Replaced();  // asked for: the whole tree again
   ui.CheckPanel->show();
-  refreshProblems();
+  ui.CheckPanel->Refresh();
   Form_Resize();
-  if (!problems_->Problems().empty()) ui.CheckList->setCurrentIndex(problems_->index(0));
-  ui.CheckList->setFocus(Qt::OtherFocusReason);
-}
-
-void frmEditor::refreshProblems() {
-  const std::shared_ptr<const link> current = problems_->NodeAt(ui.CheckList->currentIndex().row());
-  problems_->Reset(live_->Problems());
-  const std::vector<BaseProblem>& problems = problems_->Problems();
-  ui.CheckTitle->setText(problems.empty() ? u"Проблем не найдено."_s
-                                          : u"Проблем найдено: %1"_s.arg(problems.size()));
-  for (std::size_t row = 0; current && row < problems.size(); ++row)
-    if (problems[row].Node.lock() == current) {
-      ui.CheckList->setCurrentIndex(problems_->index(int(row)));
-      break;
-    }
+  ui.CheckPanel->FocusList();
 }
 
 void frmEditor::followMarks() {
   FollowMarks(*live_, *ui.Links);
-  // A list of thousands is sorted again once the typing pauses, not per keystroke.
-  constexpr std::size_t kListedAtOnce = 5000;
-  if (ui.CheckPanel->isVisibleTo(this)) {
-    if (problems_->Problems().size() <= kListedAtOnce)
-      refreshProblems();
-    else
-      listLater_->start();
-  }
+  ui.CheckPanel->Follow();
   showNameHint();
 }
 
@@ -649,15 +585,7 @@ void frmEditor::showNameHint() {
   ui.NameHint->setVisible(!hint.isEmpty());
 }
 
-void frmEditor::ShowProblem(int row) {
-  const std::shared_ptr<const link> node = problems_->NodeAt(row);
-  if (!node) return;
-  TreeWidget* tree = ui.Links;
-  const QModelIndex at = tree->treeModel()->indexOf(node->Node);
-  tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-  tree->scrollTo(at);
-  Links_NodeClick(node->Node);
-}
+void frmEditor::ShowProblem(int row) { ui.CheckPanel->ShowRow(row); }
 
 QString frmEditor::ShowProblemsPrompt() { return u"Показать все проблемы базы?"_s; }
 

@@ -19,7 +19,6 @@ class QUndoStack;
 namespace brivel {
 
 class LiveCheck;
-class ProblemList;
 struct StorablePlan;
 
 class frmEditor : public QWidget, public ChildWindow, private EditTarget {
@@ -167,11 +166,14 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void push(QUndoCommand* command);
   // After every change: the tree's marks, the open list and the name's hint follow.
   void followMarks();
-  void refreshProblems();
   void showNameHint();
   void newChain() { ++chain_; }
-  void findTyped();
-  void showFound(const LinkPtr& node, bool wrapped);
+  // Selects the node and shows it, its parents opened, as a click on it does.
+  void reveal(const link& node);
+  // The constructor's parts: the tree's rows, the fields' handlers, the panels.
+  void showNodeKinds();
+  void connectFields();
+  void connectPanels();
 
   Emmulator& Base() override { return Know; }
   void FieldChanged(const LinkPtr& node, EditField field) override;
@@ -180,9 +182,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   frmEditorControls ui;
   brivel::CommonDialog CommonDialog;  // for SaveAs
   QUndoStack* undo_;
-  ProblemList* problems_;
   std::unique_ptr<LiveCheck> live_;
-  QTimer* listLater_;      // a long list follows once the typing pauses
   QString suggestedName_;  // what the hint under the name offers
   int chain_ = 0;
   // What the author changed in the fields since the node's values were loaded.
@@ -190,7 +190,6 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   bool questionEdited_ = false;
   bool veiled_ = false;
   bool cut_ = false;
-  std::weak_ptr<link> findFrom_;  // where a search as one types starts
   QMetaObject::Connection focusWatch_;
 };
 
