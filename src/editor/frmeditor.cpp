@@ -22,7 +22,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCursor>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -46,15 +45,6 @@ constexpr int kFindBarWidth = 320;
 // The window's design size and the property panel's width and height at it.
 constexpr QSize kDesign(730, 550);
 constexpr QSize kPanel(658, 110);
-
-// What the editor answers; Run says how.
-const QList<Command> kEditorCommands{
-    Command::Undo,         Command::Redo,          Command::AddNode,      Command::CopyNode,
-    Command::PasteNode,    Command::DeleteNode,    Command::MoveUp,       Command::MoveDown,
-    Command::Find,         Command::FindNext,      Command::FindPrevious, Command::Check,
-    Command::ConsultHere,  Command::Diagram,       Command::CutNode,      Command::AddSibling,
-    Command::PasteSibling, Command::DuplicateNode, Command::Indent,       Command::Outdent,
-    Command::History};
 
 // The line end a text uses: CR LF as the files write it, unless it has others.
 QString lineEndOf(const QString& text) {
@@ -86,11 +76,14 @@ frmEditor::frmEditor(QWidget* parent)
   ShowMarks(*live_, *ui.Links);
   connectFields();
   connectPanels();
+  bindCommands();
   // The commands' keys. The node commands' work on the tree only: in the
   // fields the keys stay the fields' own.
   AddCommandKeys(*this, this, ui.Links);
   // What the menus offer follows the stack.
-  connect(undo_, &QUndoStack::indexChanged, this, &frmEditor::commandsChanged);
+  connect(undo_, &QUndoStack::indexChanged, this, [this] { announceCommands(); });
+
+  CloseThroughUnload(this);
 
   // Form_Load
   Class = u"Editor"_s;
@@ -197,6 +190,7 @@ bool frmEditor::Load(const QString& path) {
   }
   // The reading places each record by the nodes read before it: no edits meanwhile.
   setEnabled(false);
+  announceCommands();
   return false;
 }
 
@@ -208,6 +202,7 @@ QString frmEditor::LoadCancelledText(std::int64_t records) {
 void frmEditor::endLoad() {
   setEnabled(true);
   showSelection();
+  announceCommands();
   // The base opens with its first level in view.
   if (!Know.Links.isEmpty()) {
     if (const LinkPtr root = Know.Links.Item(1); !root->Node.isNull())
@@ -245,6 +240,7 @@ void frmEditor::Veil(bool hidden) {
     ui.HistoryPanel->hide();
   }
   Form_Resize();
+  announceCommands();
 }
 
 // The panel
@@ -305,7 +301,7 @@ void frmEditor::Links_NodeClick(const TreeItem& Node) {
   newChain();
   LoadLinkProperties();
   showSelection();
-  commandsChanged();
+  announceCommands();
 }
 
 void frmEditor::Links_MouseDown(int Button, int, int, int) {
@@ -368,10 +364,8 @@ void frmEditor::TreeChanged(const LinkPtr& reveal, bool select) {
     showSelection();
   }
   tree->scrollTo(at);  // opens its parents
-  commandsChanged();
+  announceCommands();
 }
-
-void frmEditor::commandsChanged() const { EnableCommands(kEditorCommands); }
 
 // Node commands
 
@@ -419,6 +413,7 @@ void frmEditor::markCopy(LinkPtr node, bool cut) {
   CopyLink = std::move(node);
   cut_ = cut;
   if (cut || wasCut) ui.Links->viewport()->update();  // the greyed row
+  announceCommands();
 }
 
 LinkPtr frmEditor::takeCut(const link& place) {
@@ -630,86 +625,47 @@ void frmEditor::ConsultFromHere() {
 
 // Commands
 
-bool frmEditor::Has(Command id) const { return kEditorCommands.contains(id); }
-
-bool frmEditor::CanRun(Command id) const {
-  if (veiled_) return false;
-  switch (id) {
-    case Command::Undo:
-      return undo_->canUndo();
-    case Command::Redo:
-      return undo_->canRedo();
-    case Command::CutNode:
-    case Command::DuplicateNode:
-      return bool(selectedParent());
-    case Command::PasteSibling:
-      return CopyLink && selectedParent();
-    case Command::Indent:
+void frmEditor::bindCommands() {
+  auto withParent = [this] { return bool(selectedParent()); };
+  Bind({
+      {Command::Undo, [this] { Undo(); }, [this] { return undo_->canUndo(); }},
+      {Command::Redo, [this] { Redo(); }, [this] { return undo_->canRedo(); }},
+      {Command::AddNode, [this] { AddNode(); }},
+      {Command::CopyNode, [this] { CopyNode(); }},
+      {Command::PasteNode, [this] { PasteNode(); }},
+      {Command::DeleteNode, [this] { DeleteNode(); }},
+      {Command::MoveUp, [this] { MoveNode(-1); }},
+      {Command::MoveDown, [this] { MoveNode(+1); }},
+      {Command::Find, [this] { ShowFind(); }},
+      {Command::FindNext, [this] { FindAgain(true); }},
+      {Command::FindPrevious, [this] { FindAgain(false); }},
+      {Command::Check, [this] { ShowProblems(); }},
+      {Command::ConsultHere, [this] { ConsultFromHere(); }},
+      {Command::Diagram, {}},  // drawn by the main window from DiagramOf
+      {Command::CutNode, [this] { CutNode(); }, withParent},
+      {Command::AddSibling, [this] { AddSibling(); }},
+      {Command::PasteSibling, [this] { PasteSibling(); },
+       [this] { return CopyLink && selectedParent(); }},
+      {Command::DuplicateNode, [this] { DuplicateNode(); }, withParent},
       // The item's row, not a walk of the siblings: a click stays cheap.
-      return selectedParent() && SelNode.Row() > 0;
-    case Command::Outdent: {
-      const LinkPtr parent = selectedParent();
-      return parent && !parent->Parent.expired();
-    }
-    default:
-      return Has(id);
-  }
+      {Command::Indent, [this] { IndentNode(); },
+       [this] { return selectedParent() && SelNode.Row() > 0; }},
+      {Command::Outdent, [this] { OutdentNode(); },
+       [this] {
+         const LinkPtr parent = selectedParent();
+         return parent && !parent->Parent.expired();
+       }},
+      {Command::History, [this] { ShowHistory(); }},
+  });
 }
+
+bool frmEditor::CanRun(Command id) const { return !veiled_ && CommandTarget::CanRun(id); }
 
 QString frmEditor::Detail(Command id) const {
   if (veiled_) return {};
   if (id == Command::Undo) return undo_->undoText();
   if (id == Command::Redo) return undo_->redoText();
   return {};
-}
-
-void frmEditor::Run(Command id) {
-  switch (id) {
-    case Command::Undo:
-      return Undo();
-    case Command::Redo:
-      return Redo();
-    case Command::AddNode:
-      return AddNode();
-    case Command::CopyNode:
-      return CopyNode();
-    case Command::PasteNode:
-      return PasteNode();
-    case Command::DeleteNode:
-      return DeleteNode();
-    case Command::MoveUp:
-      return MoveNode(-1);
-    case Command::MoveDown:
-      return MoveNode(+1);
-    case Command::Find:
-      return ShowFind();
-    case Command::FindNext:
-      FindAgain(true);
-      return;
-    case Command::FindPrevious:
-      FindAgain(false);
-      return;
-    case Command::Check:
-      return ShowProblems();
-    case Command::ConsultHere:
-      return ConsultFromHere();
-    case Command::CutNode:
-      return CutNode();
-    case Command::AddSibling:
-      return AddSibling();
-    case Command::PasteSibling:
-      return PasteSibling();
-    case Command::DuplicateNode:
-      return DuplicateNode();
-    case Command::Indent:
-      return IndentNode();
-    case Command::Outdent:
-      return OutdentNode();
-    case Command::History:
-      return ShowHistory();
-    default:
-      return;
-  }
 }
 
 // The window
@@ -769,6 +725,7 @@ void frmEditor::fitPanel(int innerWidth, int innerHeight) {
 }
 
 void frmEditor::Form_Unload(bool& Cancel) {
+  StoreLinkProperties();
   // While the base is read nothing has been edited: the file is all there is.
   if (Loading() || (!Doc.Modified() && !FileName.isEmpty())) return;
   const MsgResult answer =
@@ -780,18 +737,6 @@ void frmEditor::Form_Unload(bool& Cancel) {
     // A chosen file that could not be written keeps the window and its tree.
     if (!SaveAs()) Cancel = true;
   }
-}
-
-void frmEditor::closeEvent(QCloseEvent* event) {
-  StoreLinkProperties();
-  bool Cancel = false;
-  Form_Unload(Cancel);
-  if (Cancel) {
-    event->ignore();
-    return;
-  }
-  Doc.StopReading();  // a closed window reads no further
-  event->accept();
 }
 
 void frmEditor::resizeEvent(QResizeEvent* event) {

@@ -111,12 +111,13 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // at `at`, in a window named `caption`. Unset, nothing starts.
   std::function<void(const link& root, const link* at, const QString& caption)> ConsultCopy;
 
-  // The editor's commands, whichever menu, popup or key they come from.
-  bool Has(Command id) const override;
+  // The editor's commands, whichever menu, popup or key they come from: none
+  // while veiled.
   bool CanRun(Command id) const override;
-  void Run(Command id) override;
   // The step Undo and Redo would take.
   QString Detail(Command id) const override;
+  bool Edits() const override { return true; }
+  QString HelpPage() const override { return QStringLiteral("editor.html"); }
 
   // Event handlers; public so that tests drive them.
   void Links_NodeClick(const TreeItem& Node);
@@ -127,7 +128,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void Text2_Change();
   void Timer1_Timer();
   void Form_Resize();
-  void Form_Unload(bool& Cancel);
+  void Form_Unload(bool& Cancel) override;
 
   const frmEditorControls& Controls() const { return ui; }
   // The node whose fields the panel edits: SelNode's, or null.
@@ -138,7 +139,6 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void Loaded();
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
@@ -154,7 +154,6 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   QString newNodeName() const;
   // The selected node's parent, or null (nothing or the root selected).
   LinkPtr selectedParent() const;
-  void commandsChanged() const;
   // CopyLink marked by a copy, or by a cut (its row greyed until the paste).
   void markCopy(LinkPtr node, bool cut);
   // The cut node, its mark taken, when it still stands in the tree and
@@ -174,6 +173,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void showNodeKinds();
   void connectFields();
   void connectPanels();
+  // The editor's commands, a row each beside its handler.
+  void bindCommands();
 
   Emmulator& Base() override { return Know; }
   void FieldChanged(const LinkPtr& node, EditField field) override;

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class QObject;
+
 namespace brivel {
 
 class ChildWindow : public CommandTarget {
@@ -29,6 +31,18 @@ class ChildWindow : public CommandTarget {
     Q_UNUSED(message);
     return Refusal::NotTold;
   }
+
+  // The window's unload: it may ask to save; Cancel keeps the window open.
+  virtual void Form_Unload(bool& Cancel) { Q_UNUSED(Cancel); }
+  // A close of `window` (this child's own widget) runs Form_Unload first; unless
+  // it is cancelled, the window reads no further and closes. Each window hands
+  // itself over once, as it is made.
+  void CloseThroughUnload(QObject* window);
+
+  // Whether the window edits its base: the toolbar's save button serves it.
+  virtual bool Edits() const { return false; }
+  // The help page of the window's kind, in the help file; empty: the first page.
+  virtual QString HelpPage() const { return {}; }
 
   // What "Схема дерева…" draws of this window: the top of the subtree and the
   // nodes to highlight; the main window draws it. False when there is nothing

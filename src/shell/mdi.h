@@ -107,7 +107,10 @@ class MDI : public QMainWindow, public CommandTarget {
   void runOnChild(Command id);
   // "Схема дерева…" of the active child, drawn as the child says.
   void showDiagram();
-  void runWindowCommand(Command id);
+  // The main window's commands, a row each beside its handler.
+  void bindCommands();
+  void closeCurrentWindow();
+  void closeAllWindows();
   // Open's steps after the dialog: load, password, FileName.
   void openInEditor(frmEditor* opened, const QString& path);
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -149,6 +151,40 @@ TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
   for (const auto& [position, id] : buttons)
     EXPECT_EQ(window->ToolbarButton(position)->icon().cacheKey(),
               CommandAction(id)->icon().cacheKey());
+}
+
+// A key means one command wherever it is live: in each mode, on the main window
+// alone and on each kind of child window (whose keys are those it has).
+TEST_F(CommandsTest, NoKeyIsTakenTwiceInAnyModeOrWindowKind) {
+  frmEditor* editor = window->NewEditor();
+  frmPlay* consultation = play();
+  ASSERT_NE(consultation, nullptr);
+  struct Kind {
+    const char* name;
+    const CommandTarget* child;
+  };
+  const Kind kinds[] = {{"no window", nullptr}, {"editor", editor}, {"consultation", consultation}};
+  for (Modes mode : {Modes::User, Modes::Author}) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(kind.name) + (mode == Modes::User ? ", user" : ", author"));
+      QHash<QString, Command> taken;
+      for (const CommandRow& row : kCommandRows) {
+        if (row.modes != Modes::Both && row.modes != mode) continue;
+        const bool live = (row.scope == KeyScope::Main && window->CommandTarget::Has(row.id)) ||
+                          (kind.child && kind.child->Has(row.id));
+        if (!live) continue;
+        for (const QKeySequence& key : row.keys.Sequences()) {
+          const QString text = key.toString();
+          if (taken.contains(text))
+            ADD_FAILURE() << text.toStdString() << " runs " << int(taken.value(text)) << " and "
+                          << int(row.id);
+          else
+            taken.insert(text, row.id);
+        }
+      }
+      EXPECT_FALSE(taken.isEmpty());
+    }
+  }
 }
 
 TEST_F(CommandsTest, AKeyRunsOnTheChildWindowThatHasTheFocus) {
