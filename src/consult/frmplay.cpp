@@ -52,6 +52,9 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   Engine.View = this;
   connect(&Doc, &Document::LoadEnded, this, [this] {
     endLoad();
+    // Shown at its full size before the first question: the option buttons that
+    // fit depend on it.
+    if (const Placer place = std::exchange(place_, {})) place(this);
     endStart();
   });
 
@@ -145,18 +148,11 @@ frmPlay* frmPlay::begin(const QString& FileName, const Placer& place, AfterLoad 
   w->Know.CreateRootLink();
   w->Know.Editor = w;
   w->afterLoad_ = std::move(then);
-  if (w->Doc.Load(FileName)) {
-    w->endLoad();
-    // Shown at its full size before the first question: the option buttons that
-    // fit depend on it.
-    if (place) place(w);
-    w->FileName = FileName;
-    w->endStart();
-    return w;
-  }
+  w->place_ = place;
+  w->Doc.Load(FileName);
+  if (!w->Loading()) return w;
   // A large base: the window now, the rest of the base a slice at a time.
-  if (place) place(w);
-  w->FileName = FileName;
+  if (const Placer now = std::exchange(w->place_, {})) now(w);
   w->TransformButton();  // no question and no answers yet
   w->ui.Timer3->stop();  // it would say that there is nothing to ask
   w->ui.Label1->setText(LoadingText());

@@ -176,6 +176,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   QPointer<frmReport> report_;
   std::vector<LinkPtr> listed_;  // the node of each path-list item, by row
   AfterLoad afterLoad_;
+  Placer place_;  // until the window is placed: at once for a large base, else as the load ends
   QPointer<QWidget> holder_;
 };
 

@@ -183,15 +183,12 @@ void frmEditor::CreateNewBZ() {
   showSelection();
 }
 
-bool frmEditor::Load(const QString& path) {
-  if (Doc.Load(path)) {
-    endLoad();
-    return true;
-  }
+void frmEditor::Load(const QString& path) {
+  Doc.Load(path);
   // The reading places each record by the nodes read before it: no edits meanwhile.
+  if (!Loading()) return;
   setEnabled(false);
   announceCommands();
-  return false;
 }
 
 QString frmEditor::LoadCancelledText(std::int64_t records) {

@@ -32,11 +32,11 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
 
   // A new, empty knowledge base: only the root "Корневой элемент".
   void CreateNewBZ();
-  // Reads the file at `path` into the base, as a consultation reads its own:
-  // true when it was read at once. A larger one comes in slices while the
-  // window shows; it takes no edits until Loaded. A failed or cut-short load
-  // is reported when it ends.
-  bool Load(const QString& path);
+  // Reads the file at `path` into the base, as a consultation reads its own,
+  // and ends in Loaded: within Load for a small file; a larger one comes in
+  // slices while the window shows, and it takes no edits until then. A failed
+  // or cut-short load is reported as it ends.
+  void Load(const QString& path);
   // What the author is told of a load cut short after `records` records.
   static QString LoadCancelledText(std::int64_t records);
   // Asks for a file and writes the knowledge base there. False only when a
@@ -135,7 +135,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   LinkPtr SelectedLink() const;
 
  signals:
-  // A load that Load left running has ended and been reported.
+  // The load has ended and been reported.
   void Loaded();
 
  protected:

@@ -53,12 +53,13 @@ class ChildWindow : public CommandTarget {
     return false;
   }
 
-  QString Class;                     // "Editor" or "Play"
-  Emmulator Know;                    // before the view: its items point at the tree's nodes
-  TreeView Links;                    // the projection of Know
-  TreeItem SelNode;                  // reset by every redraw
-  Document Doc{Know};                // after the tree: a load goes before the tree it reads into
-  QString& FileName = Doc.FileName;  // the knowledge-base file; empty when there is none
+  QString Class;       // "Editor" or "Play"
+  Emmulator Know;      // before the view: its items point at the tree's nodes
+  TreeView Links;      // the projection of Know
+  TreeItem SelNode;    // reset by every redraw
+  Document Doc{Know};  // after the tree: a load goes before the tree it reads into
+  // The knowledge-base file, the document's; empty when there is none.
+  const QString& FileName = Doc.FileName();
 };
 
 }  // namespace brivel

@@ -154,6 +154,9 @@ void MDI::AddChild(QWidget* child) {
     window->CommandsChanged = [this, window] {
       if (ActiveChild() == window) updateEditMenu();
     };
+    connect(&window->Doc, &Document::FileNameChanged, this, [this, window] {
+      if (ActiveChild() == window) showFileName(*window);
+    });
   }
   const QSize design = child->size();
   QMdiSubWindow* sub = mdiArea->addSubWindow(child);
@@ -188,11 +191,15 @@ void MDI::Timer1_Timer() {
   const ChildWindow* child = ActiveChild();
   showLoadProgress(child);
   if (!child) return;
-  if (ui.StatusPanel->text() != child->FileName) ui.StatusPanel->setText(child->FileName);
+  showFileName(*child);
   for (ToolbarPosition pos : {tbSave, tbSeparator2, tbEmpty})
     ToolbarButton(pos)->setEnabled(child->Edits());
   ToolbarButton(tbPlay)->setEnabled(true);
   ToolbarButton(tbSeparator3)->setEnabled(false);
+}
+
+void MDI::showFileName(const ChildWindow& child) {
+  if (ui.StatusPanel->text() != child.FileName) ui.StatusPanel->setText(child.FileName);
 }
 
 void MDI::showLoadProgress(const ChildWindow* child) {

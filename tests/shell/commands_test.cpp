@@ -240,7 +240,7 @@ TEST_F(CommandsTest, TheFileMenuExportsTheActiveBaseAndImportsIntoANewEditor) {
   EXPECT_EQ(editor->Know.GetDBName(), u"Тест"_s);
   EXPECT_EQ(editor->Links.Nodes.Count(), 4);
   editor->Know.Change = false;
-  editor->FileName = out;  // closes without asking
+  editor->Doc.SetFileName(out);  // closes without asking
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class FakeChild : public QWidget, public ChildWindow {
  public:
   FakeChild(const QString& cls, const QString& file, bool askOnClose) : askOnClose_(askOnClose) {
     Class = cls;
-    FileName = file;
+    Doc.SetFileName(file);
   }
   // What a window of the kind answers.
   bool Edits() const override { return Class == u"Editor"; }
