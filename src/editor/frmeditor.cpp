@@ -1,12 +1,13 @@
 #include "editor/frmeditor.h"
 
 #include "editor/carefulsave.h"
+#include "editor/editorlayout.h"
 #include "editor/findpanel.h"
 #include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
-#include "editor/namehint.h"
 #include "editor/nodeicons.h"
 #include "editor/problempanel.h"
+#include "editor/propertypanel.h"
 #include "editor/rowmarks.h"
 #include "editor/undopanel.h"
 #include "editor/windowkey.h"
@@ -20,15 +21,10 @@
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treewidget.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCursor>
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QTextDocument>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUndoView>
@@ -39,27 +35,25 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 
-namespace {
-
-constexpr int kFindBarWidth = 320;
-// The window's design size and the property panel's width and height at it.
-constexpr QSize kDesign(730, 550);
-constexpr QSize kPanel(658, 110);
-
-// The line end a text uses: CR LF as the files write it, unless it has others.
-QString lineEndOf(const QString& text) {
-  if (text.contains(u"\r\n"_s)) return u"\r\n"_s;
-  if (text.contains(u'\n')) return u"\n"_s;
-  if (text.contains(u'\r')) return u"\r"_s;
-  return u"\r\n"_s;
-}
-
-}  // namespace
-
 frmEditor::frmEditor(QWidget* parent)
     : QWidget(parent), undo_(new QUndoStack(this)), live_(std::make_unique<LiveCheck>(Know)) {
   ui.setupUi(this, &Links);
+  props_ = std::make_unique<PropertyPanel>(ui, *live_, nullptr);
   showNodeKinds();
+  ShowMarks(*live_, *ui.Links);
+  connectDocument();
+  connectFields();
+  connectPanels();
+  bindCommands();
+  CloseThroughUnload(this);
+
+  // Form_Load
+  Class = u"Editor"_s;
+  props_->ShowSelection();
+  ui.Timer1->start();
+}
+
+void frmEditor::connectDocument() {
   // Saved is where the undo stack was clean: undoing back to it is saved again.
   Doc.SetModifiedSource({[this] { return !undo_->isClean(); },
                          [this](bool modified) {
@@ -73,22 +67,6 @@ frmEditor::frmEditor(QWidget* parent)
     endLoad();
     emit Loaded();
   });
-  ShowMarks(*live_, *ui.Links);
-  connectFields();
-  connectPanels();
-  bindCommands();
-  // The commands' keys. The node commands' work on the tree only: in the
-  // fields the keys stay the fields' own.
-  AddCommandKeys(*this, this, ui.Links);
-  // What the menus offer follows the stack.
-  connect(undo_, &QUndoStack::indexChanged, this, [this] { announceCommands(); });
-
-  CloseThroughUnload(this);
-
-  // Form_Load
-  Class = u"Editor"_s;
-  showSelection();
-  ui.Timer1->start();
 }
 
 void frmEditor::showNodeKinds() {
@@ -111,19 +89,13 @@ void frmEditor::connectFields() {
   Links.NodeDrop = [this](const TreeItem& item, const TreeItem& parent, std::int32_t row) {
     Links_NodeDrop(item, parent, row);
   };
-  connect(ui.Text1, &QLineEdit::textEdited, this, &frmEditor::Text1_Change);
-  connect(ui.RichTextBox1, &RichTextBox::Change, this, &frmEditor::RichTextBox1_Change);
-  connect(ui.Text2, &QLineEdit::textEdited, this, &frmEditor::Text2_Change);
-  connect(ui.NameHint, &QLabel::linkActivated, this, [this] {
-    if (suggestedName_.isEmpty() || !SelectedLink()) return;
-    ui.Text1->setText(suggestedName_);
-    Text1_Change();
-  });
+  props_->Selected = [this] { return SelectedLink(); };
+  props_->Root = [this] { return Know.GetRootLink(); };
+  connect(props_.get(), &PropertyPanel::Edited, this,
+          [this](const LinkPtr& node, EditField field, const QString& value, int chain) {
+            push(new FieldCommand(*this, node, field, value, chain));
+          });
   connect(ui.Timer1, &QTimer::timeout, this, &frmEditor::Timer1_Timer);
-  // A field left closes its chain of typing: the next keystroke is a new step.
-  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
-    if (old == ui.Text1 || old == ui.Text2 || old == ui.RichTextBox1) newChain();
-  });
   // F2, which no menu shows: the name field, its text selected.
   AddWindowKey(this, Qt::Key_F2, [this] {
     ui.Text1->setFocus(Qt::ShortcutFocusReason);
@@ -155,7 +127,7 @@ void frmEditor::connectPanels() {
 }
 
 frmEditor::~frmEditor() {
-  disconnect(focusWatch_);  // focus moves while the widgets go
+  props_.reset();  // focus moves while the widgets go
   undo_->disconnect(this);
   ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
   // The commands hold nodes of this window's tree; they go before it.
@@ -180,7 +152,7 @@ void frmEditor::CreateNewBZ() {
   Links.Nodes.Clear();
   Know.CreateRootLink();
   undo_->clear();
-  showSelection();
+  props_->ShowSelection();
 }
 
 void frmEditor::Load(const QString& path) {
@@ -198,7 +170,7 @@ QString frmEditor::LoadCancelledText(std::int64_t records) {
 
 void frmEditor::endLoad() {
   setEnabled(true);
-  showSelection();
+  props_->ShowSelection();
   announceCommands();
   // The base opens with its first level in view.
   if (!Know.Links.isEmpty()) {
@@ -242,62 +214,12 @@ void frmEditor::Veil(bool hidden) {
 
 // The panel
 
-void frmEditor::showSelection() {
-  const bool selected = SelectedLink() != nullptr;
-  if (!selected) {
-    // Disabling the focused field would hand the focus on, to the password.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == ui.Text1 || focus == ui.RichTextBox1) ui.Links->setFocus(Qt::OtherFocusReason);
-    ui.Text1->clear();
-    ui.RichTextBox1->SetText(QString());
-    nameEdited_ = questionEdited_ = false;
-  }
-  ui.Text1->setEnabled(selected);
-  ui.RichTextBox1->setEnabled(selected);
-}
-
-void frmEditor::editName() {
-  if (!SelectedLink()) return;
-  ui.Text1->setFocus(Qt::OtherFocusReason);
-  ui.Text1->selectAll();
-}
-
-void frmEditor::LoadLinkProperties() {
-  const LinkPtr node = SelectedLink();
-  if (!node) return;
-  ui.Text1->setText(node->Name);
-  ui.RichTextBox1->SetText(node->Question);
-  nameEdited_ = questionEdited_ = false;
-  showNameHint();
-}
-
-QString frmEditor::questionText(const link& node) const {
-  QString text = ui.RichTextBox1->Text();
-  const QString end = lineEndOf(node.Question);
-  if (end != u"\n"_s) text.replace(u'\n', end);
-  return text;
-}
-
-void frmEditor::StoreLinkProperties() {
-  // Only what the author changed: a click through the tree changes nothing.
-  const LinkPtr node = SelectedLink();
-  if (!node) return;
-  newChain();
-  if (nameEdited_ && node->Name != ui.Text1->text())
-    push(new FieldCommand(*this, node, EditField::Name, ui.Text1->text(), chain_));
-  if (questionEdited_) {
-    const QString question = questionText(*node);
-    if (node->Question != question)
-      push(new FieldCommand(*this, node, EditField::Question, question, chain_));
-  }
-}
-
 void frmEditor::Links_NodeClick(const TreeItem& Node) {
-  if (!SelNode.isNull()) StoreLinkProperties();
+  if (!SelNode.isNull()) props_->StoreLinkProperties();
   SelNode = Node;
-  newChain();
-  LoadLinkProperties();
-  showSelection();
+  props_->NewChain();
+  props_->LoadLinkProperties();
+  props_->ShowSelection();
   announceCommands();
 }
 
@@ -306,25 +228,11 @@ void frmEditor::Links_MouseDown(int Button, int, int, int) {
   if (Button == 2) frmSubMenu::Instance().mnuLink->popup(QCursor::pos());
 }
 
-void frmEditor::Text1_Change() {
-  const LinkPtr node = SelectedLink();
-  if (!node) return;
-  nameEdited_ = true;
-  push(new FieldCommand(*this, node, EditField::Name, ui.Text1->text(), chain_));
-}
+void frmEditor::Text1_Change() { props_->Text1_Change(); }
 
-void frmEditor::RichTextBox1_Change() {
-  const LinkPtr node = SelectedLink();
-  if (!node) return;
-  questionEdited_ = true;
-  push(new FieldCommand(*this, node, EditField::Question, questionText(*node), chain_));
-}
+void frmEditor::RichTextBox1_Change() { props_->RichTextBox1_Change(); }
 
-void frmEditor::Text2_Change() {
-  const LinkPtr root = Know.GetRootLink();
-  if (!root) return;
-  push(new FieldCommand(*this, root, EditField::Password, ui.Text2->text(), chain_));
-}
+void frmEditor::Text2_Change() { props_->Text2_Change(); }
 
 void frmEditor::push(QUndoCommand* command) {
   if (Loading()) {
@@ -336,29 +244,22 @@ void frmEditor::push(QUndoCommand* command) {
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
   followMarks();
-  if (field == EditField::Password) {
-    if (ui.Text2->text() != node->Password) ui.Text2->setText(node->Password);
-    return;
-  }
-  if (node != SelectedLink()) return;
-  if (field == EditField::Name && ui.Text1->text() != node->Name) ui.Text1->setText(node->Name);
-  if (field == EditField::Question && questionText(*node) != node->Question)
-    ui.RichTextBox1->SetText(node->Question);
+  props_->Follow(node, field);
 }
 
 void frmEditor::TreeChanged(const LinkPtr& reveal, bool select) {
   followMarks();
-  newChain();
+  props_->NewChain();
   TreeWidget* tree = ui.Links;
   tree->selectionModel()->clearSelection();  // SelNode is nothing after a change
-  if (!reveal || reveal->Node.isNull()) return showSelection();
+  if (!reveal || reveal->Node.isNull()) return props_->ShowSelection();
   const QModelIndex at = tree->treeModel()->indexOf(reveal->Node);
   if (select) {
     tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     Links_NodeClick(reveal->Node);
   } else {
     tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-    showSelection();
+    props_->ShowSelection();
   }
   tree->scrollTo(at);  // opens its parents
   announceCommands();
@@ -385,7 +286,7 @@ void frmEditor::AddNode() {
   const LinkPtr selected = SelectedLink();
   if (!SelNode.isNull() && !selected) return;
   push(new AddCommand(*this, selected ? selected : root, newNodeName()));
-  editName();
+  props_->EditName();
 }
 
 void frmEditor::AddSibling() {
@@ -394,7 +295,7 @@ void frmEditor::AddSibling() {
   if (!parent) return AddNode();
   push(new InsertCommand(*this, Know.CreateLink(newNodeName()), parent,
                          parent->PositionOf(node.get()) + 1, u"добавление узла"_s));
-  editName();
+  props_->EditName();
 }
 
 void frmEditor::CopyNode() {
@@ -429,7 +330,7 @@ void frmEditor::PasteNode() {
     const LinkPtr node = takeCut(*target);
     if (!node) return;
     push(new MoveCommand(*this, node, target, target->GetChildCount() + 1, u"перенос узла"_s));
-    editName();
+    props_->EditName();
     return;
   }
   auto* paste = new PasteCommand(*this, CopyLink, target);
@@ -438,7 +339,7 @@ void frmEditor::PasteNode() {
     return;
   }
   push(paste);
-  editName();
+  props_->EditName();
 }
 
 void frmEditor::PasteSibling() {
@@ -456,7 +357,7 @@ void frmEditor::PasteSibling() {
     push(new InsertCommand(*this, CopySubtree(*CopyLink, &Know), parent, position,
                            u"вставка узла"_s));
   }
-  editName();
+  props_->EditName();
 }
 
 void frmEditor::DuplicateNode() {
@@ -465,7 +366,7 @@ void frmEditor::DuplicateNode() {
   if (!parent) return;
   push(new InsertCommand(*this, CopySubtree(*node, &Know), parent,
                          parent->PositionOf(node.get()) + 1, u"дублирование узла"_s));
-  editName();
+  props_->EditName();
 }
 
 void frmEditor::IndentNode() {
@@ -521,7 +422,7 @@ void frmEditor::Links_NodeDrop(const TreeItem& item, const TreeItem& parent, std
 }
 
 void frmEditor::Undo() {
-  StoreLinkProperties();
+  props_->StoreLinkProperties();
   undo_->undo();
 }
 
@@ -554,7 +455,7 @@ void frmEditor::reveal(const link& node) {
 // Check and trial
 
 void frmEditor::ShowProblems() {
-  StoreLinkProperties();
+  props_->StoreLinkProperties();
   live_->Replaced();  // asked for: the whole tree again
   ui.CheckPanel->show();
   ui.CheckPanel->Refresh();
@@ -565,16 +466,7 @@ void frmEditor::ShowProblems() {
 void frmEditor::followMarks() {
   FollowMarks(*live_, *ui.Links);
   ui.CheckPanel->Follow();
-  showNameHint();
-}
-
-void frmEditor::showNameHint() {
-  const LinkPtr node = SelectedLink();
-  const NameAdvice advice = node ? AdviseName(*live_, *node) : NameAdvice();
-  suggestedName_ = advice.name;
-  const QString hint = NameHintText(advice);
-  if (ui.NameHint->text() != hint) ui.NameHint->setText(hint);
-  ui.NameHint->setVisible(!hint.isEmpty());
+  props_->ShowHint();
 }
 
 void frmEditor::ShowProblem(int row) { ui.CheckPanel->ShowRow(row); }
@@ -601,19 +493,19 @@ ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
 
 bool frmEditor::FixNames(const StorablePlan& plan) {
   if (plan.renames.empty()) return false;
-  StoreLinkProperties();
+  props_->StoreLinkProperties();
   undo_->beginMacro(u"исправление имён"_s);
   for (const Rename& r : plan.renames) {
-    newChain();
-    push(new FieldCommand(*this, r.node, EditField::Name, r.name, chain_));
+    props_->NewChain();
+    push(new FieldCommand(*this, r.node, EditField::Name, r.name, props_->Chain()));
   }
   undo_->endMacro();
-  newChain();
+  props_->NewChain();
   return true;
 }
 
 void frmEditor::ConsultFromHere() {
-  StoreLinkProperties();
+  props_->StoreLinkProperties();
   const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
   if (!root || !ConsultCopy) return;
   ConsultCopy(*root, SelectedLink().get(),
@@ -654,6 +546,11 @@ void frmEditor::bindCommands() {
        }},
       {Command::History, [this] { ShowHistory(); }},
   });
+  // The commands' keys. The node commands' work on the tree only: in the
+  // fields the keys stay the fields' own.
+  AddCommandKeys(*this, this, ui.Links);
+  // What the menus offer follows the stack.
+  connect(undo_, &QUndoStack::indexChanged, this, [this] { announceCommands(); });
 }
 
 bool frmEditor::CanRun(Command id) const { return !veiled_ && CommandTarget::CanRun(id); }
@@ -676,53 +573,28 @@ void frmEditor::Timer1_Timer() {
 }
 
 void frmEditor::Form_Resize() {
-  const int innerWidth = width();
-  const int innerHeight = height();
-  fitPanel(innerWidth, innerHeight);
-  // Each step on its own; one that cannot apply is skipped.
-  ui.Frame1->move(ui.Frame1->x(), innerHeight - ui.Frame1->height());
-  if (const int w = innerWidth - 2 * Links.Left; w >= 0) Links.Width = w;
-  int treeHeight = innerHeight - Links.Top - 10 - ui.Frame1->height();
-  if (ui.HistoryPanel->isVisibleTo(this) && Links.Width > 0) {
-    const int historyWidth = std::clamp(Links.Width / 3, std::min(120, Links.Width / 2), 240);
-    Links.Width -= historyWidth + 4;
-    ui.HistoryPanel->setGeometry(Links.Left + Links.Width + 4, Links.Top, historyWidth,
-                                 std::max(0, treeHeight));
-  }
-  if (ui.CheckPanel->isVisibleTo(this)) {
-    // The list takes a third of the place, but not all of a small window's.
-    const int listHeight = std::clamp(treeHeight / 3, std::min(80, treeHeight / 2), 220);
-    treeHeight -= listHeight + 4;
-    ui.CheckPanel->setGeometry(Links.Left, Links.Top + std::max(0, treeHeight) + 4,
-                               std::max(0, Links.Width), listHeight);
-  }
-  if (treeHeight >= 0) Links.Height = treeHeight;
+  const bool history = ui.HistoryPanel->isVisibleTo(this);
+  const bool check = ui.CheckPanel->isVisibleTo(this);
+  EditorLayout g{QRect(Links.Left, Links.Top, Links.Width, Links.Height),
+                 ui.Frame1->geometry(),
+                 ui.Picture2->size(),
+                 ui.HistoryPanel->geometry(),
+                 ui.CheckPanel->geometry(),
+                 ui.FindBar->geometry()};
+  LayOutEditor(g, width(), height(), history, check);
+  ui.Frame1->setGeometry(g.Frame1);
+  ui.Picture2->resize(g.Picture2);
+  ui.RichTextBox1->resize(g.Picture2 - QSize(2, 2));
+  Links.Width = g.Tree.width();
+  Links.Height = g.Tree.height();
   ui.Links->syncGeometry();
-  const int barWidth = std::min(kFindBarWidth, std::max(0, Links.Width - 4));
-  ui.FindBar->setGeometry(Links.Left + Links.Width - barWidth - 2, Links.Top + 2, barWidth,
-                          ui.FindBar->height());
-}
-
-void frmEditor::fitPanel(int innerWidth, int innerHeight) {
-  // At the design size the panel stands as designed. A larger window gives the
-  // question field all the width beyond it and a quarter of the height; a
-  // narrower one narrows the field so that nothing is cut off.
-  const int extraWidth = innerWidth - kDesign.width();
-  const int extraHeight = std::clamp((innerHeight - kDesign.height()) / 4, 0, 200);
-  const int left = ui.Frame1->x();
-  const int width = std::min(innerWidth - 2 * left, kPanel.width() + std::max(0, extraWidth));
-  const int height = kPanel.height() + extraHeight;
-  // The field keeps its design margins in the panel: 293 to its left, 12 to its right.
-  const QRect design(293, 7, 353, 83);
-  const int fieldWidth =
-      std::max(40, width - design.left() - (kPanel.width() - design.right() - 1));
-  ui.Frame1->resize(std::max(width, design.left() + fieldWidth), height);
-  ui.Picture2->resize(fieldWidth, design.height() + extraHeight);
-  ui.RichTextBox1->resize(fieldWidth - 2, design.height() + extraHeight - 2);
+  if (history) ui.HistoryPanel->setGeometry(g.History);
+  if (check) ui.CheckPanel->setGeometry(g.Check);
+  ui.FindBar->setGeometry(g.Find);
 }
 
 void frmEditor::Form_Unload(bool& Cancel) {
-  StoreLinkProperties();
+  props_->StoreLinkProperties();
   // While the base is read nothing has been edited: the file is all there is.
   if (Loading() || (!Doc.Modified() && !FileName.isEmpty())) return;
   const MsgResult answer =

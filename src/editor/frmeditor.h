@@ -19,6 +19,7 @@ class QUndoStack;
 namespace brivel {
 
 class LiveCheck;
+class PropertyPanel;
 struct StorablePlan;
 
 class frmEditor : public QWidget, public ChildWindow, private EditTarget {
@@ -144,13 +145,6 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
 
  private:
   void endLoad();
-  // The property panel and its question field sized to the window.
-  void fitPanel(int innerWidth, int innerHeight);
-  void LoadLinkProperties();
-  // The name and question fields take typing only while a node is selected.
-  void showSelection();
-  // The name field with the focus and its text selected: typing names the node.
-  void editName();
   QString newNodeName() const;
   // The selected node's parent, or null (nothing or the root selected).
   LinkPtr selectedParent() const;
@@ -159,21 +153,18 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // The cut node, its mark taken, when it still stands in the tree and
   // `place` lies outside its subtree; else null, the mark kept.
   LinkPtr takeCut(const link& place);
-  void StoreLinkProperties();
-  // The question field's text with the line ends of the node's own question.
-  QString questionText(const link& node) const;
   void push(QUndoCommand* command);
   // After every change: the tree's marks, the open list and the name's hint follow.
   void followMarks();
-  void showNameHint();
-  void newChain() { ++chain_; }
   // Selects the node and shows it, its parents opened, as a click on it does.
   void reveal(const link& node);
-  // The constructor's parts: the tree's rows, the fields' handlers, the panels.
+  // The constructor's parts: the tree's rows, the document, the fields'
+  // handlers, the panels.
   void showNodeKinds();
+  void connectDocument();
   void connectFields();
   void connectPanels();
-  // The editor's commands, a row each beside its handler.
+  // The editor's commands, a row each beside its handler, and their keys.
   void bindCommands();
 
   Emmulator& Base() override { return Know; }
@@ -184,14 +175,9 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   brivel::CommonDialog CommonDialog;  // for SaveAs
   QUndoStack* undo_;
   std::unique_ptr<LiveCheck> live_;
-  QString suggestedName_;  // what the hint under the name offers
-  int chain_ = 0;
-  // What the author changed in the fields since the node's values were loaded.
-  bool nameEdited_ = false;
-  bool questionEdited_ = false;
+  std::unique_ptr<PropertyPanel> props_;  // over ui's fields; it goes before them
   bool veiled_ = false;
   bool cut_ = false;
-  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace brivel

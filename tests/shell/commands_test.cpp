@@ -25,6 +25,7 @@
 #include <QMultiHash>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,29 @@ TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
   for (const auto& [position, id] : buttons)
     EXPECT_EQ(window->ToolbarButton(position)->icon().cacheKey(),
               CommandAction(id)->icon().cacheKey());
+}
+
+// The menus follow what the active editor can run as it changes, with no tick
+// of the main window's timer: an edit, a selection, the veil.
+TEST_F(CommandsTest, TheMenusFollowTheActiveEditorAsItChanges) {
+  frmEditor* editor = window->NewEditor();
+  window->Controls().Timer1->stop();
+  auto enabled = [](Command id) { return CommandAction(id)->isEnabled(); };
+  EXPECT_FALSE(enabled(Command::Undo));
+  editor->AddNode();
+  EXPECT_TRUE(enabled(Command::Undo));
+  EXPECT_EQ(CommandAction(Command::Undo)->text(), u"Отменить: "_s + editor->UndoStack().undoText());
+  EXPECT_FALSE(enabled(Command::Indent)) << "the first child has no sibling before it";
+  editor->AddSibling();
+  EXPECT_TRUE(enabled(Command::Indent));
+  EXPECT_FALSE(enabled(Command::PasteSibling));
+  editor->CopyNode();
+  EXPECT_TRUE(enabled(Command::PasteSibling)) << "a mark to paste";
+  editor->Veil(true);
+  EXPECT_FALSE(enabled(Command::AddNode));
+  editor->Veil(false);
+  EXPECT_TRUE(enabled(Command::AddNode));
+  editor->Doc.SetModified(false);
 }
 
 // A key means one command wherever it is live: in each mode, on the main window
