@@ -1,10 +1,10 @@
 #include "editor/problempanel.h"
 
 #include "editor/problemlist.h"
+#include "editor/sidepanel.h"
 #include "editor/windowkey.h"
 #include "model/livecheck.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QTimer>
@@ -17,30 +17,17 @@ namespace brivel {
 
 ProblemPanel::ProblemPanel(QWidget* parent)
     : QFrame(parent), rows_(new ProblemList(this)), later_(new QTimer(this)) {
-  setObjectName(u"CheckPanel"_s);
-  setFrameShape(QFrame::StyledPanel);
-  setAccessibleName(u"Проблемы базы"_s);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(4, 2, 4, 4);
-  column->setSpacing(2);
-  auto* head = new QHBoxLayout;
-  Title = new QLabel(this);
-  Title->setObjectName(u"CheckTitle"_s);
-  Close = new QToolButton(this);
-  Close->setObjectName(u"CheckClose"_s);
-  Close->setText(u"×"_s);
-  Close->setToolTip(u"Закрыть список (Esc)"_s);
-  Close->setAutoRaise(true);
-  head->addWidget(Title, 1);
-  head->addWidget(Close);
-  column->addLayout(head);
+  const PanelHead head = MakePanelHead(this, u"CheckPanel"_s, u"Проблемы базы"_s, u"CheckTitle"_s,
+                                       QString(), u"CheckClose"_s, u"Закрыть список (Esc)"_s);
+  Title = head.title;
+  Close = head.close;
   List = new QListView(this);
   List->setObjectName(u"CheckList"_s);
   List->setUniformItemSizes(true);
   List->setEditTriggers(QAbstractItemView::NoEditTriggers);
   List->setToolTip(u"Щелчок или Enter показывает узел в дереве"_s);
   List->setModel(rows_);
-  column->addWidget(List, 1);
+  head.column->addWidget(List, 1);
   hide();
 
   later_->setSingleShot(true);

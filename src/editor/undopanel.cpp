@@ -1,10 +1,9 @@
 #include "editor/undopanel.h"
 
+#include "editor/sidepanel.h"
 #include "editor/windowkey.h"
 #include "platform/widgets/imagelist.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QToolButton>
 #include <QUndoView>
 #include <QVBoxLayout>
@@ -14,29 +13,16 @@ using namespace Qt::StringLiterals;
 namespace brivel {
 
 UndoPanel::UndoPanel(QWidget* parent) : QFrame(parent) {
-  setObjectName(u"HistoryPanel"_s);
-  setFrameShape(QFrame::StyledPanel);
-  setAccessibleName(u"История изменений"_s);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(4, 2, 4, 4);
-  column->setSpacing(2);
-  auto* top = new QHBoxLayout;
-  auto* title = new QLabel(u"История изменений"_s, this);
-  title->setObjectName(u"HistoryTitle"_s);
-  Close = new QToolButton(this);
-  Close->setObjectName(u"HistoryClose"_s);
-  Close->setText(u"×"_s);
-  Close->setToolTip(u"Закрыть историю (Esc)"_s);
-  Close->setAutoRaise(true);
-  top->addWidget(title, 1);
-  top->addWidget(Close);
-  column->addLayout(top);
+  const PanelHead head =
+      MakePanelHead(this, u"HistoryPanel"_s, u"История изменений"_s, u"HistoryTitle"_s,
+                    u"История изменений"_s, u"HistoryClose"_s, u"Закрыть историю (Esc)"_s);
+  Close = head.close;
   List = new QUndoView(this);
   List->setObjectName(u"HistoryList"_s);
   List->setEmptyLabel(u"Исходное состояние"_s);
   List->setCleanIcon(ImageListIcon(3));  // the saved state
   List->setToolTip(u"Щелчок по шагу возвращает базу к нему"_s);
-  column->addWidget(List, 1);
+  head.column->addWidget(List, 1);
   hide();
 
   AddWindowKey(this, Qt::Key_Escape, [this] { emit CloseAsked(); });
