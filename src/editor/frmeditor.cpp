@@ -212,7 +212,7 @@ void frmEditor::Veil(bool hidden) {
   announceCommands();
 }
 
-// The panel
+// The tree and its selection
 
 void frmEditor::Links_NodeClick(const TreeItem& Node) {
   if (!SelNode.isNull()) props_->StoreLinkProperties();
