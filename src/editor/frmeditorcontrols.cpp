@@ -1,21 +1,18 @@
 #include "editor/frmeditorcontrols.h"
 
+#include "editor/findpanel.h"
+#include "editor/problempanel.h"
+#include "editor/undopanel.h"
 #include "platform/treeview.h"
-#include "platform/widgets/imagelist.h"
 #include "platform/widgets/richtextbox.h"
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treewidget.h"
 
 #include <QApplication>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QTimer>
-#include <QToolButton>
-#include <QUndoView>
-#include <QVBoxLayout>
 
 #include <utility>
 
@@ -129,78 +126,21 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   Timer1 = make<QTimer>(u"Timer1"_s, frmEditor);
   Timer1->setInterval(100);
 
-  FindBar = make<QFrame>(u"FindBar"_s, frmEditor);
-  FindBar->setFrameShape(QFrame::StyledPanel);
-  FindBar->setAutoFillBackground(true);
-  auto* row = new QHBoxLayout(FindBar);
-  row->setContentsMargins(4, 2, 4, 2);
-  row->setSpacing(2);
-  FindText = make<QLineEdit>(u"FindText"_s, FindBar);
-  FindText->setPlaceholderText(u"Найти узел"_s);
-  FindText->setToolTip(u"Имя или текст вопроса, без учёта регистра"_s);
-  FindText->setClearButtonEnabled(true);
-  FindPrevious = make<QToolButton>(u"FindPrevious"_s, FindBar);
-  FindPrevious->setArrowType(Qt::UpArrow);
-  FindPrevious->setToolTip(u"Предыдущий (Shift+F3)"_s);
-  FindNext = make<QToolButton>(u"FindNext"_s, FindBar);
-  FindNext->setArrowType(Qt::DownArrow);
-  FindNext->setToolTip(u"Следующий (F3)"_s);
-  FindStatus = make<QLabel>(u"FindStatus"_s, FindBar);
-  FindClose = make<QToolButton>(u"FindClose"_s, FindBar);
-  FindClose->setText(u"×"_s);
-  FindClose->setToolTip(u"Закрыть (Esc)"_s);
-  FindClose->setAutoRaise(true);
-  row->addWidget(FindText, 1);
-  row->addWidget(FindPrevious);
-  row->addWidget(FindNext);
-  row->addWidget(FindStatus);
-  row->addWidget(FindClose);
-  FindBar->resize(FindBar->sizeHint());
-  FindBar->hide();
+  FindBar = new FindPanel(frmEditor);
+  FindText = FindBar->Text;
+  FindPrevious = FindBar->Previous;
+  FindNext = FindBar->Next;
+  FindStatus = FindBar->Status;
+  FindClose = FindBar->Close;
 
-  CheckPanel = make<QFrame>(u"CheckPanel"_s, frmEditor);
-  CheckPanel->setFrameShape(QFrame::StyledPanel);
-  CheckPanel->setAccessibleName(u"Проблемы базы"_s);
-  auto* column = new QVBoxLayout(CheckPanel);
-  column->setContentsMargins(4, 2, 4, 4);
-  column->setSpacing(2);
-  auto* head = new QHBoxLayout;
-  CheckTitle = make<QLabel>(u"CheckTitle"_s, CheckPanel);
-  CheckClose = make<QToolButton>(u"CheckClose"_s, CheckPanel);
-  CheckClose->setText(u"×"_s);
-  CheckClose->setToolTip(u"Закрыть список (Esc)"_s);
-  CheckClose->setAutoRaise(true);
-  head->addWidget(CheckTitle, 1);
-  head->addWidget(CheckClose);
-  column->addLayout(head);
-  CheckList = make<QListView>(u"CheckList"_s, CheckPanel);
-  CheckList->setUniformItemSizes(true);
-  CheckList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  CheckList->setToolTip(u"Щелчок или Enter показывает узел в дереве"_s);
-  column->addWidget(CheckList, 1);
-  CheckPanel->hide();
+  CheckPanel = new ProblemPanel(frmEditor);
+  CheckTitle = CheckPanel->Title;
+  CheckList = CheckPanel->List;
+  CheckClose = CheckPanel->Close;
 
-  HistoryPanel = make<QFrame>(u"HistoryPanel"_s, frmEditor);
-  HistoryPanel->setFrameShape(QFrame::StyledPanel);
-  HistoryPanel->setAccessibleName(u"История изменений"_s);
-  auto* history = new QVBoxLayout(HistoryPanel);
-  history->setContentsMargins(4, 2, 4, 4);
-  history->setSpacing(2);
-  auto* top = new QHBoxLayout;
-  auto* title = make<QLabel>(u"HistoryTitle"_s, HistoryPanel, u"История изменений"_s);
-  HistoryClose = make<QToolButton>(u"HistoryClose"_s, HistoryPanel);
-  HistoryClose->setText(u"×"_s);
-  HistoryClose->setToolTip(u"Закрыть историю (Esc)"_s);
-  HistoryClose->setAutoRaise(true);
-  top->addWidget(title, 1);
-  top->addWidget(HistoryClose);
-  history->addLayout(top);
-  HistoryList = make<QUndoView>(u"HistoryList"_s, HistoryPanel);
-  HistoryList->setEmptyLabel(u"Исходное состояние"_s);
-  HistoryList->setCleanIcon(ImageListIcon(3));  // the saved state
-  HistoryList->setToolTip(u"Щелчок по шагу возвращает базу к нему"_s);
-  history->addWidget(HistoryList, 1);
-  HistoryPanel->hide();
+  HistoryPanel = new UndoPanel(frmEditor);
+  HistoryList = HistoryPanel->List;
+  HistoryClose = HistoryPanel->Close;
 }
 
 }  // namespace brivel

@@ -81,8 +81,7 @@ frmEditor* ImportToEditor(ExchangeFormat format, CommonDialog& dialog,
   moveTree(read, editor->Know);
   editor->UndoStack().clear();
   editor->ShowRootPassword();
-  editor->FileName.clear();
-  return editor;
+  return editor;  // a new base: no file yet
 }
 
 }  // namespace brivel

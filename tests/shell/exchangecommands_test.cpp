@@ -57,7 +57,7 @@ TEST_F(ExchangeCommandsTest, ExportsTheWindowsBaseWhereTheUserSays) {
   editor->Know.Links.Clear();
   editor->Know.CreateRootLink();
   ASSERT_TRUE(LoadKnowFile(editor->Know, kExample).ok);
-  editor->FileName = kExample;
+  editor->Doc.SetFileName(kExample);
   const QString out = tmp.file(u"flu.json"_s);
   dialogs.expectSave(out);
   EXPECT_TRUE(ExportChild(*editor, ExchangeFormat::Json, dialog));

@@ -47,7 +47,7 @@ class FileCommandsTest : public TempDirTest {
     for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
       if (auto* child = dynamic_cast<ChildWindow*>(sub->widget())) {
         child->Doc.SetModified(false);
-        if (child->FileName.isEmpty()) child->FileName = u"x"_s;
+        if (child->FileName.isEmpty()) child->Doc.SetFileName(u"x"_s);
         if (auto* play = dynamic_cast<frmPlay*>(child)) play->SaveSession = true;
       }
     window.reset();
@@ -203,7 +203,7 @@ TEST_F(FileCommandsTest, APartlyReadFileIsNotReplacedWithoutAsking) {
   dialogs.expectSave(tmp.file(u"copy.bz"_s));
   window->mnuFileSaveAsDB_Click();
   EXPECT_EQ(editor->FileName, tmp.file(u"copy.bz"_s));
-  editor->FileName = path;
+  editor->Doc.SetFileName(path);
   dialogs.expectMessage(PartlyLoadedPrompt(path), MsgResult::Yes);
   window->mnuSaveDB_Click();
   EXPECT_NE(readBytes(path), bytes);
