@@ -83,7 +83,7 @@ TEST_F(ExchangeCommandsTest, TheOpenBasesOwnFileIsRefused) {
   editor->Know.Links.Clear();
   editor->Know.CreateRootLink();
   ASSERT_TRUE(LoadKnowFile(editor->Know, base).ok);
-  editor->FileName = base;
+  editor->Doc.SetFileName(base);
   for (const QString& out : {base, tmp.file(u"page.html"_s)}) {
     SCOPED_TRACE(out.toStdString());
     dialogs.expectSave(out).expectMessage(QString(), MsgResult::OK);
