@@ -3,6 +3,7 @@
 #include "consult/answerpanel.h"
 #include "consult/engine/report.h"
 #include "consult/frmreport.h"
+#include "model/namemark.h"
 #include "model/treecopy.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/commands.h"
@@ -287,7 +288,7 @@ void frmPlay::Timer2_Timer() {
   list->setUpdatesEnabled(false);
   list->clear();
   for (const LinkPtr& node : chain) {
-    auto* item = new QListWidgetItem(node->Name);
+    auto* item = new QListWidgetItem(ShownName(node->Name));
     setImage(item, node == NowLink ? kImageCurrent : kImagePath);
     list->addItem(item);
   }

@@ -1,5 +1,6 @@
 #include "editor/fixprompt.h"
 
+#include "model/namemark.h"
 #include "model/storablefix.h"
 
 #include <QStringList>
@@ -28,10 +29,19 @@ QString FixNamesOffer(const StorablePlan& plan) {
   if (!plan.storable || plan.renames.empty()) return {};
   QString offer = u"Кнопка «%1» переименует узлы (%2) и сохранит базу:\n"_s.arg(
       FixNamesButton(), QString::number(plan.renames.size()));
-  for (std::size_t i = 0; i < plan.renames.size() && i < kRenamesShown; ++i)
-    offer += u"  %1 → «%2»\n"_s.arg(shortPath(*plan.renames[i].node), plan.renames[i].name);
+  bool marked = false;
+  for (std::size_t i = 0; i < plan.renames.size(); ++i) {
+    const QString& name = plan.renames[i].name;
+    marked = marked || name.contains(kNameMark);
+    if (i < kRenamesShown)
+      offer += u"  %1 → «%2»\n"_s.arg(shortPath(*plan.renames[i].node), AuthorName(name));
+  }
   if (plan.renames.size() > kRenamesShown)
     offer += u"  …и ещё %1\n"_s.arg(plan.renames.size() - kRenamesShown);
+  if (marked)
+    offer +=
+        u"Знак «%1» — невидимая метка: в консультации, отчёте, на веб-странице и схеме "
+        u"ответы называются как прежде.\n"_s.arg(QChar(kNameMarkShown));
   return offer + u"Отменить переименование можно командой «Отменить» (Ctrl+Z).\n\n"_s;
 }
 

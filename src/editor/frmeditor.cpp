@@ -12,6 +12,7 @@
 #include "editor/undopanel.h"
 #include "editor/windowkey.h"
 #include "model/livecheck.h"
+#include "model/namemark.h"
 #include "model/storablefix.h"
 #include "model/treecopy.h"
 #include "platform/dialogs.h"
@@ -75,6 +76,9 @@ void frmEditor::showNodeKinds() {
   ui.Links->treeModel()->setRoleProvider([this](const TreeItem& item, int role) -> QVariant {
     const LinkPtr node = item.TagAs<link>();
     if (!node) return {};
+    // The fix's invisible marks, drawn so the author sees the names differ.
+    if (role == Qt::DisplayRole)
+      return node->Name.contains(kNameMark) ? QVariant(AuthorName(node->Name)) : QVariant();
     if (role == Qt::DecorationRole) return NodeKindIcon(KindOf(*node));
     if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
     if (role == Qt::ForegroundRole && cut_ && node == CopyLink)

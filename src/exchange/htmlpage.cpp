@@ -7,6 +7,7 @@
 
 #include "exchange/formats.h"
 #include "exchange/textout.h"
+#include "model/namemark.h"
 #include "model/walk.h"
 
 #include <QFile>
@@ -40,13 +41,13 @@ bool appendList(Utf8Out& out, const link& root, Append append) {
 void appendExcerpt(QString& out, const link& root) {
   const link* first = root.Childs.isEmpty() ? nullptr : root.Childs.begin()->get();
   out += u"{\"n\":["_s;
-  AppendJsonString(out, root.Name, true);
+  AppendJsonString(out, ShownName(root.Name), true);
   if (first) {
     out += u',';
-    AppendJsonString(out, first->Name, true);
+    AppendJsonString(out, ShownName(first->Name), true);
     for (const LinkPtr& child : first->Childs) {
       out += u',';
-      AppendJsonString(out, child->Name, true);
+      AppendJsonString(out, ShownName(child->Name), true);
     }
   }
   out += u"],\"q\":["_s;
@@ -74,8 +75,8 @@ FileResult WriteHtmlPage(const link& root, QIODevice* device) {
   appendExcerpt(out.text(), root);
   out.text() += page.mid(first + kFirst.size(), data - first - kFirst.size());
   out.text() += u"{\"n\":[";
-  bool ok =
-      appendList(out, root, [](QString& s, const link& n) { AppendJsonString(s, n.Name, true); });
+  bool ok = appendList(
+      out, root, [](QString& s, const link& n) { AppendJsonString(s, ShownName(n.Name), true); });
   out.text() += u"],\n\"q\":[";
   ok = ok && appendList(out, root,
                         [](QString& s, const link& n) { AppendJsonString(s, n.Question, true); });

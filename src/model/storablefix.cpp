@@ -1,5 +1,6 @@
 #include "model/storablefix.h"
 
+#include "model/namemark.h"
 #include "model/storable.h"
 #include "model/walk.h"
 
@@ -209,7 +210,7 @@ StorablePlan PlanStorableNames(const link& root, const std::function<bool(const 
   for (const auto& [node, at] : planner.cleaned_) all.emplace_back(at, node);
   std::sort(all.begin(), all.end());
   QSet<QString> given;
-  QHash<QString, int> next;  // per base, the suffix to try first
+  QHash<QString, int> next;  // per base, the count of marks to try first
   auto used = [&](const QString& name) {
     return given.contains(name) || (taken ? taken(name) : names.contains(QStringView(name)));
   };
@@ -217,8 +218,9 @@ StorablePlan PlanStorableNames(const link& root, const std::function<bool(const 
     const QString base = CleanName(node->Name);
     QString name = base;
     int& k = next[base];
-    if (k < 2) k = 2;
-    while (used(name) || name == node->Name) name = base + u" ("_s + QString::number(k++) + u')';
+    if (k < 1) k = 1;
+    // Marks, not a visible suffix: the consultant reads the answer as it was named.
+    while (used(name) || name == node->Name) name = MarkedName(base, k++);
     given.insert(name);
     plan.renames.push_back({std::const_pointer_cast<link>(node->shared_from_this()), name});
   }

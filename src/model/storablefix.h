@@ -37,7 +37,8 @@ struct KnownFlaws {
 };
 
 // `taken` tells whether a node may bear a name already; the new names avoid
-// those and each other ("Да (2)", "Да (3)"…). Unset, the tree's own names are
+// those and each other: the name with one soft hyphen after it, then two…
+// (model/namemark.h), which a consultant never sees. Unset, the tree's own names are
 // gathered. `known` spares the plan the walk that finds the flaws. Without
 // recursion.
 StorablePlan PlanStorableNames(const link& root,

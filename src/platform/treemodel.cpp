@@ -84,6 +84,8 @@ bool TreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(p
 QVariant TreeModel::data(const QModelIndex& index, int role) const {
   const TreeItem item = itemOf(index);
   if (item.isNull()) return {};
+  if (role == Qt::DisplayRole && roleProvider_)
+    if (QVariant shown = roleProvider_(item, role); shown.isValid()) return shown;
   if (role == Qt::DisplayRole || role == Qt::EditRole) return item.Text();
   // The provider's answer first; a mark is shown on top of it.
   QVariant plain = roleProvider_ ? roleProvider_(item, role) : QVariant();

@@ -35,8 +35,9 @@ class TreeModel : public QAbstractItemModel, private TreeViewObserver {
   // The mark of `item` may have changed. (When every mark may have, the view
   // that shows the model repaints.)
   void marksChanged(const TreeItem& item);
-  // Asked first for every role but the text (a decoration, a tooltip); an
-  // invalid answer leaves the role to the model. Unset by default.
+  // Asked first for every role but the text to edit (the text shown, a
+  // decoration, a tooltip); an invalid answer leaves the role to the model.
+  // Unset by default.
   void setRoleProvider(std::function<QVariant(const TreeItem& item, int role)> provider);
 
   QModelIndex indexOf(const TreeItem& item) const;

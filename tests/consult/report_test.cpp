@@ -112,6 +112,27 @@ TEST(ReportContent, CoversThePathUpToTheCurrentNode) {
   }
 }
 
+// The fix's soft hyphens tell namesakes apart in the file only: the buttons
+// and the report give the answers as the author named them.
+TEST(ReportContent, AnswersAreToldAsNamedWithoutTheFixsMarks) {
+  Emmulator know;
+  know.CreateRootLink();
+  const LinkPtr root = know.GetRootLink();
+  root->Name = u"База\u00AD"_s;
+  const LinkPtr q = know.CreateSubLink(root, u"Q"_s);
+  q->Question = u"Какой?"_s;
+  for (const QString& name : {u"Да\u00AD"_s, u"Нет"_s, u"Да"_s}) know.CreateSubLink(q, name);
+  Consultation engine(know);
+  engine.SetFirst();
+  EXPECT_EQ(engine.Present().Options, (QStringList{u"Да"_s, u"Нет"_s, u"Да"_s}));
+  engine.Choose(1);
+  const ConsultationReport report = MakeReport(engine, kWhen);
+  EXPECT_EQ(report.Title, u"База"_s);
+  ASSERT_EQ(report.Answers.size(), 1u);
+  EXPECT_EQ(report.Answers[0].Answer, u"Да"_s);
+  EXPECT_EQ(engine.Col.Item(2)->Name, u"Да\u00AD"_s) << "the node itself keeps its mark";
+}
+
 TEST(ReportContent, NoCurrentNodeAndACurrentNodeOffThePath) {
   {
     SCOPED_TRACE("a base with no questions");

@@ -91,5 +91,25 @@ TEST(DiagramText, EveryNameGivesAWellFormedSvgThatShowsItAsTyped) {
   }
 }
 
+// The fix's soft hyphens are the file's business: the diagram names the nodes
+// and their answers as the author did.
+TEST(DiagramText, TheFixsMarksAreNotDrawn) {
+  Emmulator know;
+  know.CreateRootLink();
+  const LinkPtr root = know.Links.Item(1);
+  root->Name = u"R\u00AD"_s;
+  const LinkPtr q = know.CreateSubLink(root, u"Q"_s);
+  for (const QString& name : {u"Да\u00AD"_s, u"Нет"_s, u"Да"_s}) know.CreateSubLink(q, name);
+  const DiagramGraph graph = BuildDiagramGraph(*root, {}, DiagramLimits{});
+  EXPECT_EQ(graph.Title, u"R"_s);
+  for (const DiagramNode& node : graph.Nodes) {
+    EXPECT_FALSE(node.Name.contains(u'\u00AD')) << node.Name.toStdString();
+    EXPECT_FALSE(node.EdgeLabel.contains(u'\u00AD')) << node.EdgeLabel.toStdString();
+  }
+  ASSERT_EQ(graph.Nodes.size(), 5u);
+  EXPECT_EQ(graph.Nodes[2].Name, u"Да"_s);
+  EXPECT_EQ(graph.Nodes[2].EdgeLabel, u"Да"_s);
+}
+
 }  // namespace
 }  // namespace brivel

@@ -204,9 +204,15 @@ TEST_F(LiveMarksTest, ARefusedSaveFixesTheNamesAsOneUndoStepAndSaves) {
   EXPECT_TRUE(editor->SaveAs());
   const ScriptedDialogs::Prompt offer = dialogs.last();
   EXPECT_EQ(offer.action, FixNamesButton());
-  EXPECT_TRUE(offer.text.contains(u"R\\Да\\Да → «Да (2)»"_s)) << offer.text.toStdString();
+  EXPECT_TRUE(offer.text.contains(u"R\\Да\\Да → «Да¬»"_s)) << offer.text.toStdString();
   EXPECT_TRUE(offer.text.contains(u"(1)"_s)) << offer.text.toStdString();
-  EXPECT_EQ(at({1, 1})->Name, u"Да (2)"_s);
+  EXPECT_TRUE(offer.text.contains(u"невидимая метка"_s)) << offer.text.toStdString();
+  EXPECT_EQ(at({1, 1})->Name, u"Да\u00AD"_s);
+  // The tree shows the author the mark the consultant never sees.
+  const TreeModel* model = editor->Controls().Links->treeModel();
+  const QModelIndex renamed = model->indexOf(at({1, 1})->Node);
+  EXPECT_EQ(renamed.data(Qt::DisplayRole).toString(), u"Да¬"_s);
+  EXPECT_EQ(renamed.data(Qt::EditRole).toString(), u"Да\u00AD"_s);
   EXPECT_TRUE(QFile::exists(path));
   EXPECT_FALSE(editor->Know.Change);
 

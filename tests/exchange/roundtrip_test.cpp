@@ -2,6 +2,7 @@
 
 #include "exchangekit.h"
 #include "model/link.h"
+#include "model/storablefix.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -56,6 +57,29 @@ TEST(RoundTrip, ARootAloneAndAChainComeBack) {
   LinkPtr at = chain->Links.Item(1);
   for (int i = 0; i < 3000; ++i) at = chain->CreateSubLink(at, u"n%1"_s.arg(i));
   ExpectRoundTrip(*chain, u"chain"_s);
+}
+
+// The fix's marks (soft hyphens) come back from every format; the web page,
+// which no one reads back, shows the names without them.
+TEST(RoundTrip, TheFixsMarksComeBackAndThePageShowsThemNot) {
+  Emmulator know;
+  know.CreateRootLink();
+  const LinkPtr root = know.Links.Item(1);
+  root->Name = u"R"_s;
+  const LinkPtr yes = know.CreateSubLink(root, u"Да"_s);
+  for (const QString& name : {u"Да"_s, u"Нет"_s}) know.CreateSubLink(yes, name);
+  know.CreateSubLink(yes->Childs.Item(1), u"x"_s);
+  know.CreateSubLink(yes->Childs.Item(1), u"y"_s);
+  const StorablePlan plan = PlanStorableNames(*root);
+  ASSERT_EQ(plan.renames.size(), 1u);
+  for (const Rename& r : plan.renames) r.node->Name = r.name;
+  EXPECT_EQ(yes->Childs.Item(1)->Name, u"Да\u00AD"_s);
+  ExpectRoundTrip(know, u"marked"_s);
+  EXPECT_TRUE(SaveBz(know).contains("\xC4\xE0\xAD")) << "Windows-1251 holds the mark";
+
+  const QByteArray page = Export(know, ExchangeFormat::Html);
+  EXPECT_FALSE(page.contains("\xC2\xAD"));
+  EXPECT_FALSE(page.toLower().contains("\\u00ad"));
 }
 
 }  // namespace

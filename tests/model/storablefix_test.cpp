@@ -4,6 +4,7 @@
 
 #include "model/basecheck.h"
 #include "model/emmulator.h"
+#include "model/namemark.h"
 #include "model/walk.h"
 #include "modelsupport.h"
 
@@ -58,10 +59,10 @@ bool storable(const link& root) {
   return true;
 }
 
-// The renames as "path before → new name", made.
+// The renames as "path before → new name", made; a mark shown as "¬".
 QStringList applied(const StorablePlan& plan) {
   QStringList out;
-  for (const Rename& r : plan.renames) out << r.node->NamePath() + u" → "_s + r.name;
+  for (const Rename& r : plan.renames) out << r.node->NamePath() + u" → "_s + AuthorName(r.name);
   for (const Rename& r : plan.renames) r.node->Name = r.name;
   return out;
 }
@@ -75,20 +76,20 @@ TEST(StorableNames, FewestRenamesForATableOfCases) {
   const Case cases[] = {
       {"a Да under Да before a Нет: the inner one",
        u"R[Q[Да[Да[x,y],Нет]]]"_s,
-       {u"R\\Q\\Да\\Да → Да (2)"_s}},
+       {u"R\\Q\\Да\\Да → Да¬"_s}},
       {"three levels, every pair in conflict: all but one",
        u"R[Да[Да[Да[x,y],Нет],Нет],Нет]"_s,
-       {u"R\\Да\\Да → Да (2)"_s, u"R\\Да\\Да\\Да → Да (3)"_s}},
+       {u"R\\Да\\Да → Да¬"_s, u"R\\Да\\Да\\Да → Да¬¬"_s}},
       {"two namesakes below one: the one above",
        u"R[Да[Да[x,y],Да[x,y],Нет]]"_s,
-       {u"R\\Да → Да (2)"_s}},
+       {u"R\\Да → Да¬"_s}},
       {"a namesake in the last branch reads back", u"R[Да[Нет,Да[x,y]]]"_s, {}},
       {"siblings of one name read back", u"R[Q[Да,Да,Нет]]"_s, {}},
       {"the new name avoids those taken",
-       u"R[Да[Да[x,y],Нет],Да (2)]"_s,
-       {u"R\\Да\\Да → Да (3)"_s}},
-      {"a name the file cannot hold is cleaned", u"R[A|B,A/B,C]"_s, {u"R\\A|B → A/B (2)"_s}},
-      {"the base's own name recurs", u"R[R[x,y],Нет]"_s, {u"R\\R → R (2)"_s}},
+       u"R[Да[Да[x,y],Нет],Да\u00AD]"_s,
+       {u"R\\Да\\Да → Да¬¬"_s}},
+      {"a name the file cannot hold is cleaned", u"R[A|B,A/B,C]"_s, {u"R\\A|B → A/B¬"_s}},
+      {"the base's own name recurs", u"R[R[x,y],Нет]"_s, {u"R\\R → R¬"_s}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 #include "consult/engine/consultation.h"
 
 #include "model/nameindex.h"
+#include "model/namemark.h"
 
 #include <memory>
 
@@ -129,7 +130,7 @@ Presentation Consultation::Present() {
     p.Options.reserve(n);
     p.OptionMarked.reserve(std::size_t(n));
     for (const LinkPtr& child : NowLink->Childs) {
-      p.Options.append(child->Name);
+      p.Options.append(ShownName(child->Name));
       p.OptionMarked.push_back(earlier && earlier->Name == child->Name);
     }
   } else if (n > 0) {

@@ -1,5 +1,7 @@
 #include "consult/engine/report.h"
 
+#include "model/namemark.h"
+
 using namespace Qt::StringLiterals;
 
 namespace brivel {
@@ -12,7 +14,7 @@ QString answerOf(const link& node, const LinkPtr& child) {
     if (node.Childs.Item(1) == child) return u"Да"_s;
     if (node.Childs.Count() == 2 && node.Childs.Item(2) == child) return u"Нет"_s;
   }
-  return child->Name;
+  return ShownName(child->Name);
 }
 
 }  // namespace
@@ -24,7 +26,7 @@ ConsultationReport MakeReport(const Consultation& consultation, const QDateTime&
   const Emmulator& know = consultation.Know;
   if (!know.Links.isEmpty()) {
     if (const LinkPtr root = know.Links.Item(1)) {
-      report.Title = root->Name;
+      report.Title = ShownName(root->Name);
       report.Comment = root->Question;
     }
   }

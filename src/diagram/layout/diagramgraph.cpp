@@ -2,6 +2,7 @@
 
 #include "diagram/layout/diagramtext.h"
 #include "model/link.h"
+#include "model/namemark.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -48,7 +49,7 @@ QStringList wrapped(const QString& text, qsizetype width) {
 QString DiagramEdgeLabel(const link& parent, std::int32_t position) {
   if (!parent.Parent.lock()) return QString();
   if (parent.Childs.Count() <= 2) return position == 1 ? u"Да"_s : u"Нет"_s;
-  return parent.Childs.Item(position)->Name;
+  return ShownName(parent.Childs.Item(position)->Name);
 }
 
 QString DiagramSummaryText(std::int64_t hidden) {
@@ -78,13 +79,14 @@ DiagramGraph BuildDiagramGraph(const link& top, const std::vector<const link*>& 
                                const DiagramLimits& limits) {
   const std::unordered_set<const link*> onPath(path.begin(), path.end());
   DiagramGraph graph;
-  graph.Title = top.Name;
+  graph.Title = ShownName(top.Name);
   struct Visit {
     const link* node;
     std::int32_t depth;
   };
   std::vector<Visit> queue{{&top, 0}};
-  graph.Nodes.push_back({top.Name, top.Question, -1, QString(), onPath.count(&top) > 0, 0});
+  graph.Nodes.push_back(
+      {ShownName(top.Name), top.Question, -1, QString(), onPath.count(&top) > 0, 0});
   const auto maxNodes = std::size_t(std::max(limits.MaxNodes, 1));
   for (std::size_t head = 0; head < queue.size(); ++head) {
     const auto [node, depth] = queue[head];
@@ -97,8 +99,8 @@ DiagramGraph BuildDiagramGraph(const link& top, const std::vector<const link*>& 
       for (const LinkPtr& child : node->Childs) {
         if (shown >= limits.MaxChildren || graph.Nodes.size() >= maxNodes) break;
         ++shown;
-        graph.Nodes.push_back({child->Name, child->Question, index, DiagramEdgeLabel(*node, shown),
-                               onPath.count(child.get()) > 0, 0});
+        graph.Nodes.push_back({ShownName(child->Name), child->Question, index,
+                               DiagramEdgeLabel(*node, shown), onPath.count(child.get()) > 0, 0});
         queue.push_back({child.get(), depth + 1});
       }
     }
