@@ -21,7 +21,12 @@ install(FILES ${packaging}/brivel.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/
 install(FILES ${packaging}/brivel.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${BRIVEL_DOCDIR})
-install(FILES ${packaging}/brivel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The man page names the documentation where it is installed, under the prefix
+# known only when installing (`make install PREFIX=…`, the package's /usr).
+install(CODE "
+  set(BRIVEL_DOC \"\${CMAKE_INSTALL_PREFIX}/${BRIVEL_DOCDIR}\")
+  configure_file(${packaging}/brivel.1.in ${PROJECT_BINARY_DIR}/brivel.1 @ONLY)")
+install(FILES ${PROJECT_BINARY_DIR}/brivel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${BRIVEL_DOCDIR}/examples)
 
 set(BRIVEL_MAINTAINER "Brivel developers <brivel@example.org>"

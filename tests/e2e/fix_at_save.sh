@@ -70,7 +70,7 @@ case "$caption" in
 esac
 names="$(iconv -f WINDOWS-1251 -t UTF-8 "$base.bz" | cut -d'|' -f1 | tr '\r\n' '  ')"
 case "$names" in
-  *"Да (2)"*) ;;
+  *"Да"$'\u00AD'*) ;;  # the fix's invisible mark
   *) echo "e2e: no name was fixed: $names" >&2; exit 1 ;;
 esac
 echo "e2e: the fix was offered and taken at Save; saved as .bz, reopened unchanged ($caption)"
