@@ -160,6 +160,18 @@ int report(const QString& sessionPath, const QString& out) {
   return written.ok ? Ok : fail(ProblemsFound, written.message);
 }
 
+// A command speaks through say() alone: Qt's own notes (a runtime folder not
+// set, a font not found) are not the user's business on stderr. What is
+// critical still reaches it.
+QtMessageHandler standardHandler = nullptr;
+void quietQt(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtCriticalMsg && type != QtFatalMsg) return;
+  if (standardHandler)
+    standardHandler(type, context, text);
+  else
+    say(stderr, qFormatLogMessage(type, context, text));
+}
+
 }  // namespace
 
 bool Wanted(const QStringList& arguments) {
@@ -190,6 +202,7 @@ QString HelpText() {
 }
 
 int Run(int argc, char** argv) {
+  standardHandler = qInstallMessageHandler(quietQt);
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QCommandLineParser parser;

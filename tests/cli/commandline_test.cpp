@@ -21,9 +21,10 @@ struct Outcome {
   QString out, err;
 };
 
-Outcome brivel(const QStringList& arguments) {
+Outcome brivel(const QStringList& arguments, const QStringList& unset = {}) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const QString& name : unset) env.remove(name);
   env.remove(u"DISPLAY"_s);
   env.remove(u"WAYLAND_DISPLAY"_s);
   env.remove(u"QT_QPA_PLATFORM"_s);
@@ -125,6 +126,27 @@ TEST_F(CommandLine, ReportOfASession) {
   EXPECT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_TRUE(readBytes(out).startsWith("%PDF"));
   EXPECT_EQ(brivel({u"--report"_s, tmp.file(u"none.ses"_s), u"-o"_s, out}).code, 2);
+}
+
+// Qt's own notes (here: no runtime folder, which minimal sessions lack) stay
+// off stderr: a command says only what it has to.
+TEST_F(CommandLine, NothingFromQtOnStderrWithoutARuntimeFolder) {
+  const QString base = example("cold-or-flu.bz");
+  const QString session =
+      tmp.write(u"s.ses"_s, cp1251(base + u"\r\nВысокая температура\r\n1\r\nНачало\r\n"_s));
+  const QList<QStringList> forms = {
+      {u"--check"_s, base},
+      {u"--export"_s, u"html"_s, base, u"-o"_s, tmp.file(u"page.html"_s)},
+      {u"--diagram"_s, base, u"-o"_s, tmp.file(u"tree.svg"_s)},
+      {u"--diagram"_s, base, u"-o"_s, tmp.file(u"tree.png"_s)},
+      {u"--report"_s, session, u"-o"_s, tmp.file(u"report.pdf"_s)},
+  };
+  for (const QStringList& form : forms) {
+    SCOPED_TRACE(form.join(u' ').toStdString());
+    const Outcome run = brivel(form, {u"XDG_RUNTIME_DIR"_s});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+  }
 }
 
 TEST_F(CommandLine, BadUseIsCodeTwo) {
