@@ -2,6 +2,9 @@
 // look for), CR LF, a header "path,name,question,password", one row a node in
 // pre-order. The path numbers the node among its siblings from the root down:
 // "1" the root, "1.2" its second child, "1.2.1" that one's first.
+// The reader also takes what a Russian spreadsheet saves: ";" between fields
+// (told by the header) and Windows-1251 (told by bytes that are no UTF-8, in
+// a file without the byte-order mark).
 
 #include "exchange/formats.h"
 #include "exchange/recordpipeline.h"
@@ -9,7 +12,9 @@
 #include "exchange/treebuilder.h"
 #include "model/textarena.h"
 #include "model/walk.h"
+#include "platform/textstream.h"
 
+#include <QIODevice>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -57,7 +62,7 @@ void appendRow(QString& out, QStringView path, const link& node) {
 
 // A row's fields, RFC 4180 style: views into the row, or into a copy made of
 // a field whose quotes were doubled. False, with the fault, for a malformed row.
-bool splitRow(QByteArrayView row, std::vector<QByteArrayView>& fields,
+bool splitRow(QByteArrayView row, char separator, std::vector<QByteArrayView>& fields,
               std::vector<QByteArray>& copies, QString& fault) {
   fields.clear();
   copies.clear();  // a view stays valid when its array moves, as its bytes do not
@@ -80,12 +85,15 @@ bool splitRow(QByteArrayView row, std::vector<QByteArrayView>& fields,
         if (!doubled) break;
       }
       fields.push_back(copy ? QByteArrayView(*copy) : row.sliced(from, at - 1 - from));
-      if (at < row.size() && row[at] != ',') {
-        fault = u"после закрывающей кавычки поля ожидалась запятая или конец строки."_s;
+      if (at < row.size() && row[at] != separator) {
+        fault = separator == ','
+                    ? u"после закрывающей кавычки поля ожидалась запятая или конец строки."_s
+                    : u"после закрывающей кавычки поля ожидалась точка с запятой или конец "
+                      u"строки."_s;
         return false;
       }
     } else {
-      qsizetype comma = row.indexOf(',', at);
+      qsizetype comma = row.indexOf(separator, at);
       if (comma < 0) comma = row.size();
       const QByteArrayView field = row.sliced(at, comma - at);
       if (field.contains('"')) {
@@ -171,11 +179,15 @@ namespace {
 const QString kNoHeader = u"первая строка должна быть заголовком \"%1\"."_s.arg(kHeader);
 
 // A row as it reads on its own; whether it stands in its place depends on the rows before.
+// What a row's bytes were read as: ASCII reads the same in both.
+enum class Coding : std::uint8_t { Ascii, Utf8, Cp1251 };
+
 struct Row {
   std::int64_t line;
   QString fault;  // of the row alone, with the line it is on
   std::int64_t faultLine = 0;
   bool blank = false;
+  Coding coding = Coding::Ascii;
   QByteArrayView path;  // into the batch's bytes
   std::uint32_t numbersAt = 0, depth = 0;
   QString name, question, password;
@@ -188,6 +200,10 @@ struct Rows {
 // Splits, decodes and numbers rows, several batches at once.
 class RowParser {
  public:
+  // `separator` and whether the file had a byte-order mark (then it is UTF-8
+  // whatever its bytes) are known from its start.
+  RowParser(char separator, bool bom) : separator_(separator), bom_(bom) {}
+
   void operator()(const RecordBatch& batch, Rows& out) {
     out.rows.resize(batch.size());
     for (std::size_t i = 0; i < batch.size(); ++i)
@@ -198,7 +214,7 @@ class RowParser {
   void parse(QByteArrayView bytes, std::int64_t line, Row& row, std::vector<std::int32_t>& all) {
     row.line = line;
     QString fault;
-    if (!splitRow(bytes, fields_, copies_, fault)) {
+    if (!splitRow(bytes, separator_, fields_, copies_, fault)) {
     } else if (line == 1) {  // the first row of any file, a byte-order mark aside
       if (fields_.size() != 4 ||
           QString::fromUtf8(fields_[0]).trimmed().compare(u"path", Qt::CaseInsensitive) != 0)
@@ -216,20 +232,37 @@ class RowParser {
         row.numbersAt = std::uint32_t(all.size());
         row.depth = std::uint32_t(numbers_.size() - 1);
         all.insert(all.end(), numbers_.begin(), numbers_.end());
-        row.name = texts_.AddEncoded(fields_[1], utf8_);
-        row.question = texts_.AddEncoded(fields_[2], utf8_);
-        row.password = texts_.AddEncoded(fields_[3], utf8_);
+        decode(row, utf8_);
+        if (utf8_.hasError() && !bom_) {
+          utf8_ = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+          decode(row, cp1251_);
+          row.coding = Coding::Cp1251;
+        } else if (!utf8_.hasError()) {
+          for (qsizetype i = 1; i < 4 && row.coding == Coding::Ascii; ++i)
+            if (std::any_of(fields_[std::size_t(i)].begin(), fields_[std::size_t(i)].end(),
+                            [](char c) { return uchar(c) >= 0x80; }))
+              row.coding = Coding::Utf8;
+        }
       }
     }
     if (fault.isEmpty() && !utf8_.hasError()) return;
     // Bytes that are no UTF-8 are the fault of their line, whatever else is.
-    const qsizetype bad = BadUtf8Line(bytes);
+    const qsizetype bad = utf8_.hasError() ? BadUtf8Line(bytes) : -1;
     row.fault = bad >= 0 ? NotUtf8() : fault;
     row.faultLine = line + std::max<qsizetype>(bad, 0);
     utf8_ = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   }
 
+  void decode(Row& row, QStringDecoder& decoder) {
+    row.name = texts_.AddEncoded(fields_[1], decoder);
+    row.question = texts_.AddEncoded(fields_[2], decoder);
+    row.password = texts_.AddEncoded(fields_[3], decoder);
+  }
+
+  const char separator_;
+  const bool bom_;
   QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+  QStringDecoder cp1251_{kCodePage, QStringDecoder::Flag::Stateless};
   TextArena texts_;
   std::vector<QByteArrayView> fields_;
   std::vector<QByteArray> copies_;
@@ -238,9 +271,26 @@ class RowParser {
 
 }  // namespace
 
+namespace {
+
+// The separator the header uses: ";" for a header with semicolons and no comma.
+char separatorOf(QByteArrayView head) {
+  const qsizetype end = head.indexOf('\n');
+  const QByteArrayView header = end < 0 ? head : head.first(end);
+  return !header.contains(',') && header.contains(';') ? ';' : ',';
+}
+
+}  // namespace
+
 FileResult ReadCsv(QIODevice* device, TreeBuilder& tree) {
+  static constexpr QByteArrayView kBom = "\xEF\xBB\xBF";
+  const QByteArray head = device->peek(4096);
+  const bool bom = QByteArrayView(head).startsWith(kBom);
   RecordReader reader(device, RecordReader::Ends::UnquotedBreaks);
-  RecordPipeline<Rows, RowParser> rows(reader, 4);
+  RecordPipeline<Rows, RowParser> rows(
+      reader, 4, [separator = separatorOf(head), bom] { return RowParser(separator, bom); });
+  Coding coding = Coding::Ascii;  // of the file, once a row tells
+  std::int64_t codingLine = 0;
   // How many children each node on the path read last has so far.
   std::vector<std::int32_t> children;
   bool headerRead = false, rootRead = false;
@@ -254,6 +304,17 @@ FileResult ReadCsv(QIODevice* device, TreeBuilder& tree) {
         continue;
       }
       if (row.blank) continue;
+      if (row.coding != Coding::Ascii && coding == Coding::Ascii) {
+        coding = row.coding;
+        codingLine = row.line;
+      } else if (row.coding != Coding::Ascii && row.coding != coding) {
+        return row.coding == Coding::Cp1251
+                   ? LineFault(row.line,
+                               NotUtf8().chopped(1) + u", а строка %1 — в UTF-8."_s.arg(codingLine))
+                   : LineFault(row.line,
+                               u"текст в кодировке UTF-8, а строка %1 — в Windows-1251."_s.arg(
+                                   codingLine));
+      }
       const std::int32_t depth = std::int32_t(row.depth);
       const std::int32_t* numbers = batch.parsed.numbers.data() + row.numbersAt;
       if (depth == 0) {

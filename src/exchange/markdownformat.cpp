@@ -2,6 +2,9 @@
 // its item the question as quoted lines ("> ") and the password as a line
 // "Пароль: …". A backslash stands for itself doubled, and every control
 // character but a question's line breaks as \xHH, so the file reads back exactly.
+// The reader also takes the outlines other editors write: items bulleted "*",
+// "+", "1." or "1)", a level indented by four blanks or a tab (the first
+// indented line sets it for the file).
 
 #include "exchange/formats.h"
 #include "exchange/recordpipeline.h"
@@ -141,15 +144,33 @@ qsizetype leadingBlanks(QByteArrayView line) {
   return n;
 }
 
+// The marker of a list item ("- ", "* ", "+ ", "1. ", "12) ", or one alone at
+// the line's end) and the blank after it; 0 when the line is no item.
+qsizetype bulletLength(QByteArrayView rest) {
+  auto ends = [&](qsizetype at) -> qsizetype {
+    if (at == rest.size()) return at;
+    return rest[at] == ' ' ? at + 1 : 0;
+  };
+  const char c = rest.front();
+  if (c == '-' || c == '*' || c == '+') return ends(1);
+  qsizetype digits = 0;
+  while (digits < rest.size() && digits < 9 && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+  if (digits == 0 || digits == rest.size() || (rest[digits] != '.' && rest[digits] != ')'))
+    return 0;
+  return ends(digits + 1);
+}
+
 // A line as it reads on its own; what it means depends on the lines before.
 struct Line {
-  enum class Kind : std::uint8_t { Blank, Item, Quote, Password, Other };
+  enum class Kind : std::uint8_t { Blank, Item, Quote, Password, Heading, Other };
   Kind kind;
   bool notUtf8 = false;
   bool badEscape = false;
+  bool tabs = false;   // indented by tabs, not blanks
+  bool mixed = false;  // by both
   std::int64_t number;
-  qsizetype blanks = 0;
-  QString text;  // the item's name, the quote's line or the password
+  qsizetype blanks = 0;  // or tabs
+  QString text;          // the item's name, the quote's line or the password
 };
 
 const QByteArray kPasswordBytes = kPassword.toUtf8();
@@ -166,15 +187,25 @@ class LineParser {
   void parse(QByteArrayView bytes, std::int64_t number, Line& line) {
     line.number = number;
     if (bytes.endsWith('\r')) bytes.chop(1);
-    line.blanks = leadingBlanks(bytes);
-    const QByteArrayView rest = bytes.sliced(line.blanks);
+    // Blanks a block at a time; tabs, and any mix, one by one.
+    const qsizetype blanks = leadingBlanks(bytes);
+    qsizetype indent = blanks, tabs = 0;
+    for (; indent < bytes.size() && (bytes[indent] == ' ' || bytes[indent] == '\t'); ++indent)
+      tabs += bytes[indent] == '\t';
+    line.tabs = tabs > 0;
+    line.mixed = tabs > 0 && tabs < indent;
+    line.blanks = line.tabs && !line.mixed ? tabs : indent;
+    const QByteArrayView rest = bytes.sliced(indent);
     line.kind = Line::Kind::Other;
     qsizetype field = 0;
     if (rest.trimmed().isEmpty()) {
       line.kind = Line::Kind::Blank;
-    } else if (rest == "-" || rest.startsWith("- ")) {
+    } else if (const qsizetype bullet = bulletLength(rest); bullet > 0) {
       line.kind = Line::Kind::Item;
-      field = 2;
+      field = bullet;
+    } else if (rest.front() == '#') {
+      line.kind = Line::Kind::Heading;
+      return;
     } else if (rest == ">" || rest.startsWith("> ")) {
       line.kind = Line::Kind::Quote;
       field = 2;
@@ -215,17 +246,35 @@ FileResult ReadMarkdown(QIODevice* device, TreeBuilder& tree) {
   link* last = nullptr;  // the item read last
   std::int32_t lastDepth = -1;
   bool questionBegun = false;
+  // A level's indent, set by the first indented line: 2 or 4 blanks, or a tab.
+  qsizetype unit = 0;
+  bool tabbed = false;
   for (decltype(lines)::Batch batch; lines.Next(batch);)
     for (Line& line : batch.parsed) {
       if (line.kind == Line::Kind::Blank) continue;
       auto fault = [&](const QString& what) { return LineFault(line.number, what); };
       // Bytes that are no UTF-8 are the fault of their line, whatever else is.
       if (line.notUtf8) return fault(NotUtf8());
+      if (line.kind == Line::Kind::Heading)
+        return fault(
+            u"заголовок (\"#\") не становится уровнем дерева: база знаний — это "
+            u"список, его первый пункт — корень."_s);
+      if (line.mixed)
+        return fault(u"отступ смешивает пробелы и табуляции: выберите что-то одно."_s);
+      if (line.blanks > 0 && unit == 0) {
+        tabbed = line.tabs;
+        unit = tabbed ? 1 : line.blanks == 4 ? 4 : 2;
+      }
+      if (line.blanks > 0 && line.tabs != tabbed)
+        return fault(tabbed ? u"отступ пробелами, а выше в файле — табуляциями."_s
+                            : u"отступ табуляциями, а выше в файле — пробелами."_s);
       const QString badEscape = u"обратная косая черта не начинает ни \\\\, ни \\xHH."_s;
       if (line.kind == Line::Kind::Item) {
-        if (line.blanks % 2 != 0)
-          return fault(u"пункт списка сдвинут на нечётное число пробелов."_s);
-        const std::int32_t depth = std::int32_t(line.blanks / 2);
+        if (unit > 0 && line.blanks % unit != 0)
+          return fault(unit == 2 ? u"пункт списка сдвинут на нечётное число пробелов."_s
+                                 : u"пункт списка сдвинут не на целое число уровней по четыре "
+                                   u"пробела."_s);
+        const std::int32_t depth = std::int32_t(unit > 0 ? line.blanks / unit : 0);
         if (!last && depth != 0)
           return fault(u"первый пункт списка (корень) должен стоять без отступа."_s);
         if (last && depth == 0)
@@ -240,7 +289,7 @@ FileResult ReadMarkdown(QIODevice* device, TreeBuilder& tree) {
         continue;
       }
       if (!last) return fault(u"до первого пункта списка (корня) есть текст."_s);
-      if (line.blanks != 2 * (qsizetype(lastDepth) + 1))
+      if (line.blanks != unit * (qsizetype(lastDepth) + 1))
         return fault(u"строка не относится ни к пункту списка, ни к его вопросу."_s);
       if (line.kind == Line::Kind::Other)
         return fault(u"под пунктом ожидались строки вопроса (\"> \") или пароль."_s);

@@ -1,5 +1,6 @@
-// OPML 2.0: an outline a node, its text the name, its _note the question, a
-// "password" attribute where there is one. XML cannot hold most control
+// OPML 2.0: an outline a node, its text the name, its _note (or note, as some
+// outliners write it) the question, a "password" attribute where there is
+// one. XML cannot hold most control
 // characters, even as references: they go out as their Unicode pictures
 // (U+2400 on), which Windows-1251 has not, so no base holds them otherwise.
 
@@ -128,6 +129,14 @@ FileResult WriteOpml(const link& root, QIODevice* device) {
 
 namespace {
 
+// The question: "_note", as the writer and most outliners put it, or "note",
+// as some others do. False when the element has both and they differ.
+bool noteOf(const QXmlStreamAttributes& a, QStringView& note) {
+  const bool underscored = a.hasAttribute("_note"_L1);
+  note = a.value(underscored ? "_note"_L1 : "note"_L1);
+  return !underscored || !a.hasAttribute("note"_L1) || a.value("note"_L1) == note;
+}
+
 FileResult readOutlines(QIODevice* device, OutlineQueue& outlines) {
   QXmlStreamReader xml(device);
   TextArena texts;
@@ -149,8 +158,10 @@ FileResult readOutlines(QIODevice* device, OutlineQueue& outlines) {
           const QXmlStreamAttributes a = xml.attributes();
           if (!a.hasAttribute("text"_L1))
             return fault(u"у элемента <outline> нет атрибута text (имени узла)."_s);
-          outlines.Put({depth + 1, unpictured(a.value("text"_L1), texts),
-                        unpictured(a.value("_note"_L1), texts),
+          QStringView note;
+          if (!noteOf(a, note))
+            return fault(u"у элемента <outline> два разных вопроса: атрибуты _note и note."_s);
+          outlines.Put({depth + 1, unpictured(a.value("text"_L1), texts), unpictured(note, texts),
                         unpictured(a.value("password"_L1), texts)});
           rootSeen = true;
           ++depth;
@@ -235,10 +246,11 @@ class ElementParser {
         case QXmlStreamReader::StartElement: {
           if (xml.name() != u"outline" || next >= candidates_.size()) return false;
           const QXmlStreamAttributes a = xml.attributes();
-          if (!a.hasAttribute("text"_L1)) return false;
+          QStringView note;
+          if (!a.hasAttribute("text"_L1) || !noteOf(a, note)) return false;
           Element& e = elements[candidates_[next++]];
           e.name = unpictured(a.value("text"_L1), texts_);
-          e.question = unpictured(a.value("_note"_L1), texts_);
+          e.question = unpictured(note, texts_);
           e.password = unpictured(a.value("password"_L1), texts_);
           if (xml.readNext() != QXmlStreamReader::EndElement) return false;
           break;

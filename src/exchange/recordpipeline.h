@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -34,7 +35,8 @@ struct RecordBatch {
   }
 };
 
-// `Parser` is made once for each parsing thread and called as
+// `Parser` is made once for each parsing thread (by `make`, for a parser that
+// is told something of the file first) and called as
 // `parser(const RecordBatch&, Parsed&)`; it may keep what it likes between calls.
 template <typename Parsed, typename Parser>
 class RecordPipeline {
@@ -46,7 +48,9 @@ class RecordPipeline {
 
   // `most` parsing threads at most, and two cores left to the reading and the
   // tree: more than a format's parse needs only slow the thread that grows it.
-  RecordPipeline(RecordReader& reader, int most) : reader_(reader) {
+  RecordPipeline(
+      RecordReader& reader, int most, std::function<Parser()> make = [] { return Parser(); })
+      : reader_(reader), make_(std::move(make)) {
     const int parsers = std::clamp(QThread::idealThreadCount() - 2, 1, most);
     threads_.emplace_back([this] { split(); });
     for (int t = 0; t < parsers; ++t) threads_.emplace_back([this] { parse(); });
@@ -117,7 +121,7 @@ class RecordPipeline {
   }
 
   void parse() {
-    Parser parser;
+    Parser parser = make_();
     for (;;) {
       Slot* slot = nullptr;
       {
@@ -139,6 +143,7 @@ class RecordPipeline {
   }
 
   RecordReader& reader_;
+  const std::function<Parser()> make_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Slot> window_;
