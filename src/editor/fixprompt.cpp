@@ -25,10 +25,11 @@ QString shortPath(const link& node) {
 
 QString FixNamesButton() { return u"Исправить автоматически"_s; }
 
-QString FixNamesOffer(const StorablePlan& plan) {
+QString FixNamesOffer(const StorablePlan& plan, bool saves) {
   if (!plan.storable || plan.renames.empty()) return {};
-  QString offer = u"Кнопка «%1» переименует узлы (%2) и сохранит базу:\n"_s.arg(
-      FixNamesButton(), QString::number(plan.renames.size()));
+  QString offer = u"Кнопка «%1» переименует узлы (%2)%3:\n"_s.arg(
+      FixNamesButton(), QString::number(plan.renames.size()),
+      saves ? u" и сохранит базу"_s : QString());
   bool marked = false;
   for (std::size_t i = 0; i < plan.renames.size(); ++i) {
     const QString& name = plan.renames[i].name;

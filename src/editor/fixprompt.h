@@ -10,7 +10,8 @@ struct StorablePlan;
 
 QString FixNamesButton();
 // The lines between the refusal and its question; empty when the plan has no
-// renames or leaves the base unstorable.
-QString FixNamesOffer(const StorablePlan& plan);
+// renames or leaves the base unstorable. `saves`: the button saves after the
+// renames (a refused save), or only renames (an import opened unsaved).
+QString FixNamesOffer(const StorablePlan& plan, bool saves = true);
 
 }  // namespace brivel

@@ -478,11 +478,17 @@ void frmEditor::ShowProblem(int row) { ui.CheckPanel->ShowRow(row); }
 QString frmEditor::ShowProblemsPrompt() { return u"Показать все проблемы базы?"_s; }
 
 ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
+  return offerFix(message, true);
+}
+
+void frmEditor::ShowImportedUnstorable(const QString& message) { offerFix(message, false); }
+
+ChildWindow::Refusal frmEditor::offerFix(const QString& message, bool saves) {
   const StorablePlan plan = live_->StorableNames();
   MessageRequest request;
   request.icon = MsgIcon::Warning;
   request.buttons = MsgButtons::YesNo;
-  const QString offer = FixNamesOffer(plan);
+  const QString offer = FixNamesOffer(plan, saves);
   request.prompt = message + u"\n\n"_s + offer;
   if (!offer.isEmpty()) {
     request.action = FixNamesButton();

@@ -100,6 +100,9 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // A refused save offers the fewest renames that let it through, when there
   // are such, and else the list.
   Refusal ShowUnstorable(const QString& message) override;
+  // An import the .bz cannot hold as it stands, opened unsaved with its
+  // problems marked: the offer of a refused save, renaming without saving.
+  void ShowImportedUnstorable(const QString& message);
   // The renames, as one step of the undo stack. False when there were none.
   bool FixNames(const StorablePlan& plan);
   // The problems of the tree as it stands, kept current edit by edit.
@@ -144,6 +147,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The refusal of a tree the .bz cannot hold, with the automatic fix offered.
+  Refusal offerFix(const QString& message, bool saves);
   void endLoad();
   QString newNodeName() const;
   // The selected node's parent, or null (nothing or the root selected).

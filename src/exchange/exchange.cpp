@@ -83,7 +83,8 @@ FileResult ExportFile(const link& root, ExchangeFormat format, const QString& pa
   return result;
 }
 
-FileResult ImportBase(ExchangeFormat format, QIODevice* device, Emmulator& know) {
+FileResult ImportBase(ExchangeFormat format, QIODevice* device, Emmulator& know,
+                      bool keepUnstorable) {
   TreeBuilder tree(know);
   FileResult read;
   switch (format) {
@@ -103,10 +104,11 @@ FileResult ImportBase(ExchangeFormat format, QIODevice* device, Emmulator& know)
       read = {false, u"Веб-страницу консультации нельзя импортировать."_s};
       break;
   }
-  return read.ok ? tree.Finish() : read;
+  return read.ok ? tree.Finish(keepUnstorable) : read;
 }
 
-FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& know) {
+FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& know,
+                      bool keepUnstorable) {
   OpenStatus status = OpenStatus::Unreadable;
   const std::unique_ptr<QFile> file = OpenRegularFile(path, &status);
   if (!file)
@@ -114,7 +116,7 @@ FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& kno
                        QDir::toNativeSeparators(path) +
                        (status == OpenStatus::NotRegular ? u"\" не является обычным файлом."_s
                                                          : u"\" не найден или недоступен."_s)};
-  return ImportBase(format, file.get(), know);
+  return ImportBase(format, file.get(), know, keepUnstorable);
 }
 
 }  // namespace brivel

@@ -35,9 +35,13 @@ FileResult ExportFile(const link& root, ExchangeFormat format, const QString& pa
 
 // Reads a base into `know`, which must hold no tree yet. On success it holds
 // the tree, which the .bz can store and reads back as it is; on any failure it
-// holds nothing and the message names the line, the record or the node.
-FileResult ImportBase(ExchangeFormat format, QIODevice* device, Emmulator& know);
+// holds nothing and the message names the line, the record or the node. With
+// `keepUnstorable`, a file read whole whose tree the .bz cannot store as it is
+// leaves that tree in `know`, and the result is unstorable.
+FileResult ImportBase(ExchangeFormat format, QIODevice* device, Emmulator& know,
+                      bool keepUnstorable = false);
 // Regular files only.
-FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& know);
+FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& know,
+                      bool keepUnstorable = false);
 
 }  // namespace brivel

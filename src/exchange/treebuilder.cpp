@@ -91,11 +91,15 @@ link& TreeBuilder::AddUnder(link& parent) {
   return append(parent);
 }
 
-FileResult TreeBuilder::Finish() {
-  if (const QString why = firstUnstorable(*root_); !why.isEmpty()) return {false, why, true};
+FileResult TreeBuilder::Finish(bool keepUnstorable) {
+  QString why = firstUnstorable(*root_);
+  if (!why.isEmpty() && !keepUnstorable) return {false, why, true};
+  if (!why.isEmpty())  // read whole: what stops it is the .bz, not the import
+    why.replace(0, kCannotImport.size(), u"Базу знаний нельзя сохранить в файл .bz как есть"_s);
   kept_ = true;
   know_.RefreshTree();
   batch_.reset();
+  if (!why.isEmpty()) return {false, why, true};
   return {};
 }
 

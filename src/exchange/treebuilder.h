@@ -35,8 +35,10 @@ class TreeBuilder {
 
   // Checks the tree against the .bz's rules: the result names the first node
   // that cannot be stored or would read back elsewhere. On success the
-  // container keeps the tree and shows it.
-  FileResult Finish();
+  // container keeps the tree and shows it; so it does, with `keepUnstorable`,
+  // for a tree refused only for that (the result is then unstorable), which a
+  // window opens unsaved for the author to mend.
+  FileResult Finish(bool keepUnstorable = false);
 
  private:
   void plant();

@@ -93,13 +93,34 @@ void KnowLoader::begin(const LinkPtr& root) {
   if (!root_) finish(false);
 }
 
+namespace {
+
+QString unreadLine() {
+  return u"не прочитана: она длиннее %1 знаков или файл не читается."_s.arg(kMaxLineChars);
+}
+QString notARecord() { return u"это не запись базы знаний «имя|родитель|вопрос|пароль»."_s; }
+
+}  // namespace
+
+void KnowLoader::faultAt(const QString& why) { fault_ = u"строка %1: "_s.arg(records_ + 1) + why; }
+
 bool KnowLoader::readFirst() {
   firstRead_ = true;
   text_ = std::make_unique<TextArena>();
+  const bool empty = ts_->AtEndOfStream();
   const Record first = split(ts_->ReadLineView());
-  if (!ts_->ok()) return false;
+  if (!ts_->ok()) {
+    if (empty)
+      fault_ = u"файл пуст."_s;
+    else
+      faultAt(unreadLine());
+    return false;
+  }
   root_->Name = text_->Add(first.field[0]);
-  if (first.count < 3) return false;
+  if (first.count < 3) {
+    faultAt(notARecord());
+    return false;
+  }
   root_->Question = coded(first.field[2]);
   root_->Password = first.count >= 4 ? coded(first.field[3]) : QString();
   container_ = root_->Emmulator;
@@ -132,12 +153,17 @@ bool KnowLoader::Step(const Budget& budget) {
     ++n;
     const Record r = split(ts_->ReadLineView());
     if (!ts_->ok() || r.count < 3) {
+      faultAt(ts_->ok() ? notARecord() : unreadLine());
       finish(false);
       return false;
     }
     const std::uint32_t hash = index_->Prefetch(r.field[0]);
     const LinkPtr parent = index_->Find(r.field[1]);
     if (!parent) {
+      constexpr qsizetype kShown = 80;
+      const QStringView name = r.field[1];
+      faultAt(u"узла «%1», названного родителем, нет выше в файле."_s.arg(
+          name.size() > kShown ? name.left(kShown).toString() + u'…' : name.toString()));
       finish(false);
       return false;
     }

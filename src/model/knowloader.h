@@ -62,6 +62,9 @@ class KnowLoader {
   bool Cancelled() const { return cancelled_; }
   // Valid once Done().
   const FileResult& Result() const { return result_; }
+  // Once a load failed on the file's bytes: the line and what is wrong with
+  // it, for a listing that says more than the window's message.
+  const QString& Fault() const { return fault_; }
 
   // Records taken into the tree so far, the root's own included.
   std::int64_t Records() const { return records_; }
@@ -80,6 +83,8 @@ class KnowLoader {
   void begin(const LinkPtr& root);
   bool readFirst();
   void finish(bool ok);
+  // Fails the load on the line after the records read, for `why`.
+  void faultAt(const QString& why);
   QString coded(QStringView field);  // link::EnCode, its text kept in text_
 
   std::unique_ptr<QIODevice> file_;
@@ -95,6 +100,7 @@ class KnowLoader {
   bool done_ = false;
   bool cancelled_ = false;
   FileResult result_;
+  QString fault_;
   std::int64_t created_ = 0;
   std::int64_t records_ = 0;
   std::int64_t total_ = 0;

@@ -12,13 +12,17 @@
 #include "model/basecheck.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
+#include "model/knowloader.h"
 #include "model/link.h"
+#include "model/namemark.h"
+#include "model/storablefix.h"
 #include "platform/safesave.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QTextDocument>
@@ -47,17 +51,40 @@ int sameFile(const QString& out, const QString& in) {
       u"выходной файл \"%1\" — это входной файл \"%2\": он был бы заменён."_s.arg(out, in));
 }
 
-// A .bz read whole; the reason on failure.
+// What keeps a file from being read at all: missing, not a regular file, not
+// readable; empty when it opens.
+QString unopenable(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return info.isSymLink() ? u"ссылка ведёт в никуда."_s : u"файла нет."_s;
+  if (!info.isFile()) return u"это не обычный файл."_s;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return u"файл не читается: "_s + file.errorString() + u'.';
+  return QString();
+}
+
+// A .bz read whole; the reason on failure: the file, or the line that is no record.
 std::unique_ptr<Emmulator> load(const QString& path, QString* why) {
+  if (const QString cannot = unopenable(path); !cannot.isEmpty()) {
+    *why = u"\"%1\": "_s.arg(path) + cannot;
+    return nullptr;
+  }
   auto know = std::make_unique<Emmulator>();
   know->CreateRootLink();
-  const FileResult read = LoadKnowFile(*know, path);
+  KnowLoader loader(*know, path);
+  loader.Step(KnowLoader::Budget::Unlimited());
+  const FileResult& read = loader.Result();
   if (!read.ok) {
-    *why =
-        u"\"%1\": "_s.arg(path) + (read.message.isEmpty() ? u"файл не прочитан."_s : read.message);
+    *why = u"\"%1\": "_s.arg(path) +
+           (loader.Fault().isEmpty() ? read.message : u"это не база знаний: "_s + loader.Fault());
     return nullptr;
   }
   return know;
+}
+
+// A row of --check: the node, a colon, the problem.
+QString problemRow(const BaseProblem& p) {
+  const auto node = p.Node.lock();
+  return node ? node->NamePath() + u": "_s + BaseProblemText(p.Kind) : QString();
 }
 
 int check(const QString& path) {
@@ -66,8 +93,8 @@ int check(const QString& path) {
   if (!know) return fail(BadUse, why);
   const std::vector<BaseProblem> problems = CheckBase(*know->Links.Item(1));
   for (const BaseProblem& p : problems)
-    if (const auto node = p.Node.lock())
-      say(stdout, node->NamePath() + u": "_s + BaseProblemText(p.Kind));
+    if (const QString row = problemRow(p); !row.isEmpty()) say(stdout, row);
+  if (problems.empty()) say(stdout, u"Проблем не найдено."_s);
   return problems.empty() ? Ok : ProblemsFound;
 }
 
@@ -83,13 +110,49 @@ int exportTo(const QString& formatName, const QString& path, const QString& out)
   return written.ok ? Ok : fail(ProblemsFound, written.message);
 }
 
-int importFrom(const QString& formatName, const QString& path, const QString& out) {
+// The renames of the automatic fix, made and told a line each; false, with the
+// nodes no rename mends listed, when they do not make the base storable.
+bool fixNames(Emmulator& know) {
+  const link& root = *know.Links.Item(1);
+  const StorablePlan plan = PlanStorableNames(root);
+  if (plan.storable) {
+    bool marked = false;
+    for (const Rename& r : plan.renames) {
+      say(stdout, r.node->NamePath() + u": переименован в «"_s + AuthorName(r.name) + u'»');
+      marked = marked || r.name.contains(kNameMark);
+      r.node->Name = r.name;
+    }
+    if (marked)
+      say(stdout,
+          u"Знак «%1» — невидимая метка (мягкий перенос): в консультации ответы "
+          u"называются как прежде."_s.arg(QChar(kNameMarkShown)));
+    return true;
+  }
+  for (const BaseProblem& p : CheckBase(root))
+    if (Unsaveable(p.Kind)) say(stderr, problemRow(p));
+  return false;
+}
+
+int importFrom(const QString& formatName, const QString& path, const QString& out, bool fix) {
   const auto format = ExchangeFormatNamed(formatName);
   if (!format || !Importable(*format))
     return badUse(u"неизвестный формат импорта \"%1\": json, opml, md или csv."_s.arg(formatName));
   Emmulator know;
-  const FileResult read = ImportFile(*format, path, know);
-  if (!read.ok) return fail(read.unstorable ? ProblemsFound : BadUse, read.message);
+  const FileResult read = ImportFile(*format, path, know, /*keepUnstorable=*/true);
+  if (!read.ok && !(read.unstorable && !know.Links.isEmpty()))
+    return fail(read.unstorable ? ProblemsFound : BadUse, read.message);
+  if (!read.ok && !fix) {
+    fail(ProblemsFound, read.message);
+    for (const BaseProblem& p : CheckBase(*know.Links.Item(1)))
+      if (Unsaveable(p.Kind)) say(stderr, problemRow(p));
+    return fail(ProblemsFound,
+                u"ничего не записано; --fix переименует узлы, как «Исправить "
+                u"автоматически» в редакторе."_s);
+  }
+  if (!read.ok && !fixNames(know))
+    return fail(ProblemsFound,
+                u"ничего не записано: переименование не исправит вопросы и "
+                u"пароли, которые нельзя сохранить."_s);
   const FileResult saved = SaveKnowFile(know, out);
   return saved.ok ? Ok : fail(ProblemsFound, saved.message);
 }
@@ -187,8 +250,11 @@ QString HelpText() {
          u"                                  экспорт: html (веб-страница консультации), json, "
          u"opml,\n"
          u"                                  md (список Markdown) или csv\n"
-         u"  brivel --import ФОРМАТ ВХОД -o ФАЙЛ.bz\n"
-         u"                                  импорт из json, opml, md или csv\n"
+         u"  brivel --import ФОРМАТ ВХОД -o ФАЙЛ.bz [--fix]\n"
+         u"                                  импорт из json, opml, md или csv; --fix "
+         u"переименует\n"
+         u"                                  узлы, которые файл .bz не может хранить как "
+         u"есть\n"
          u"  brivel --diagram ФАЙЛ.bz -o СХЕМА.svg|png|pdf [--depth N] [--from ПУТЬ]\n"
          u"                                  схема дерева: N уровней от узла ПУТЬ (имена через "
          u"\\)\n"
@@ -215,10 +281,11 @@ int Run(int argc, char** argv) {
   const QCommandLineOption outputOption({u"o"_s, u"output"_s}, QString(), u"ВЫХОД"_s);
   const QCommandLineOption depthOption(u"depth"_s, QString(), u"N"_s);
   const QCommandLineOption fromOption(u"from"_s, QString(), u"ПУТЬ"_s);
+  const QCommandLineOption fixOption(u"fix"_s);
   const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s});
   const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s, u"?"_s});
   parser.addOptions({checkOption, exportOption, importOption, diagramOption, reportOption,
-                     outputOption, depthOption, fromOption, versionOption, helpOption});
+                     outputOption, depthOption, fromOption, fixOption, versionOption, helpOption});
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
     return badUse(unknown.isEmpty() ? u"у параметра не указано значение."_s
@@ -249,6 +316,8 @@ int Run(int argc, char** argv) {
   if (wantsOut && SafeSave::SameFile(in, out)) return sameFile(out, in);
   if ((parser.isSet(depthOption) || parser.isSet(fromOption)) && !parser.isSet(diagramOption))
     return badUse(u"--depth и --from относятся только к --diagram."_s);
+  if (parser.isSet(fixOption) && !parser.isSet(importOption))
+    return badUse(u"--fix относится только к --import."_s);
 
   // Drawing needs the GUI's fonts and painters, never a display.
   DiagramLimits limits;
@@ -264,7 +333,7 @@ int Run(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (parser.isSet(checkOption)) return check(in);
   if (parser.isSet(exportOption)) return exportTo(parser.value(exportOption), in, out);
-  return importFrom(parser.value(importOption), in, out);
+  return importFrom(parser.value(importOption), in, out, parser.isSet(fixOption));
 }
 
 }  // namespace brivel::commandline

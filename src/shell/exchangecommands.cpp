@@ -64,8 +64,10 @@ frmEditor* ImportToEditor(ExchangeFormat format, CommonDialog& dialog,
   dialog.Filter = ExchangeFilter(format);
   if (!dialog.ShowOpen()) return nullptr;
   Emmulator read;
-  const FileResult result = ImportFile(format, dialog.FileName, read);
-  if (!result.ok) {
+  const FileResult result = ImportFile(format, dialog.FileName, read, /*keepUnstorable=*/true);
+  // A tree the .bz cannot hold as it stands still opens: the author mends it.
+  const bool unstorable = !result.ok && result.unstorable && !read.Links.isEmpty();
+  if (!result.ok && !unstorable) {
     MsgBox(result.message, MsgButtons::OK);
     return nullptr;
   }
@@ -81,6 +83,7 @@ frmEditor* ImportToEditor(ExchangeFormat format, CommonDialog& dialog,
   moveTree(read, editor->Know);
   editor->UndoStack().clear();
   editor->ShowRootPassword();
+  if (unstorable) editor->ShowImportedUnstorable(result.message);
   return editor;  // a new base: no file yet
 }
 

@@ -18,10 +18,12 @@ class frmEditor;
 bool ExportChild(ChildWindow& child, ExchangeFormat format, CommonDialog& dialog);
 
 // Asks through `dialog` for a file of `format` and reads it whole. Only a base
-// read and checked whole reaches a window: `newEditor` is called then, and its
-// fresh base is replaced by the one read, unsaved and without a file. A base
-// with an editing password is opened only with it, as "Открыть" does. Returns
-// the editor, or nullptr (cancelled, or refused with a message).
+// read whole reaches a window: `newEditor` is called then, and its fresh base
+// is replaced by the one read, unsaved and without a file. One the .bz cannot
+// hold as it stands opens too, its problems marked, with the automatic fix
+// offered as a refused save offers it. A base with an editing password is
+// opened only with it, as "Открыть" does. Returns the editor, or nullptr
+// (cancelled, or refused with a message).
 frmEditor* ImportToEditor(ExchangeFormat format, CommonDialog& dialog,
                           const std::function<frmEditor*()>& newEditor);
 

@@ -59,7 +59,7 @@ TEST_F(CommandLine, HelpAndVersion) {
 TEST_F(CommandLine, CheckPrintsARowAProblem) {
   const Outcome clean = brivel({u"--check"_s, example("pc-diagnosis.bz")});
   EXPECT_EQ(clean.code, 0) << clean.err.toStdString();
-  EXPECT_TRUE(clean.out.isEmpty());
+  EXPECT_EQ(clean.out, u"Проблем не найдено.\n"_s);
 
   const QString bad =
       tmp.write(u"bad.bz"_s, cp1251(u"Корень||комм|\r\nA|Корень||\r\nB|A|вопрос|\r\n"_s));
@@ -98,6 +98,60 @@ TEST_F(CommandLine, ARefusedImportWritesNothing) {
   EXPECT_EQ(bad.code, 2);
   EXPECT_TRUE(bad.err.contains(u"строка 2"_s)) << bad.err.toStdString();
   EXPECT_FALSE(QFile::exists(out));
+}
+
+// Answers named Да and Нет at two levels: the import says which node would
+// read elsewhere and writes nothing; --fix makes the editor's renames.
+TEST_F(CommandLine, ImportSaysWhichNodesAndFixRenamesThem) {
+  const QString in =
+      tmp.write(u"natural.md"_s,
+                u"- R\n  - Да\n    - Да\n      - x\n      - y\n    - Нет\n  - Нет\n"_s.toUtf8());
+  const QString out = tmp.file(u"out.bz"_s);
+  const Outcome refused = brivel({u"--import"_s, u"md"_s, in, u"-o"_s, out});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.err.contains(u"R\\Да\\Нет: "_s)) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains(u"--fix"_s)) << refused.err.toStdString();
+  EXPECT_FALSE(QFile::exists(out));
+
+  const Outcome fixed = brivel({u"--import"_s, u"md"_s, in, u"-o"_s, out, u"--fix"_s});
+  EXPECT_EQ(fixed.code, 0) << fixed.err.toStdString();
+  EXPECT_TRUE(fixed.out.startsWith(u"R\\Да\\Да: переименован в «Да¬»\n"_s))
+      << fixed.out.toStdString();
+  EXPECT_EQ(readBytes(out), cp1251(u"R|||\r\nДа|R||\r\nДа\u00AD|Да||\r\nx|Да\u00AD||\r\n"
+                                   u"y|Да\u00AD||\r\nНет|Да||\r\nНет|R||\r\n"_s));
+  const Outcome misplaced = brivel({u"--check"_s, out, u"--fix"_s});
+  EXPECT_EQ(misplaced.code, 2);
+}
+
+// Each reason a file is not read is said: no file, no regular file, no base
+// (with the line), not readable.
+TEST_F(CommandLine, FileErrorsSayWhatIsWrong) {
+  ASSERT_TRUE(QFile::link(tmp.file(u"gone"_s), tmp.file(u"dangling.bz"_s)));
+  QDir(tmp.path()).mkdir(u"folder.bz"_s);
+  const QString locked = tmp.write(u"locked.bz"_s, "R|||\r\n");
+  QFile::setPermissions(locked, QFileDevice::WriteOwner);
+  const struct {
+    QString file;
+    QString says;
+  } rows[] = {
+      {tmp.file(u"missing.bz"_s), u"файла нет."_s},
+      {tmp.file(u"dangling.bz"_s), u"ссылка ведёт в никуда."_s},
+      {tmp.file(u"folder.bz"_s), u"это не обычный файл."_s},
+      {tmp.write(u"empty.bz"_s, ""), u"это не база знаний: файл пуст."_s},
+      {tmp.write(u"text.bz"_s, "R|||\r\nA|R||\r\njust some text\r\n"),
+       u"это не база знаний: строка 3: это не запись"_s},
+      {tmp.write(u"orphan.bz"_s, "R|||\r\nA|Q||\r\n"),
+       u"это не база знаний: строка 2: узла «Q», названного родителем, нет выше"_s},
+      {locked, ::geteuid() == 0 ? QString() : u"файл не читается: "_s},
+  };
+  for (const auto& row : rows) {
+    if (row.says.isEmpty()) continue;  // root reads any file
+    SCOPED_TRACE(row.file.toStdString());
+    const Outcome run = brivel({u"--check"_s, row.file});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.err.startsWith(u"brivel: \"%1\": %2"_s.arg(row.file, row.says)))
+        << run.err.toStdString();
+  }
 }
 
 TEST_F(CommandLine, DiagramInEveryFormat) {

@@ -3,10 +3,14 @@
 
 #include "shell/exchangecommands.h"
 
+#include "editor/fixprompt.h"
 #include "editor/frmeditor.h"
+#include "editor/frmeditorcontrols.h"
 #include "exchange/exchange.h"
 #include "model/knowfile.h"
 #include "platform/commondialog.h"
+#include "platform/treemodel.h"
+#include "platform/widgets/treewidget.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
@@ -120,6 +124,42 @@ TEST_F(ExchangeCommandsTest, ImportsIntoANewEditorOnlyWhatWasReadWhole) {
   dialogs.expectOpen(QString());
   EXPECT_EQ(ImportToEditor(ExchangeFormat::Opml, dialog, factory()), nullptr);
   EXPECT_EQ(editors.size(), 1u);
+}
+
+// Answers named Да and Нет at two levels: the reading rule would put the
+// inner Нет's sibling under the inner Да. The outline still opens, unsaved,
+// with the fix of a refused save offered; taken, it is one undo step.
+TEST_F(ExchangeCommandsTest, AnOutlineTheBzCannotHoldOpensWithTheFixOffered) {
+  const QString file =
+      tmp.write(u"natural.md"_s,
+                u"- R\n  - Да\n    - Да\n      - x\n      - y\n    - Нет\n  - Нет\n"_s.toUtf8());
+  for (const MsgResult answer : {MsgResult::No, MsgResult::Action}) {
+    SCOPED_TRACE(int(answer));
+    dialogs.expectOpen(file).expectMessage(QString(), answer);
+    frmEditor* editor = ImportToEditor(ExchangeFormat::Markdown, dialog, factory());
+    ASSERT_NE(editor, nullptr);
+    const ScriptedDialogs::Prompt offer = dialogs.last();
+    EXPECT_EQ(offer.action, FixNamesButton());
+    EXPECT_TRUE(offer.text.startsWith(u"Базу знаний нельзя сохранить в файл .bz как есть: узел"_s))
+        << offer.text.toStdString();
+    EXPECT_TRUE(offer.text.contains(u"R\\Да\\Да → «Да¬»"_s)) << offer.text.toStdString();
+    EXPECT_FALSE(offer.text.contains(u"сохранит базу"_s)) << offer.text.toStdString();
+    EXPECT_TRUE(editor->Know.Change);
+    EXPECT_TRUE(editor->FileName.isEmpty());
+    const LinkPtr inner = editor->Know.Links.Item(1)->Childs.Item(1)->Childs.Item(1);
+    const TreeModel* model = editor->Controls().Links->treeModel();
+    if (answer == MsgResult::No) {
+      EXPECT_EQ(inner->Name, u"Да"_s);
+      EXPECT_FALSE(model->indexOf(editor->Know.Links.Item(1)->Childs.Item(1)->Childs.Item(2)->Node)
+                       .data(Qt::DecorationRole)
+                       .isNull())
+          << "the node that would read elsewhere is marked";
+    } else {
+      EXPECT_EQ(inner->Name, u"Да\u00AD"_s);
+      EXPECT_EQ(editor->UndoStack().count(), 1);
+    }
+  }
+  EXPECT_EQ(editors.size(), 2u);
 }
 
 TEST_F(ExchangeCommandsTest, ABaseWithAnEditingPasswordNeedsIt) {
