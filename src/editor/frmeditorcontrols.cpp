@@ -85,6 +85,7 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   Links = make<TreeWidget>(u"Links"_s, frmEditor, surface);
   Links->syncGeometry();
   Links->setToolTip(u"Дерево узлов"_s);
+  Links->setAccessibleName(u"Дерево узлов"_s);
 
   Frame1 = make<QFrame>(u"Frame1"_s, frmEditor);
   Frame1->setFrameShape(QFrame::NoFrame);
@@ -94,10 +95,12 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   Label2 = label(u"Label2"_s, Frame1, u"Имя узла:"_s, QRect(13, 5, 57, 17));
   Picture1 = holder(u"Picture1"_s, Frame1, QRect(70, 5, 167, 20));
   Text1 = textBox(u"Text1"_s, Picture1, u"Название узла"_s);
+  Text1->setAccessibleName(u"Имя узла"_s);
 
   Label3 = label(u"Label3"_s, Frame1, u"Пароль:"_s, QRect(13, 34, 57, 17));
   Picture3 = holder(u"Picture3"_s, Frame1, QRect(70, 34, 167, 20));
   Text2 = textBox(u"Text2"_s, Picture3, u"Пароль для редактирования базы"_s);
+  Text2->setAccessibleName(u"Пароль"_s);
   Text2->setEchoMode(QLineEdit::Password);
 
   NameHint = label(u"NameHint"_s, Frame1, QString(), QRect(13, 57, 228, 52));
@@ -121,6 +124,7 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   RichTextBox1->setFrameShape(QFrame::NoFrame);
   RichTextBox1->setFont(makeFont(u"Tahoma"_s, 8.25));
   RichTextBox1->setToolTip(u"Вопрос в виде форматированного текста RTF"_s);
+  RichTextBox1->setAccessibleName(u"Вопрос"_s);
 
   QWidget::setTabOrder(Links, Text1);
   QWidget::setTabOrder(Text1, RichTextBox1);
@@ -139,16 +143,20 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   FindText->setPlaceholderText(u"Найти узел"_s);
   FindText->setToolTip(u"Имя или текст вопроса, без учёта регистра"_s);
   FindText->setClearButtonEnabled(true);
+  FindText->setAccessibleName(u"Найти узел"_s);
   FindPrevious = make<QToolButton>(u"FindPrevious"_s, FindBar);
   FindPrevious->setArrowType(Qt::UpArrow);
   FindPrevious->setToolTip(u"Предыдущий (Shift+F3)"_s);
+  FindPrevious->setAccessibleName(u"Предыдущий"_s);
   FindNext = make<QToolButton>(u"FindNext"_s, FindBar);
   FindNext->setArrowType(Qt::DownArrow);
   FindNext->setToolTip(u"Следующий (F3)"_s);
+  FindNext->setAccessibleName(u"Следующий"_s);
   FindStatus = make<QLabel>(u"FindStatus"_s, FindBar);
   FindClose = make<QToolButton>(u"FindClose"_s, FindBar);
   FindClose->setText(u"×"_s);
   FindClose->setToolTip(u"Закрыть (Esc)"_s);
+  FindClose->setAccessibleName(u"Закрыть поиск"_s);
   FindClose->setAutoRaise(true);
   row->addWidget(FindText, 1);
   row->addWidget(FindPrevious);
@@ -169,6 +177,7 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   CheckClose = make<QToolButton>(u"CheckClose"_s, CheckPanel);
   CheckClose->setText(u"×"_s);
   CheckClose->setToolTip(u"Закрыть список (Esc)"_s);
+  CheckClose->setAccessibleName(u"Закрыть список"_s);
   CheckClose->setAutoRaise(true);
   head->addWidget(CheckTitle, 1);
   head->addWidget(CheckClose);
@@ -177,6 +186,7 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   CheckList->setUniformItemSizes(true);
   CheckList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   CheckList->setToolTip(u"Щелчок или Enter показывает узел в дереве"_s);
+  CheckList->setAccessibleName(u"Проблемы базы"_s);
   column->addWidget(CheckList, 1);
   CheckPanel->hide();
 
@@ -191,6 +201,7 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   HistoryClose = make<QToolButton>(u"HistoryClose"_s, HistoryPanel);
   HistoryClose->setText(u"×"_s);
   HistoryClose->setToolTip(u"Закрыть историю (Esc)"_s);
+  HistoryClose->setAccessibleName(u"Закрыть историю"_s);
   HistoryClose->setAutoRaise(true);
   top->addWidget(title, 1);
   top->addWidget(HistoryClose);
@@ -199,6 +210,7 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   HistoryList->setEmptyLabel(u"Исходное состояние"_s);
   HistoryList->setCleanIcon(ImageListIcon(3));  // the saved state
   HistoryList->setToolTip(u"Щелчок по шагу возвращает базу к нему"_s);
+  HistoryList->setAccessibleName(u"История изменений"_s);
   history->addWidget(HistoryList, 1);
   HistoryPanel->hide();
 }
