@@ -50,10 +50,10 @@ TreeWidget::~TreeWidget() = default;
 TreeView* TreeWidget::surface() const { return model_->view(); }
 
 int TreeWidget::rowStep() const {
-  // Rows are uniform: the view sizes them all as it sizes the first.
+  // Rows are uniform: any row's height, as the view has laid it out, is every row's.
   const_cast<TreeWidget*>(this)->executeDelayedItemsLayout();
-  const QModelIndex first = model_->index(0, 0);
-  return first.isValid() ? indexRowSizeHint(first) : 0;
+  const QModelIndex top = indexAt(QPoint(header()->sectionViewportPosition(0) + 1, 0));
+  return top.isValid() ? visualRect(top).height() : 0;
 }
 
 QModelIndex TreeWidget::ShownRow(int row) const {
