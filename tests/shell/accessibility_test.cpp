@@ -11,6 +11,7 @@
 #include "support/testfiles.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QRegularExpression>
@@ -59,18 +60,21 @@ struct Walked {
 // Depth first, with no recursion; the rows of a list or a tree only as far
 // as a screen shows them.
 Walked walk(QAccessibleInterface* top) {
-  static const QRegularExpression russian(u"[А-Яа-яЁё]"_s);
+  // Russian, or the name of an exchange format as the menus quote it.
+  static const QRegularExpression russian(u"[А-Яа-яЁё]|^(JSON|OPML|Markdown|CSV)…$"_s);
   Walked found;
   std::vector<std::pair<QAccessibleInterface*, QString>> pending{{top, QString()}};
   while (!pending.empty()) {
     auto [a, where] = pending.back();
     pending.pop_back();
     if (!a || !a->isValid()) continue;
-    const QAccessible::State state = a->state();
-    // A closed menu is out of sight, yet its items are a click away.
-    if (a->role() == QAccessible::Separator ||
-        (state.invisible && a->role() != QAccessible::PopupMenu))
-      continue;
+    // A closed menu and its items are out of sight, yet a click away: an item
+    // is there when its command is.
+    const auto* action = qobject_cast<const QAction*>(a->object());
+    const bool shown = a->role() == QAccessible::PopupMenu ? true
+                       : action                            ? action->isVisible()
+                                                           : !a->state().invisible;
+    if (a->role() == QAccessible::Separator || !shown) continue;
     const QString name = a->text(QAccessible::Name);
     a->text(QAccessible::Description);
     a->rect();
@@ -141,11 +145,12 @@ TEST_F(AccessibilityTest, EveryControlOfTheMainWindowAnEditorAndAConsultationHas
     return all.toStdString();
   }();
   // The walk reached what matters: the tree and its root, the fields, the
-  // answers, the menus, the toolbar, the find bar.
+  // answers, the menus and their items, the toolbar, the find bar.
   for (const QString& expected :
        {u"Дерево узлов"_s, u"Корневой элемент"_s, u"Имя узла"_s, u"Пароль"_s, u"Вопрос"_s,
         u"Выбранные ответы"_s, u"Да"_s, u"Нет"_s, u"Назад"_s, u"Новая сессия"_s,
-        u"Новая База Знаний"_s, u"Найти узел"_s, u"Проблемы базы"_s, u"История изменений"_s})
+        u"Новая База Знаний"_s, u"Выход"_s, u"Пользователя"_s, u"Найти узел"_s, u"Проблемы базы"_s,
+        u"История изменений"_s})
     EXPECT_NE(std::find(found.names.begin(), found.names.end(), expected), found.names.end())
         << expected.toStdString();
 }
