@@ -274,7 +274,7 @@ bool frmPlay::event(QEvent* event) {
 // Timers and events
 
 void frmPlay::Timer1_Timer() {
-  const QString name = Caption.isEmpty() ? Know.GetDBName() : Caption;
+  const QString name = Caption.isEmpty() ? ShownName(Know.GetDBName()) : Caption;
   if (windowTitle() != name) setWindowTitle(name);
 }
 

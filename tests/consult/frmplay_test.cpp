@@ -251,6 +251,22 @@ TEST_F(PlayTest, PathItemsKeepTheirNodesWhateverTheirNames) {
             (std::vector<ListItem>{{u"Б"_s, 5}, {u"Да"_s, 9}, {u"Да"_s, 5}, {u"А\\Б"_s, 5}}));
 }
 
+// The automatic fix's soft hyphens tell namesakes apart in the file only:
+// the path and the caption show the names as the author gave them.
+TEST_F(PlayTest, TheFixsMarksNeverShow) {
+  auto r =
+      startPlay(writeKnow(tmp, u"marked.bz"_s,
+                          {u"Б\u00AD||к|"_s, u"Да|Б\u00AD|первый?|"_s, u"Да\u00AD|Да|второй?|"_s,
+                           u"Итог|Да\u00AD|итог|"_s, u"Нет|Да||"_s}));
+  r->Yes();
+  r->Yes();
+  r->Timer1_Timer();
+  r->Timer2_Timer();
+  EXPECT_EQ(listOf(*r),
+            (std::vector<ListItem>{{u"Б"_s, 5}, {u"Да"_s, 5}, {u"Да"_s, 5}, {u"Итог"_s, 9}}));
+  EXPECT_FALSE(r->windowTitle().contains(u'\u00AD')) << r->windowTitle().toStdString();
+}
+
 TEST_F(PlayTest, ManyChildrenMakeOnlyTheButtonsNearSight) {
   QStringList records{u"Много||к|"_s, u"Начало|Много|?|"_s};
   for (int i = 1; i <= 2000; ++i) records << u"Ответ %1|Начало||"_s.arg(i);
