@@ -138,12 +138,17 @@ int diagram(const QString& path, const QString& out, const DiagramLimits& limits
 }
 
 int report(const QString& sessionPath, const QString& out) {
+  if (QFileInfo(sessionPath).suffix().compare(u"bz"_s, Qt::CaseInsensitive) == 0)
+    return badUse(
+        u"--report строит отчёт по сессии: укажите файл сессии .ses, а не базу \"%1\"."_s.arg(
+            sessionPath));
   SessionRecord record;
   const SessionReadStatus status = ReadSessionFile(sessionPath, record);
   if (status == SessionReadStatus::Unreadable)
     return fail(BadUse, u"невозможно открыть файл сессии \"%1\"."_s.arg(sessionPath));
   QString why;
-  const auto know = load(record.KnowFileName, &why);
+  // A relative base is beside the session, as the window finds it.
+  const auto know = load(SessionKnowPath(record, sessionPath), &why);
   if (!know) return fail(BadUse, why);
   Consultation engine(*know);
   engine.SetFirst();
@@ -151,6 +156,19 @@ int report(const QString& sessionPath, const QString& out) {
   const auto document = ReportDocument(MakeReport(engine, QDateTime::currentDateTime()));
   const FileResult written = SaveReportPdf(*document, out);
   return written.ok ? Ok : fail(ProblemsFound, written.message);
+}
+
+// The first option given more than once; a second value would be dropped unseen.
+QString repeated(const QCommandLineParser& parser, const QList<QCommandLineOption>& options) {
+  const QStringList given = parser.optionNames();
+  for (const QCommandLineOption& option : options) {
+    const auto times = std::count_if(given.cbegin(), given.cend(), [&](const QString& name) {
+      return option.names().contains(name);
+    });
+    if (times > 1)
+      return u"параметр \"%1\" указан больше одного раза."_s.arg(option.names().back());
+  }
+  return QString();
 }
 
 }  // namespace
@@ -197,14 +215,20 @@ int Run(int argc, char** argv) {
   const QCommandLineOption fromOption(u"from"_s, QString(), u"ПУТЬ"_s);
   const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s});
   const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s, u"?"_s});
-  parser.addOptions({checkOption, exportOption, importOption, diagramOption, reportOption,
-                     outputOption, depthOption, fromOption, versionOption, helpOption});
+  const QList<QCommandLineOption> options{checkOption,   exportOption, importOption, diagramOption,
+                                          reportOption,  outputOption, depthOption,  fromOption,
+                                          versionOption, helpOption};
+  parser.addOptions(options);
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
     return badUse(unknown.isEmpty() ? u"у параметра не указано значение."_s
                                     : u"неизвестный параметр \"%1\"."_s.arg(unknown.front()));
   }
 
+  if (const QString why = repeated(parser, options); !why.isEmpty()) return badUse(why);
+  const bool alone = parser.optionNames().size() == 1 && parser.positionalArguments().isEmpty();
+  if ((parser.isSet(helpOption) || parser.isSet(versionOption)) && !alone)
+    return badUse(u"--help и --version указываются без других параметров."_s);
   if (parser.isSet(helpOption)) {
     say(stdout, HelpText());
     return Ok;
