@@ -7,6 +7,7 @@
 #include "exchange/recordpipeline.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
+#include "model/nodename.h"
 #include "model/textarena.h"
 #include "model/walk.h"
 
@@ -125,12 +126,11 @@ FileResult WriteMarkdown(const link& root, QIODevice* device) {
         appendNode(out.text(), *child, depth);
         return out.Pace();
       });
-  if (tooDeep)  // its path alone would fill the message
-    return {
-        false,
-        u"Невозможно экспортировать базу знаний: дерево слишком глубоко для %1 (узел "
-        u"\"%2\" на глубине %3). Выберите JSON или OPML."_s.arg(u"списка Markdown"_s, tooDeep->Name)
-            .arg(tooDepth)};
+  if (tooDeep)
+    return {false,
+            u"Невозможно экспортировать базу знаний: дерево слишком глубоко для %1 (узел "
+            u"\"%2\"). Выберите JSON или OPML."_s.arg(u"списка Markdown"_s,
+                                                      BoundedPath(*tooDeep, tooDepth))};
   return ok && out.Finish() ? FileResult{} : WriteFailed();
 }
 

@@ -1,5 +1,6 @@
 #include "exchange/treebuilder.h"
 
+#include "model/nodename.h"
 #include "model/storable.h"
 #include "model/walk.h"
 
@@ -11,33 +12,35 @@ namespace {
 
 const QString kCannotImport = u"Невозможно импортировать базу знаний"_s;
 
-QString nodeFault(const link& node, const QString& why) {
-  return kCannotImport + u": узел \""_s + node.NamePath() + u"\" "_s + why;
+QString nodeFault(const link& node, const QString& why, std::int64_t depth = -1) {
+  return kCannotImport + u": узел \""_s + BoundedPath(node, depth) + u"\" "_s + why;
 }
 
 // The first node the .bz cannot hold as it is, by the writer's own rules.
 QString firstUnstorable(const link& root) {
   QString why;
   ReadBack readBack;
-  auto fields = [&](const link& node) {
+  auto fields = [&](const link& node, std::int32_t depth) {
     const Flaws flaws = FieldFlaws(node);
     if (flaws == 0) return true;
     const Flaws record = flaws & ~FlawBit(Unstorable::Unencodable);
-    why =
-        nodeFault(node, UnstorableText(record ? FirstRecordFlaw(record) : Unstorable::Unencodable));
+    why = nodeFault(
+        node, UnstorableText(record ? FirstRecordFlaw(record) : Unstorable::Unencodable), depth);
     return false;
   };
   readBack.Next(root, 0);
-  if (!fields(root)) return why;
+  if (!fields(root, 0)) return why;
   WalkSubtree(root,
               [&](const LinkPtr& child, const link& parent, std::int32_t, std::int32_t depth) {
                 if (!readBack.Next(*child, depth)) {
-                  why = nodeFault(*child, u"при чтении из файла .bz окажется под узлом \""_s +
-                                              TakenFor(*child, parent).NamePath() +
-                                              u"\", а не под своим родителем с тем же именем."_s);
+                  why = nodeFault(*child,
+                                  u"при чтении из файла .bz окажется под узлом \""_s +
+                                      BoundedPath(TakenFor(*child, parent)) +
+                                      u"\", а не под своим родителем с тем же именем."_s,
+                                  depth);
                   return false;
                 }
-                return fields(*child);
+                return fields(*child, depth);
               });
   return why;
 }

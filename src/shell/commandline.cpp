@@ -13,6 +13,7 @@
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/link.h"
+#include "model/nodename.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,6 +25,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -54,14 +57,46 @@ std::unique_ptr<Emmulator> load(const QString& path, QString* why) {
   return know;
 }
 
+// Depths of the nodes met so far: each node is counted once, so naming every
+// problem of a chain a million deep stays linear.
+class Depths {
+ public:
+  std::int64_t Of(const link& node) {
+    std::vector<const link*> above;
+    std::int64_t depth = -1;
+    for (const link* n = &node; n; n = n->StandingParent()) {
+      if (const auto known = known_.find(n); known != known_.end()) {
+        depth = known->second;
+        break;
+      }
+      above.push_back(n);
+    }
+    for (auto n = above.rbegin(); n != above.rend(); ++n) known_.emplace(*n, ++depth);
+    return depth;
+  }
+
+ private:
+  std::unordered_map<const link*, std::int64_t> known_;
+};
+
+// A row a problem: the node by the end of its path, then the problem.
 int check(const QString& path) {
   QString why;
   const auto know = load(path, &why);
   if (!know) return fail(BadUse, why);
   const std::vector<BaseProblem> problems = CheckBase(*know->Links.Item(1));
-  for (const BaseProblem& p : problems)
-    if (const auto node = p.Node.lock())
-      say(stdout, node->NamePath() + u": "_s + BaseProblemText(p.Kind));
+  Depths depths;
+  QString rows;
+  for (const BaseProblem& p : problems) {
+    const auto node = p.Node.lock();
+    if (!node) continue;
+    rows += BoundedPath(*node, depths.Of(*node)) + u": "_s + BaseProblemText(p.Kind) + u'\n';
+    if (rows.size() > 1 << 16) {
+      say(stdout, rows);
+      rows.clear();
+    }
+  }
+  if (!rows.isEmpty()) say(stdout, rows);
   return problems.empty() ? Ok : ProblemsFound;
 }
 

@@ -195,7 +195,7 @@ TEST(Unstorable, RefusedNamingTheNode) {
   const struct {
     Emmulator* know;
     QString node;
-  } rows[] = {{unencodable.get(), u"База\\Галочка ✓"_s}, {elsewhere.get(), u"R\\P\\C2"_s}};
+  } rows[] = {{unencodable.get(), u"База → Галочка ✓"_s}, {elsewhere.get(), u"R → P → C2"_s}};
   for (const auto& row : rows)
     for (const ExchangeFormat format : kRoundTrips) {
       SCOPED_TRACE((row.node + u" via "_s + FormatName(format)).toStdString());
@@ -206,6 +206,24 @@ TEST(Unstorable, RefusedNamingTheNode) {
       EXPECT_TRUE(result.message.contains(u'"' + row.node + u'"')) << result.message.toStdString();
       EXPECT_TRUE(back->Links.isEmpty());
     }
+}
+
+// An import refused deep down names the node by the end of its path only.
+TEST(Unstorable, ADeepNodeIsNamedByTheEndOfItsPath) {
+  Emmulator know;
+  know.CreateRootLink();
+  LinkPtr deepest = know.Links.Item(1);
+  deepest->Name = u"N0"_s;
+  for (int i = 1; i <= 100000; ++i)
+    deepest = know.CreateSubLink(deepest, u"N"_s + QString::number(i));
+  deepest->Name = u"Галочка ✓"_s;
+  FileResult result;
+  const auto back = Import(ExchangeFormat::Json, Export(know, ExchangeFormat::Json), &result);
+  EXPECT_TRUE(result.unstorable);
+  EXPECT_LT(result.message.size(), 300) << result.message.left(300).toStdString();
+  EXPECT_TRUE(
+      result.message.contains(u"\"… → N99997 → N99998 → N99999 → Галочка ✓ (глубина 100000)\""_s))
+      << result.message.toStdString();
 }
 
 // The page's data stands in a script element: no text of the base may end it,
