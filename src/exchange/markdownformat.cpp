@@ -215,7 +215,7 @@ class LineParser {
 }  // namespace
 
 FileResult ReadMarkdown(QIODevice* device, TreeBuilder& tree) {
-  RecordReader reader(device, RecordReader::Ends::LineFeed);
+  RecordReader reader(device, RecordReader::Ends::LineBreaks);
   RecordPipeline<std::vector<Line>, LineParser> lines(reader, 4);
   link* last = nullptr;  // the item read last
   std::int32_t lastDepth = -1;

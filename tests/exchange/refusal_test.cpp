@@ -3,6 +3,7 @@
 
 #include "exchangekit.h"
 #include "model/link.h"
+#include "support/testfiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -172,6 +173,39 @@ TEST(Malformed, CsvPathForms) {
     EXPECT_TRUE(result.message.contains(u"строка 3: путь \""_s + QString::fromLatin1(path)))
         << result.message.toStdString();
     EXPECT_TRUE(know->Links.isEmpty());
+  }
+}
+
+// A JSON file cut short at any byte says so, whether the cut falls inside a
+// character, a number, a word or between records; other faults say what they are.
+TEST(Malformed, JsonCutShortSaysItEndsEarly) {
+  const auto know = LoadBz(readBytes(QStringLiteral(BRIVEL_EXAMPLES) + u"/cold-or-flu.bz"_s));
+  ASSERT_TRUE(know);
+  const QByteArray whole = Export(*know, ExchangeFormat::Json);
+  const qsizetype end = whole.trimmed().size();
+  for (qsizetype cut = 1; cut < end; ++cut) {
+    SCOPED_TRACE(cut);
+    FileResult result;
+    Import(ExchangeFormat::Json, whole.left(cut), &result);
+    ASSERT_FALSE(result.ok);
+    ASSERT_TRUE(result.message.contains(u"обрывается"_s)) << result.message.toStdString();
+  }
+  const struct {
+    const char* bytes;
+    const char* says;
+  } others[] = {
+      {"{\"format\": \"x\xff\"}", "invalid UTF8 string"},
+      {"{\"format\": tru}", "ошибка JSON"},
+      {"{\"format\": 1}  x", "ошибка JSON"},
+      {"{\"format\": \"\\u12x4\"}", "ошибка JSON"},
+  };
+  for (const auto& row : others) {
+    SCOPED_TRACE(row.bytes);
+    FileResult result;
+    Import(ExchangeFormat::Json, row.bytes, &result);
+    EXPECT_TRUE(result.message.contains(QString::fromUtf8(row.says)))
+        << result.message.toStdString();
+    EXPECT_FALSE(result.message.contains(u"обрывается"_s));
   }
 }
 
