@@ -213,7 +213,9 @@ bool endsEarly(QByteArrayView bytes, const QJsonParseError& error) {
     case QJsonParseError::UnterminatedObject:
     case QJsonParseError::UnterminatedArray:
     case QJsonParseError::UnterminatedString:
-    case QJsonParseError::IllegalNumber:
+    case QJsonParseError::TerminationByNumber:
+    case QJsonParseError::MissingNameSeparator:
+    case QJsonParseError::MissingValueSeparator:
       return at >= end;
     case QJsonParseError::IllegalUTF8String: {
       // A lead byte with fewer continuation bytes after it than it asks for.
@@ -237,8 +239,9 @@ bool endsEarly(QByteArrayView bytes, const QJsonParseError& error) {
                                   QByteArrayView("null").startsWith(start));
     }
     case QJsonParseError::IllegalEscapeSequence: {
-      // \u and fewer than four hex digits.
-      const qsizetype u = bytes.lastIndexOf("\\u", end);
+      // A backslash last, or \u and fewer than four hex digits.
+      if (end > 0 && bytes[end - 1] == '\\') return true;
+      const qsizetype u = bytes.first(end).lastIndexOf("\\u");
       if (u < 0 || end - u - 2 >= 4) return false;
       return std::all_of(bytes.begin() + u + 2, bytes.begin() + end,
                          [](char c) { return std::isxdigit(uchar(c)); });
