@@ -209,6 +209,34 @@ TEST(Malformed, JsonCutShortSaysItEndsEarly) {
   }
 }
 
+// An import watched from another thread counts what it reads, and once told
+// to stop ends with nothing, in every format.
+TEST(Watched, AnImportCountsItsBytesAndStopsWithNothing) {
+  const auto know = LoadBz(readBytes(QStringLiteral(BRIVEL_EXAMPLES) + u"/cold-or-flu.bz"_s));
+  ASSERT_TRUE(know);
+  TempDir tmp;
+  for (const ExchangeFormat format : kRoundTrips) {
+    SCOPED_TRACE(FormatName(format).toStdString());
+    const QByteArray bytes = Export(*know, format);
+    const QString path = tmp.write(u"in"_s, bytes);
+    for (const bool stop : {false, true}) {
+      ImportWatch watch;
+      watch.stop = stop;
+      Emmulator read;
+      const FileResult result = ImportFile(format, path, read, &watch);
+      EXPECT_EQ(result.ok, !stop) << result.message.toStdString();
+      EXPECT_EQ(watch.total.load(), bytes.size());
+      if (stop) {
+        EXPECT_EQ(result.message, ImportStoppedMessage());
+        EXPECT_TRUE(read.Links.isEmpty());
+      } else {
+        EXPECT_EQ(watch.read.load(), bytes.size());
+        EXPECT_EQ(SaveBz(read), SaveBz(*know));
+      }
+    }
+  }
+}
+
 // A base the writer refuses, in every format: a character Windows-1251 lacks,
 // and a node the reader would put under a namesake of its parent.
 TEST(Unstorable, RefusedNamingTheNode) {
