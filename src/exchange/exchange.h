@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 
 class QIODevice;
@@ -40,8 +42,18 @@ FileResult ExportFile(const link& root, ExchangeFormat format, const QString& pa
 // leaves that tree in `know`, and the result is unstorable.
 FileResult ImportBase(ExchangeFormat format, QIODevice* device, Emmulator& know,
                       bool keepUnstorable = false);
+// How far an import running on another thread has come, and its stop: once
+// `stop` is set, the file's next read fails and the import ends with nothing.
+struct ImportWatch {
+  std::atomic<std::int64_t> read{0};   // bytes of the file taken so far
+  std::atomic<std::int64_t> total{0};  // its size
+  std::atomic<bool> stop{false};
+};
+// The message of an import stopped through its watch.
+QString ImportStoppedMessage();
+
 // Regular files only.
 FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& know,
-                      bool keepUnstorable = false);
+                      ImportWatch* watch = nullptr, bool keepUnstorable = false);
 
 }  // namespace brivel

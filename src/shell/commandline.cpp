@@ -15,6 +15,7 @@
 #include "model/knowloader.h"
 #include "model/link.h"
 #include "model/namemark.h"
+#include "model/nodename.h"
 #include "model/storablefix.h"
 #include "platform/safesave.h"
 
@@ -29,6 +30,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -81,10 +84,33 @@ std::unique_ptr<Emmulator> load(const QString& path, QString* why) {
   return know;
 }
 
-// A row of --check: the node, a colon, the problem.
-QString problemRow(const BaseProblem& p) {
+// Depths of the nodes met so far: each node is counted once, so naming every
+// problem of a chain a million deep stays linear.
+class Depths {
+ public:
+  std::int64_t Of(const link& node) {
+    std::vector<const link*> above;
+    std::int64_t depth = -1;
+    for (const link* n = &node; n; n = n->StandingParent()) {
+      if (const auto known = known_.find(n); known != known_.end()) {
+        depth = known->second;
+        break;
+      }
+      above.push_back(n);
+    }
+    for (auto n = above.rbegin(); n != above.rend(); ++n) known_.emplace(*n, ++depth);
+    return depth;
+  }
+
+ private:
+  std::unordered_map<const link*, std::int64_t> known_;
+};
+
+// A row a problem: the node by the end of its path, then the problem.
+QString problemRow(const BaseProblem& p, Depths& depths) {
   const auto node = p.Node.lock();
-  return node ? node->NamePath() + u": "_s + BaseProblemText(p.Kind) : QString();
+  return node ? BoundedPath(*node, depths.Of(*node)) + u": "_s + BaseProblemText(p.Kind)
+              : QString();
 }
 
 int check(const QString& path) {
@@ -92,8 +118,18 @@ int check(const QString& path) {
   const auto know = load(path, &why);
   if (!know) return fail(BadUse, why);
   const std::vector<BaseProblem> problems = CheckBase(*know->Links.Item(1));
-  for (const BaseProblem& p : problems)
-    if (const QString row = problemRow(p); !row.isEmpty()) say(stdout, row);
+  Depths depths;
+  QString rows;
+  for (const BaseProblem& p : problems) {
+    const QString row = problemRow(p, depths);
+    if (row.isEmpty()) continue;
+    rows += row + u'\n';
+    if (rows.size() > 1 << 16) {
+      say(stdout, rows);
+      rows.clear();
+    }
+  }
+  if (!rows.isEmpty()) say(stdout, rows);
   if (problems.empty()) say(stdout, u"Проблем не найдено."_s);
   return problems.empty() ? Ok : ProblemsFound;
 }
@@ -118,7 +154,7 @@ bool fixNames(Emmulator& know) {
   if (plan.storable) {
     bool marked = false;
     for (const Rename& r : plan.renames) {
-      say(stdout, r.node->NamePath() + u": переименован в «"_s + AuthorName(r.name) + u'»');
+      say(stdout, BoundedPath(*r.node) + u": переименован в «"_s + AuthorName(r.name) + u'»');
       marked = marked || r.name.contains(kNameMark);
       r.node->Name = r.name;
     }
@@ -128,8 +164,9 @@ bool fixNames(Emmulator& know) {
           u"называются как прежде."_s.arg(QChar(kNameMarkShown)));
     return true;
   }
+  Depths depths;
   for (const BaseProblem& p : CheckBase(root))
-    if (Unsaveable(p.Kind)) say(stderr, problemRow(p));
+    if (Unsaveable(p.Kind)) say(stderr, problemRow(p, depths));
   return false;
 }
 
@@ -138,13 +175,14 @@ int importFrom(const QString& formatName, const QString& path, const QString& ou
   if (!format || !Importable(*format))
     return badUse(u"неизвестный формат импорта \"%1\": json, opml, md или csv."_s.arg(formatName));
   Emmulator know;
-  const FileResult read = ImportFile(*format, path, know, /*keepUnstorable=*/true);
+  const FileResult read = ImportFile(*format, path, know, nullptr, /*keepUnstorable=*/true);
   if (!read.ok && !(read.unstorable && !know.Links.isEmpty()))
     return fail(read.unstorable ? ProblemsFound : BadUse, read.message);
   if (!read.ok && !fix) {
     fail(ProblemsFound, read.message);
+    Depths depths;
     for (const BaseProblem& p : CheckBase(*know.Links.Item(1)))
-      if (Unsaveable(p.Kind)) say(stderr, problemRow(p));
+      if (Unsaveable(p.Kind)) say(stderr, problemRow(p, depths));
     return fail(ProblemsFound,
                 u"ничего не записано; --fix переименует узлы, как «Исправить "
                 u"автоматически» в редакторе."_s);
@@ -207,14 +245,20 @@ int diagram(const QString& path, const QString& out, const DiagramLimits& limits
 }
 
 int report(const QString& sessionPath, const QString& out) {
+  if (QFileInfo(sessionPath).suffix().compare(u"bz"_s, Qt::CaseInsensitive) == 0)
+    return badUse(
+        u"--report строит отчёт по сессии: укажите файл сессии .ses, а не базу \"%1\"."_s.arg(
+            sessionPath));
   SessionRecord record;
   const SessionReadStatus status = ReadSessionFile(sessionPath, record);
   if (status == SessionReadStatus::Unreadable)
     return fail(BadUse, u"невозможно открыть файл сессии \"%1\"."_s.arg(sessionPath));
   QString why;
-  const auto know = load(record.KnowFileName, &why);
+  // A relative base is beside the session, as the window finds it.
+  const QString basePath = SessionKnowPath(record, sessionPath);
+  const auto know = load(basePath, &why);
   if (!know) return fail(BadUse, why);
-  if (SafeSave::SameFile(record.KnowFileName, out)) return sameFile(out, record.KnowFileName);
+  if (SafeSave::SameFile(basePath, out)) return sameFile(out, basePath);
   Consultation engine(*know);
   engine.SetFirst();
   engine.Restore(record, status);
@@ -233,6 +277,19 @@ void quietQt(QtMsgType type, const QMessageLogContext& context, const QString& t
     standardHandler(type, context, text);
   else
     say(stderr, qFormatLogMessage(type, context, text));
+}
+
+// The first option given more than once; a second value would be dropped unseen.
+QString repeated(const QCommandLineParser& parser, const QList<QCommandLineOption>& options) {
+  const QStringList given = parser.optionNames();
+  for (const QCommandLineOption& option : options) {
+    const auto times = std::count_if(given.cbegin(), given.cend(), [&](const QString& name) {
+      return option.names().contains(name);
+    });
+    if (times > 1)
+      return u"параметр \"%1\" указан больше одного раза."_s.arg(option.names().back());
+  }
+  return QString();
 }
 
 }  // namespace
@@ -284,14 +341,20 @@ int Run(int argc, char** argv) {
   const QCommandLineOption fixOption(u"fix"_s);
   const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s});
   const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s, u"?"_s});
-  parser.addOptions({checkOption, exportOption, importOption, diagramOption, reportOption,
-                     outputOption, depthOption, fromOption, fixOption, versionOption, helpOption});
+  const QList<QCommandLineOption> options{checkOption,  exportOption,  importOption, diagramOption,
+                                          reportOption, outputOption,  depthOption,  fromOption,
+                                          fixOption,    versionOption, helpOption};
+  parser.addOptions(options);
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
     return badUse(unknown.isEmpty() ? u"у параметра не указано значение."_s
                                     : u"неизвестный параметр \"%1\"."_s.arg(unknown.front()));
   }
 
+  if (const QString why = repeated(parser, options); !why.isEmpty()) return badUse(why);
+  const bool alone = parser.optionNames().size() == 1 && parser.positionalArguments().isEmpty();
+  if ((parser.isSet(helpOption) || parser.isSet(versionOption)) && !alone)
+    return badUse(u"--help и --version указываются без других параметров."_s);
   if (parser.isSet(helpOption)) {
     say(stdout, HelpText());
     return Ok;

@@ -24,7 +24,12 @@ bool ExportChild(ChildWindow& child, ExchangeFormat format, CommonDialog& dialog
 // offered as a refused save offers it. A base with an editing password is
 // opened only with it, as "Открыть" does. Returns the editor, or nullptr
 // (cancelled, or refused with a message).
+// The file is read on a thread of its own; an import that takes longer than
+// ImportProgressDelayMs shows a modal progress whose «Прервать» stops it,
+// opening nothing and saying nothing more.
 frmEditor* ImportToEditor(ExchangeFormat format, CommonDialog& dialog,
                           const std::function<frmEditor*()>& newEditor);
+// Tests shorten it to see the progress at once.
+extern int ImportProgressDelayMs;
 
 }  // namespace brivel

@@ -21,14 +21,19 @@ struct Outcome {
   QString out, err;
 };
 
-Outcome brivel(const QStringList& arguments, const QStringList& unset = {}) {
+// `display`, when given, is the X display the program is told of; `unset`, the
+// variables taken out of its environment.
+Outcome brivel(const QStringList& arguments, const QString& folder = QString(),
+               const QString& display = QString(), const QStringList& unset = {}) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const QString& name : unset) env.remove(name);
   env.remove(u"DISPLAY"_s);
   env.remove(u"WAYLAND_DISPLAY"_s);
   env.remove(u"QT_QPA_PLATFORM"_s);
+  if (!display.isEmpty()) env.insert(u"DISPLAY"_s, display);
   process.setProcessEnvironment(env);
+  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
   process.start(QStringLiteral(BRIVEL_PROGRAM), arguments);
   Outcome run;
   if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
@@ -66,8 +71,26 @@ TEST_F(CommandLine, CheckPrintsARowAProblem) {
   const Outcome found = brivel({u"--check"_s, bad});
   EXPECT_EQ(found.code, 1);
   EXPECT_EQ(found.out,
-            u"Корень\\A: у узла один потомок: ответ «Нет» невозможен\n"
-            u"Корень\\A: пустой текст вопроса\n"_s);
+            u"Корень → A: у узла один потомок: ответ «Нет» невозможен\n"
+            u"Корень → A: пустой текст вопроса\n"_s);
+}
+
+// Each row names its node by the end of its path: a chain's rows stay short.
+TEST_F(CommandLine, CheckNamesDeepNodesByTheEndOfTheirPath) {
+  constexpr int kDeep = 3000;
+  QByteArray chain = "N0||комм|\r\n";
+  for (int i = 1; i <= kDeep; ++i)
+    chain += "N" + QByteArray::number(i) + "|N" + QByteArray::number(i - 1) + "|q|\r\n";
+  const Outcome run = brivel({u"--check"_s, tmp.write(u"chain.bz"_s, chain)});
+  EXPECT_EQ(run.code, 1);
+  const QStringList rows = run.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(rows.size(), kDeep - 1);  // each node between the top and the leaf has one child
+  EXPECT_EQ(rows.front(), u"N0 → N1: у узла один потомок: ответ «Нет» невозможен"_s);
+  EXPECT_EQ(rows[2], u"N0 → N1 → N2 → N3: у узла один потомок: ответ «Нет» невозможен"_s);
+  EXPECT_EQ(rows[3],
+            u"… → N1 → N2 → N3 → N4 (глубина 4): у узла один потомок: ответ «Нет» невозможен"_s);
+  EXPECT_EQ(rows.back().left(rows.back().indexOf(u':')),
+            u"… → N2996 → N2997 → N2998 → N2999 (глубина 2999)"_s);
 }
 
 TEST_F(CommandLine, ExportThenImportGivesTheSameFile) {
@@ -109,13 +132,13 @@ TEST_F(CommandLine, ImportSaysWhichNodesAndFixRenamesThem) {
   const QString out = tmp.file(u"out.bz"_s);
   const Outcome refused = brivel({u"--import"_s, u"md"_s, in, u"-o"_s, out});
   EXPECT_EQ(refused.code, 1);
-  EXPECT_TRUE(refused.err.contains(u"R\\Да\\Нет: "_s)) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains(u"R → Да → Нет: "_s)) << refused.err.toStdString();
   EXPECT_TRUE(refused.err.contains(u"--fix"_s)) << refused.err.toStdString();
   EXPECT_FALSE(QFile::exists(out));
 
   const Outcome fixed = brivel({u"--import"_s, u"md"_s, in, u"-o"_s, out, u"--fix"_s});
   EXPECT_EQ(fixed.code, 0) << fixed.err.toStdString();
-  EXPECT_TRUE(fixed.out.startsWith(u"R\\Да\\Да: переименован в «Да¬»\n"_s))
+  EXPECT_TRUE(fixed.out.startsWith(u"R → Да → Да: переименован в «Да¬»\n"_s))
       << fixed.out.toStdString();
   EXPECT_EQ(readBytes(out), cp1251(u"R|||\r\nДа|R||\r\nДа\u00AD|Да||\r\nx|Да\u00AD||\r\n"
                                    u"y|Да\u00AD||\r\nНет|Да||\r\nНет|R||\r\n"_s));
@@ -180,6 +203,34 @@ TEST_F(CommandLine, ReportOfASession) {
   EXPECT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_TRUE(readBytes(out).startsWith("%PDF"));
   EXPECT_EQ(brivel({u"--report"_s, tmp.file(u"none.ses"_s), u"-o"_s, out}).code, 2);
+
+  const Outcome base = brivel({u"--report"_s, example("cold-or-flu.bz"), u"-o"_s, out});
+  EXPECT_EQ(base.code, 2);
+  EXPECT_TRUE(base.err.contains(u"сессии"_s)) << base.err.toStdString();
+}
+
+TEST_F(CommandLine, ReportFindsARelativeBaseBesideTheSession) {
+  ASSERT_TRUE(QDir(tmp.path()).mkpath(u"kept/here"_s));
+  ASSERT_TRUE(QFile::copy(example("cold-or-flu.bz"), tmp.file(u"kept/here/cold.bz"_s)));
+  const QString session = tmp.write(
+      u"kept/s.ses"_s,
+      cp1251(u"here/cold.bz\r\nВысокая температура\r\n2\r\nНачало\r\nВысокая температура\r\n"_s));
+  const QString out = tmp.file(u"report.pdf"_s);
+  const Outcome run = brivel({u"--report"_s, session, u"-o"_s, out}, tmp.path());
+  EXPECT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_TRUE(readBytes(out).startsWith("%PDF"));
+}
+
+TEST_F(CommandLine, TheWindowWithoutADisplaySaysSoAndEndsWithCodeTwo) {
+  // No display named at all, and one named that is not there.
+  for (const QString& display : {QString(), u":93"_s}) {
+    SCOPED_TRACE(display.toStdString());
+    for (const QStringList& row : {QStringList{}, QStringList{example("cold-or-flu.bz")}}) {
+      const Outcome run = brivel(row, QString(), display);
+      EXPECT_EQ(run.code, 2) << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(u"нет дисплея"_s)) << run.err.toStdString();
+    }
+  }
 }
 
 // Qt's own notes (here: no runtime folder, which minimal sessions lack) stay
@@ -197,7 +248,7 @@ TEST_F(CommandLine, NothingFromQtOnStderrWithoutARuntimeFolder) {
   };
   for (const QStringList& form : forms) {
     SCOPED_TRACE(form.join(u' ').toStdString());
-    const Outcome run = brivel(form, {u"XDG_RUNTIME_DIR"_s});
+    const Outcome run = brivel(form, QString(), QString(), {u"XDG_RUNTIME_DIR"_s});
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
   }
@@ -215,6 +266,16 @@ TEST_F(CommandLine, BadUseIsCodeTwo) {
       {u"--check"_s, tmp.file(u"missing.bz"_s)},
       {u"--diagram"_s, base, u"-o"_s, tmp.file(u"x.gif"_s)},
       {u"--diagram"_s, base, u"-o"_s, tmp.file(u"x.svg"_s), u"--depth"_s, u"0"_s},
+      // Repeated or stray: a second value or argument is never dropped unseen.
+      {u"--export"_s, u"json"_s, base, u"-o"_s, tmp.file(u"a"_s), u"-o"_s, tmp.file(u"b"_s)},
+      {u"--export"_s, u"json"_s, base, u"--output"_s, tmp.file(u"a"_s), u"-o"_s, tmp.file(u"b"_s)},
+      {u"--check"_s, base, u"--check"_s},
+      {u"--export"_s, u"json"_s, u"--export"_s, u"csv"_s, base, u"-o"_s, tmp.file(u"a"_s)},
+      {u"--diagram"_s, base, u"-o"_s, tmp.file(u"x.svg"_s), u"--depth"_s, u"2"_s, u"--depth"_s,
+       u"3"_s},
+      {u"--version"_s, u"extra"_s},
+      {u"--version"_s, u"--check"_s, base},
+      {u"--help"_s, u"--help"_s},
   };
   for (const QStringList& row : rows) {
     SCOPED_TRACE(row.join(u' ').toStdString());
@@ -222,6 +283,7 @@ TEST_F(CommandLine, BadUseIsCodeTwo) {
     EXPECT_EQ(run.code, 2);
     EXPECT_TRUE(run.err.startsWith(u"brivel: "_s)) << run.err.toStdString();
   }
+  EXPECT_FALSE(QFile::exists(tmp.file(u"a"_s)) || QFile::exists(tmp.file(u"b"_s)));
 }
 
 // An output that is its own input, by any name: refused as bad use, nothing written.
