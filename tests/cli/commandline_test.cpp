@@ -32,6 +32,10 @@ Outcome brivel(const QStringList& arguments, const QString& folder = QString(),
   env.remove(u"WAYLAND_DISPLAY"_s);
   env.remove(u"QT_QPA_PLATFORM"_s);
   if (!display.isEmpty()) env.insert(u"DISPLAY"_s, display);
+  // Under the sanitizers, the leak checker's tally of its suppressions is no
+  // output of the program's.
+  if (env.contains(u"LSAN_OPTIONS"_s))
+    env.insert(u"LSAN_OPTIONS"_s, env.value(u"LSAN_OPTIONS"_s) + u":print_suppressions=0"_s);
   process.setProcessEnvironment(env);
   if (!folder.isEmpty()) process.setWorkingDirectory(folder);
   process.start(QStringLiteral(BRIVEL_PROGRAM), arguments);
