@@ -210,7 +210,10 @@ void frmEditor::Veil(bool hidden) {
   }
   Form_Resize();
   announceCommands();
+  if (!hidden) FocusTree();
 }
+
+void frmEditor::FocusTree() { ui.Links->setFocus(Qt::OtherFocusReason); }
 
 // The tree and its selection
 
