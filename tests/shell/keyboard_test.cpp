@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -95,6 +97,89 @@ TEST_F(KeyboardTest, ANewOrOpenedEditorGivesItsTreeTheFocus) {
     typeHere(u"xyz"_s);
     EXPECT_EQ(opened->Know.GetRootLink()->Password, password);
   }
+}
+
+// «Консультация» shows in both modes, each command with its access letter and
+// a key; the sessions save without closing, and every file joins the recent ones.
+TEST_F(KeyboardTest, TheConsultationMenuStartsSavesAndRestoresSessionsInBothModes) {
+  const MDIControls& ui = window->Controls();
+  for (mdlMain::Mode mode : {mdlMain::Mode::User, mdlMain::Mode::Author}) {
+    mdlMain::AccessMode = mode;
+    window->Timer1_Timer();
+    EXPECT_TRUE(ui.mnuConsult->menuAction()->isVisible());
+    EXPECT_TRUE(ui.mnuConsult->menuAction()->isEnabled());
+  }
+  for (Command id : kConsultMenu) {
+    if (id == Command::Separator) continue;
+    SCOPED_TRACE(int(id));
+    EXPECT_TRUE(CommandAction(id)->text().contains(u'&'));
+    EXPECT_FALSE(CommandAction(id)->shortcut().isEmpty());
+  }
+  EXPECT_FALSE(CommandAction(Command::SaveSession)->isEnabled()) << "no consultation";
+
+  const QString know = base(u"a.bz"_s);
+  dialogs.expectOpen(know);
+  CommandAction(Command::Play)->trigger();
+  auto* play = dynamic_cast<frmPlay*>(window->ActiveChild());
+  ASSERT_NE(play, nullptr);
+  EXPECT_TRUE(CommandAction(Command::SaveSession)->isEnabled());
+  play->Yes();
+
+  // The first save asks where; the next writes there, and the window stays.
+  const QString first = tmp.file(u"one.ses"_s);
+  dialogs.expectSave(first);
+  CommandAction(Command::SaveSession)->trigger();
+  ASSERT_TRUE(QFile::exists(first));
+  QFile::remove(first);
+  CommandAction(Command::SaveSession)->trigger();
+  EXPECT_TRUE(QFile::exists(first));
+  const QString second = tmp.file(u"two.ses"_s);
+  dialogs.expectSave(second);
+  CommandAction(Command::SaveSessionAs)->trigger();
+  EXPECT_TRUE(QFile::exists(second));
+  EXPECT_EQ(window->ActiveChild(), play);
+  EXPECT_EQ(RecentFiles().mid(0, 3),
+            (QStringList{QFileInfo(second).absoluteFilePath(), QFileInfo(first).absoluteFilePath(),
+                         QFileInfo(know).absoluteFilePath()}));
+
+  // Answered on after the save, the close asks again: the answers are not lost.
+  play->Back();
+  dialogs.expectMessage(u"Внимание сессия не сохранена, вы хотите сохранить сессию?"_s,
+                        MsgResult::No);
+  ASSERT_TRUE(window->MdiArea()->currentSubWindow()->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Restored, the window saves back to its file without asking.
+  dialogs.expectOpen(first);
+  CommandAction(Command::PlaySession)->trigger();
+  auto* restored = dynamic_cast<frmPlay*>(window->ActiveChild());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->SessionFile, first);
+  QFile::remove(first);
+  CommandAction(Command::SaveSession)->trigger();
+  EXPECT_TRUE(QFile::exists(first));
+  EXPECT_EQ(RecentFiles().first(), QFileInfo(first).absoluteFilePath());
+}
+
+// With no window open the save commands and the Save button are off; they come
+// back with a window.
+TEST_F(KeyboardTest, SaveIsOffWithNoWindow) {
+  auto saves = [this] {
+    return CommandAction(Command::Save)->isEnabled() ||
+           CommandAction(Command::SaveAs)->isEnabled() ||
+           window->ToolbarButton(tbSave)->isEnabled();
+  };
+  window->Timer1_Timer();
+  EXPECT_FALSE(saves());
+  frmEditor* editor = window->NewEditor();
+  window->Timer1_Timer();
+  EXPECT_TRUE(saves());
+  editor->Doc.SetModified(false);
+  editor->Doc.SetFileName(u"x"_s);
+  ASSERT_TRUE(window->MdiArea()->currentSubWindow()->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  window->Timer1_Timer();
+  EXPECT_FALSE(saves());
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ enum class Command : int {
   Indent,
   Outdent,
   History,
+  // The consultation's session, saved without closing
+  SaveSession,
+  SaveSessionAs,
   // Not a command: one past the last id. A new command goes above, with its row below.
   Count,
 };
@@ -121,8 +124,8 @@ inline const CommandRow kCommandRows[] = {
   {Command::AuthorMode, u"Эксперта", {}, KeyScope::Main, 0, true},
   {Command::ChangePassword, u"Сменить пароль доступа…", {}},
   {Command::Help, u"&Справка", {}},
-  {Command::Play, u"Новая сессия", {}, KeyScope::Main, 6},
-  {Command::PlaySession, u"Восстановить сессию", {}},
+  {Command::Play, u"&Новая сессия", {Qt::CTRL | Qt::SHIFT | Qt::Key_N}, KeyScope::Main, 6},
+  {Command::PlaySession, u"&Восстановить сессию", {Qt::CTRL | Qt::SHIFT | Qt::Key_O}},
   {Command::ExportHtml, u"Веб-страница консультации…", {}},
   {Command::ExportJson, u"JSON…", {}},
   {Command::ExportOpml, u"OPML…", {}},
@@ -161,6 +164,8 @@ inline const CommandRow kCommandRows[] = {
   {Command::Indent, u"Понизить уровень", {Qt::ALT | Qt::Key_Right}, KeyScope::Focus},
   {Command::Outdent, u"Повысить уровень", {Qt::ALT | Qt::Key_Left}, KeyScope::Focus},
   {Command::History, u"История изменений", {Qt::CTRL | Qt::Key_H}, KeyScope::Window},
+  {Command::SaveSession, u"&Сохранить сессию", {Qt::CTRL | Qt::ALT | Qt::Key_S}},
+  {Command::SaveSessionAs, u"Сохранить сессию &как…", {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S}},
 };
 
 // The menus, top to bottom.
@@ -183,6 +188,10 @@ inline const QList<Command> kToolsMenu{
 inline const QList<Command> kModeMenu{
     Command::UserMode, Command::AuthorMode, Command::Separator, Command::ChangePassword};
 inline const QList<Command> kPlayMenu{Command::Play, Command::PlaySession};  // the toolbar's drop-down
+// "Консультация", in both modes; its "Последние файлы" follow.
+inline const QList<Command> kConsultMenu{
+    Command::Play, Command::PlaySession, Command::Separator, Command::SaveSession,
+    Command::SaveSessionAs};
 // The open windows follow, listed by the main window.
 inline const QList<Command> kWindowMenu{
     Command::Cascade, Command::Tile, Command::Separator, Command::NextWindow,
