@@ -79,6 +79,7 @@ void frmEditor::showNodeKinds() {
     if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
     if (role == Qt::ForegroundRole && cut_ && node == CopyLink)
       return palette().brush(QPalette::Disabled, QPalette::Text);
+    if (role == Qt::BackgroundRole && ui.FindBar->IsMatch(*node)) return FindMatchBrush();
     return {};
   });
 }
@@ -112,6 +113,9 @@ void frmEditor::connectPanels() {
   };
   connect(find, &FindPanel::Found, this, [this](const LinkPtr& node) { reveal(*node); });
   connect(find, &FindPanel::Left, this, treeBack);
+  connect(find, &FindPanel::MatchChanged, ui.Links->viewport(), qOverload<>(&QWidget::update));
+  connect(props_.get(), &PropertyPanel::Left, this, treeBack);
+  AddPopupKeys(ui.Links);
 
   ProblemPanel* check = ui.CheckPanel;
   check->Watch(*live_);
@@ -333,8 +337,7 @@ void frmEditor::PasteNode() {
     const LinkPtr node = takeCut(*target);
     if (!node) return;
     push(new MoveCommand(*this, node, target, target->GetChildCount() + 1, u"перенос узла"_s));
-    props_->EditName();
-    return;
+    return FocusTree();
   }
   auto* paste = new PasteCommand(*this, CopyLink, target);
   if (paste->Empty()) {
@@ -342,7 +345,7 @@ void frmEditor::PasteNode() {
     return;
   }
   push(paste);
-  props_->EditName();
+  FocusTree();  // pasted nodes have their names: naming is for new ones
 }
 
 void frmEditor::PasteSibling() {
@@ -360,7 +363,7 @@ void frmEditor::PasteSibling() {
     push(new InsertCommand(*this, CopySubtree(*CopyLink, &Know), parent, position,
                            u"вставка узла"_s));
   }
-  props_->EditName();
+  FocusTree();
 }
 
 void frmEditor::DuplicateNode() {
@@ -379,6 +382,7 @@ void frmEditor::IndentNode() {
   if (position < 2) return;  // no previous sibling
   const LinkPtr under = parent->Childs.Item(position - 1);
   push(new MoveCommand(*this, node, under, under->GetChildCount() + 1, u"понижение уровня"_s));
+  FocusTree();  // also when asked from a field
 }
 
 void frmEditor::OutdentNode() {
@@ -388,6 +392,7 @@ void frmEditor::OutdentNode() {
   if (!grand) return;  // already at the first level
   push(new MoveCommand(*this, node, grand, grand->PositionOf(parent.get()) + 1,
                        u"повышение уровня"_s));
+  FocusTree();
 }
 
 void frmEditor::ShowHistory() {
@@ -410,6 +415,7 @@ void frmEditor::MoveNode(int step) {
   const std::int32_t to = parent->PositionOf(node.get()) + step;
   if (to < 1 || to > parent->GetChildCount()) return;
   push(new MoveCommand(*this, node, parent, to));
+  FocusTree();
 }
 
 void frmEditor::Links_NodeDrop(const TreeItem& item, const TreeItem& parent, std::int32_t row) {
@@ -550,8 +556,9 @@ void frmEditor::bindCommands() {
       {Command::History, [this] { ShowHistory(); }},
   });
   // The commands' keys. The node commands' work on the tree only: in the
-  // fields the keys stay the fields' own.
+  // fields the keys stay the fields' own, but for the levels (Alt+arrows).
   AddCommandKeys(*this, this, ui.Links);
+  props_->AddFieldKeys({Command::Indent, Command::Outdent});
   // What the menus offer follows the stack.
   connect(undo_, &QUndoStack::indexChanged, this, [this] { announceCommands(); });
 }

@@ -7,6 +7,7 @@
 #include "editor/editcommands.h"
 #include "editor/frmeditorcontrols.h"
 #include "model/link.h"
+#include "platform/widgets/commands.h"
 
 #include <QObject>
 
@@ -44,6 +45,9 @@ class PropertyPanel : public QObject {
   void NewChain() { ++chain_; }
   int Chain() const { return chain_; }
 
+  // The commands whose keys work in the fields too, as on the tree.
+  void AddFieldKeys(const QList<Command>& ids);
+
   // The fields' change handlers.
   void Text1_Change();
   void RichTextBox1_Change();
@@ -52,6 +56,9 @@ class PropertyPanel : public QObject {
  signals:
   // The author has set `field` of `node` to `value`, within chain `chain`.
   void Edited(const LinkPtr& node, EditField field, const QString& value, int chain);
+  // Enter in the name or the password, or Esc in any field: the author is done
+  // here, and the tree takes the keys back.
+  void Left();
 
  private:
   // The question field's text with the line ends of the node's own question.

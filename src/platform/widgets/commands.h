@@ -143,9 +143,9 @@ inline const CommandRow kCommandRows[] = {
   {Command::DeleteNode, u"Удалить узел", {Qt::Key_Delete}, KeyScope::Focus},
   {Command::MoveUp, u"", {Qt::ALT | Qt::Key_Up}, KeyScope::Focus},
   {Command::MoveDown, u"", {Qt::ALT | Qt::Key_Down}, KeyScope::Focus},
-  {Command::Find, u"", {QKeySequence::Find}, KeyScope::Window},
-  {Command::FindNext, u"", {Qt::Key_F3}, KeyScope::Window},
-  {Command::FindPrevious, u"", {Qt::SHIFT | Qt::Key_F3}, KeyScope::Window},
+  {Command::Find, u"&Найти…", {QKeySequence::Find}, KeyScope::Window},
+  {Command::FindNext, u"Найти следующий", {Qt::Key_F3}, KeyScope::Window},
+  {Command::FindPrevious, u"Найти предыдущий", {Qt::SHIFT | Qt::Key_F3}, KeyScope::Window},
   {Command::Check, u"Проверить базу", {Qt::Key_F7}, KeyScope::Window},
   {Command::ConsultHere, u"Консультировать отсюда", {Qt::Key_F5}, KeyScope::Window},
   {Command::Report, u"Отчёт о консультации…", {QKeySequence::Print}, KeyScope::Window},
@@ -182,7 +182,8 @@ inline const QList<Command> kEditMenu{
     Command::Undo, Command::Redo, Command::History, Command::Separator,
     Command::CutNode, Command::CopyNode, Command::PasteNode, Command::PasteSibling,
     Command::DuplicateNode, Command::DeleteNode, Command::Separator,
-    Command::AddNode, Command::AddSibling, Command::Indent, Command::Outdent};
+    Command::AddNode, Command::AddSibling, Command::Indent, Command::Outdent, Command::Separator,
+    Command::Find, Command::FindNext, Command::FindPrevious};
 inline const QList<Command> kToolsMenu{
     Command::Check, Command::ConsultHere, Command::Separator, Command::Report, Command::Diagram};
 inline const QList<Command> kModeMenu{
