@@ -6,6 +6,7 @@
 #include "model/treecopy.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/commands.h"
+#include "platform/widgets/filewritten.h"
 #include "platform/widgets/imagelist.h"
 
 #include <QAction>
@@ -334,6 +335,7 @@ frmReport* frmPlay::ReportWindow() const { return report_; }
 void frmPlay::ShowReport() {
   if (Loading()) return;
   const ConsultationReport report = MakeReport(Engine, QDateTime::currentDateTime());
+  ReportFile.InitDir = BaseFolder(FileName);
   if (report_) {
     report_->SetReport(report);
   } else {
@@ -357,7 +359,7 @@ SessionRecord frmPlay::CurrentSession() const {
 }
 
 bool frmPlay::SaveSess() {
-  CommonDialog.InitDir = DialogStartFolder();
+  CommonDialog.InitDir = BaseFolder(FileName);
   CommonDialog.Filter = u"Сессия (*.ses)|*.ses"_s;
   if (!CommonDialog.ShowSave()) return true;  // nothing chosen, nothing written
   return writeSession(CommonDialog.FileName);
@@ -378,6 +380,7 @@ bool frmPlay::writeSession(const QString& path) {
   SaveSession = true;
   SessionFile = path;
   written_ = CurrentSession();
+  ShowFileWritten(path, this);
   if (FileWritten) FileWritten(path);
   return true;
 }
