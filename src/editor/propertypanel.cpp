@@ -146,6 +146,10 @@ void PropertyPanel::ShowHint() {
   const QString hint = NameHintText(advice);
   if (ui.NameHint->text() != hint) ui.NameHint->setText(hint);
   ui.NameHint->setVisible(!hint.isEmpty());
+  // The name field's line turns red while its name keeps the base from saving.
+  QPalette line = ui.Picture1->palette();
+  line.setColor(QPalette::Window, hint.isEmpty() ? NameLine() : NameLineWarning());
+  ui.Picture1->setPalette(line);
 }
 
 }  // namespace brivel

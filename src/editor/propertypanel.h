@@ -9,6 +9,7 @@
 #include "model/link.h"
 #include "platform/widgets/commands.h"
 
+#include <QColor>
 #include <QObject>
 
 #include <functional>
@@ -16,6 +17,11 @@
 namespace brivel {
 
 class LiveCheck;
+
+// The colours of the line round the name field: as designed, and while the
+// name keeps the base from being saved.
+inline QColor NameLine() { return QColor(192, 192, 192); }
+inline QColor NameLineWarning() { return QColor(200, 0, 0); }
 
 class PropertyPanel : public QObject {
   Q_OBJECT

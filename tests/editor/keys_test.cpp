@@ -5,6 +5,7 @@
 #include "editor/editorkit.h"
 #include "editor/findpanel.h"
 #include "editor/frmsubmenu.h"
+#include "editor/propertypanel.h"
 #include "platform/treemodel.h"
 #include "platform/widgets/richtextbox.h"
 #include "platform/widgets/textbox.h"
@@ -161,6 +162,28 @@ TEST_F(EditorKeysTest, HistoryRowsNameTheirNode) {
   const QString row = stack.text(stack.count() - 1);
   EXPECT_LT(row.size(), 100);
   EXPECT_TRUE(row.endsWith(u"…»"_s));
+}
+
+// A name that keeps the base from saving: the warning stands below the password
+// row in the form's font, and the name field's line turns red until it is mended.
+TEST_F(EditorKeysTest, TheNameWarningSitsBelowThePasswordAndTheLineTurnsRed) {
+  open(sampleBase());
+  const frmEditorControls& ui = editor->Controls();
+  auto line = [&] { return ui.Picture1->palette().color(QPalette::Window); };
+  click(at({2}));
+  EXPECT_EQ(line(), NameLine());
+  focusOn(ui.Text1);
+  ui.Text1->selectAll();
+  QTest::keyClicks(ui.Text1, u"B|"_s);
+  EXPECT_TRUE(ui.NameHint->isVisibleTo(editor.get()));
+  EXPECT_EQ(line(), NameLineWarning());
+  EXPECT_GE(ui.NameHint->geometry().top(), ui.Picture3->geometry().bottom());
+  EXPECT_EQ(ui.NameHint->font().pointSizeF(), ui.Text1->font().pointSizeF());
+  EXPECT_LE(ui.NameHint->heightForWidth(ui.NameHint->width()), ui.NameHint->height())
+      << "the whole warning shows";
+  QTest::keyClick(ui.Text1, Qt::Key_Backspace);
+  EXPECT_FALSE(ui.NameHint->isVisibleTo(editor.get()));
+  EXPECT_EQ(line(), NameLine());
 }
 
 }  // namespace
