@@ -484,19 +484,12 @@ QString frmEditor::ShowProblemsPrompt() { return u"Показать все пр�
 
 ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
   const StorablePlan plan = live_->StorableNames();
-  MessageRequest request;
-  request.icon = MsgIcon::Warning;
-  request.buttons = MsgButtons::YesNo;
-  const QString offer = FixNamesOffer(plan);
-  request.prompt = message + u"\n\n"_s + offer;
-  if (!offer.isEmpty()) {
-    request.action = FixNamesButton();
-    request.defaultButton = MsgResult::Action;
-  }
-  request.prompt += ShowProblemsPrompt();
-  const MsgResult answer = CurrentDialogs().MsgBox(request);
-  if (answer == MsgResult::Action && FixNames(plan)) return Refusal::Fixed;
-  if (answer == MsgResult::Yes) ShowProblems();
+  const bool offers = !FixNamesOffer(plan).isEmpty();
+  const MsgResult answer =
+      CurrentDialogs().MsgBox(RefusalPrompt(message, plan, ShowProblemsPrompt()));
+  if (offers && answer == MsgResult::Yes && FixNames(plan)) return Refusal::Fixed;
+  // Declined, the fix leaves the list to mend the base by hand.
+  if (offers ? answer == MsgResult::No : answer == MsgResult::Yes) ShowProblems();
   return Refusal::Told;
 }
 

@@ -22,7 +22,7 @@ QString firstUnstorable(const link& root) {
   ReadBack readBack;
   auto fields = [&](const link& node, QStringView parentName) {
     if (!RecordFits(node, parentName)) {
-      why = kCannotImport + u": узел \""_s + BoundedPath(node) + u"\" "_s + TooLongText();
+      why = kCannotImport + u": узел «"_s + BoundedPath(node) + u"» "_s + TooLongText();
       return false;
     }
     const Flaws flaws = FieldFlaws(node);
