@@ -1,6 +1,5 @@
 // Every form of the command line, through the real program, without a display.
 
-#include "model/basecheck.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -65,9 +64,9 @@ TEST_F(CommandLine, CheckPrintsARowAProblem) {
       tmp.write(u"bad.bz"_s, cp1251(u"Корень||комм|\r\nA|Корень||\r\nB|A|вопрос|\r\n"_s));
   const Outcome found = brivel({u"--check"_s, bad});
   EXPECT_EQ(found.code, 1);
-  EXPECT_EQ(found.out, u"Корень\\A: "_s + BaseProblemText(BaseProblemKind::OneChild) + u"\n"_s +
-                           u"Корень\\A: "_s + BaseProblemText(BaseProblemKind::EmptyQuestion) +
-                           u"\n"_s);
+  EXPECT_EQ(found.out,
+            u"Корень\\A: у вопроса один ответ: ответить «Нет» нельзя; добавьте второй ответ\n"
+            u"Корень\\A: пустой текст вопроса: напишите вопрос\n"_s);
 }
 
 TEST_F(CommandLine, ExportThenImportGivesTheSameFile) {
