@@ -9,6 +9,7 @@
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -106,6 +107,37 @@ TEST_F(KnowFileSave, UnfaithfulTextsAreRefusedNamingTheNode) {
     Base base;
     k.spoil(base);
     expectRefused(base, k.needle);
+  }
+}
+
+// A refusal names a node a hundred thousand deep by the end of its path: the
+// message stays a line, however deep the base.
+TEST(KnowFileSaveDeep, RefusalsNameADeepNodeByTheEndOfItsPath) {
+  constexpr int kDeep = 100000;
+  for (const bool elsewhere : {false, true}) {
+    SCOPED_TRACE(elsewhere ? "reads back elsewhere" : "a \"|\" in the question");
+    Emmulator know;
+    know.CreateRootLink();
+    LinkPtr deepest = know.GetRootLink();
+    deepest->Name = u"N0"_s;
+    for (int i = 1; i <= kDeep; ++i)
+      deepest = know.CreateSubLink(deepest, u"N"_s + QString::number(i));
+    if (elsewhere) {
+      // N99999's later child is read under the N99999 found inside N100000.
+      know.CreateSubLink(deepest, u"N99999"_s);
+      know.CreateSubLink(deepest->StandingParent()->shared_from_this(), u"X"_s);
+    } else {
+      deepest->Question = u"a|b"_s;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const FileResult result = WriteKnow(know, &buffer);
+    ASSERT_FALSE(result.ok);
+    EXPECT_LT(result.message.size(), 400) << result.message.left(400).toStdString();
+    const QString node = elsewhere ? u"X"_s : u"N100000"_s;
+    EXPECT_TRUE(result.message.contains(u"«… → N99997 → N99998 → N99999 → "_s + node +
+                                        u" (глубина 100000)»"_s))
+        << result.message.toStdString();
   }
 }
 
