@@ -174,6 +174,7 @@ QString frmEditor::LoadCancelledText(std::int64_t records) {
 
 void frmEditor::endLoad() {
   setEnabled(true);
+  if (!veiled_) FocusTree();  // a disabled tree could not take it as the window showed
   props_->ShowSelection();
   announceCommands();
   // The base opens with its first level in view.
