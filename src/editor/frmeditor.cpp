@@ -8,6 +8,7 @@
 #include "editor/problemlist.h"
 #include "editor/rowmarks.h"
 #include "model/livecheck.h"
+#include "model/recoverykeeper.h"
 #include "model/storablefix.h"
 #include "model/treecopy.h"
 #include "model/treefind.h"
@@ -72,6 +73,7 @@ frmEditor::frmEditor(QWidget* parent)
       undo_(new QUndoStack(this)),
       problems_(new ProblemList(this)),
       live_(std::make_unique<LiveCheck>(Know)),
+      recovery_(new RecoveryKeeper(Know, this)),
       listLater_(new QTimer(this)) {
   ui.setupUi(this, &Links);
   listLater_->setSingleShot(true);
@@ -173,8 +175,10 @@ frmEditor::frmEditor(QWidget* parent)
     Form_Resize();
   });
 
-  // What the menus offer follows the stack.
+  // What the menus offer follows the stack, and so does what is kept for recovery.
   connect(undo_, &QUndoStack::indexChanged, this, &frmEditor::commandsChanged);
+  connect(undo_, &QUndoStack::indexChanged, this, &frmEditor::keepUnsaved);
+  connect(undo_, &QUndoStack::cleanChanged, this, &frmEditor::keepUnsaved);
   connect(ui.HistoryClose, &QToolButton::clicked, this, &frmEditor::ShowHistory);
   key(
       ui.HistoryPanel, Qt::Key_Escape, [this] { ShowHistory(); }, Qt::WidgetWithChildrenShortcut);
@@ -188,6 +192,7 @@ frmEditor::frmEditor(QWidget* parent)
 frmEditor::~frmEditor() {
   disconnect(focusWatch_);  // focus moves while the widgets go
   undo_->disconnect(this);
+  delete recovery_;                         // its write under way ends before the tree goes
   ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
   // The commands hold nodes of this window's tree; they go before it.
   undo_->clear();
@@ -358,11 +363,28 @@ void frmEditor::Text2_Change() {
 }
 
 void frmEditor::push(QUndoCommand* command) {
-  if (Loading()) {
-    delete command;  // a base being read takes no edits
+  if (Loading() || readOnly_) {
+    delete command;  // a base being read, or a version shown, takes no edits
     return;
   }
   undo_->push(command);
+}
+
+void frmEditor::keepUnsaved() {
+  if (Loading() || readOnly_) return;
+  if (undo_->isClean())
+    recovery_->Discard();
+  else
+    recovery_->Changed(FileName);
+}
+
+void frmEditor::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  ui.Text1->setReadOnly(readOnly);
+  ui.Text2->setReadOnly(readOnly);
+  ui.RichTextBox1->setReadOnly(readOnly);
+  if (readOnly) recovery_->Discard();
+  commandsChanged();
 }
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
@@ -706,6 +728,21 @@ bool frmEditor::Has(Command id) const { return kEditorCommands.contains(id); }
 
 bool frmEditor::CanRun(Command id) const {
   if (veiled_) return false;
+  if (readOnly_) {
+    switch (id) {
+      case Command::Find:
+      case Command::FindNext:
+      case Command::FindPrevious:
+      case Command::Check:
+      case Command::ConsultHere:
+      case Command::Diagram:
+      case Command::CopyNode:
+      case Command::History:
+        return true;
+      default:
+        return false;
+    }
+  }
   switch (id) {
     case Command::Undo:
       return undo_->canUndo();
@@ -736,6 +773,7 @@ QString frmEditor::Detail(Command id) const {
 }
 
 void frmEditor::Run(Command id) {
+  if (readOnly_ && !CanRun(id)) return;
   switch (id) {
     case Command::Undo:
       return Undo();
@@ -788,6 +826,11 @@ void frmEditor::Run(Command id) {
 
 void frmEditor::Timer1_Timer() {
   if (veiled_) return;
+  if (readOnly_) {
+    const QString caption = u"Версия базы знаний - "_s + Know.GetDBName() + u" (только чтение)"_s;
+    if (windowTitle() != caption) setWindowTitle(caption);
+    return;
+  }
   if (Know.GetDBCOmment().isEmpty()) return;
   QString caption = u"База знаний - "_s + Know.GetDBName();
   if (Doc.Modified()) caption += u" *"_s;
@@ -842,7 +885,8 @@ void frmEditor::fitPanel(int innerWidth, int innerHeight) {
 
 void frmEditor::Form_Unload(bool& Cancel) {
   // While the base is read nothing has been edited: the file is all there is.
-  if (Loading() || (!Doc.Modified() && !FileName.isEmpty())) return;
+  // A version shown has nothing of the author's to lose.
+  if (Loading() || readOnly_ || (!Doc.Modified() && !FileName.isEmpty())) return;
   const MsgResult answer =
       MsgBox(u"База знаний не сохранена. Сохранить?"_s, MsgButtons::YesNoCancel,
              u"Предупреждение"_s, MsgIcon::None, MsgResult::Yes);
@@ -862,7 +906,8 @@ void frmEditor::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  Doc.StopReading();  // a closed window reads no further
+  Doc.StopReading();     // a closed window reads no further
+  recovery_->Discard();  // closed as the author chose: nothing is left to recover
   event->accept();
 }
 

@@ -20,6 +20,7 @@ namespace brivel {
 
 class LiveCheck;
 class ProblemList;
+class RecoveryKeeper;
 struct StorablePlan;
 
 class frmEditor : public QWidget, public ChildWindow, private EditTarget {
@@ -50,6 +51,14 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // shows only once the author may edit it. Hidden, the window runs no command.
   void Veil(bool hidden);
   bool Veiled() const { return veiled_; }
+  // Shown, not edited (a version of a base): no change is taken, and only a
+  // save under another name writes it.
+  void SetReadOnly(bool readOnly);
+  bool ReadOnly() const override { return readOnly_; }
+
+  // What keeps the unsaved edits recoverable: told of every step of the undo
+  // stack, it forgets them once the stack is clean (saved) or the window closes.
+  RecoveryKeeper& Recovery() const { return *recovery_; }
 
   // The node commands of the popup and the keyboard, on this window.
   void AddNode();
@@ -165,6 +174,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // The question field's text with the line ends of the node's own question.
   QString questionText(const link& node) const;
   void push(QUndoCommand* command);
+  // The recovery follows the stack: kept while it is not clean, forgotten when it is.
+  void keepUnsaved();
   // After every change: the tree's marks, the open list and the name's hint follow.
   void followMarks();
   void refreshProblems();
@@ -182,6 +193,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   QUndoStack* undo_;
   ProblemList* problems_;
   std::unique_ptr<LiveCheck> live_;
+  RecoveryKeeper* recovery_;
   QTimer* listLater_;      // a long list follows once the typing pauses
   QString suggestedName_;  // what the hint under the name offers
   int chain_ = 0;
@@ -189,6 +201,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   bool nameEdited_ = false;
   bool questionEdited_ = false;
   bool veiled_ = false;
+  bool readOnly_ = false;
   bool cut_ = false;
   std::weak_ptr<link> findFrom_;  // where a search as one types starts
   QMetaObject::Connection focusWatch_;

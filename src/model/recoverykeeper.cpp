@@ -53,7 +53,10 @@ void RecoveryKeeper::Discard() {
 void RecoveryKeeper::Adopt(std::unique_ptr<RecoveryEntry> entry) {
   QMutexLocker lock(&shared_->mutex);
   if (shared_->entry) shared_->entry->Remove();
-  if (entry) shared_->stamp = entry->Header().file;
+  if (entry) {
+    shared_->stamp = entry->Header().file;
+    file_ = entry->Header().filePath;
+  }
   shared_->entry = std::move(entry);
 }
 

@@ -303,6 +303,7 @@ bool MDI::Has(Command id) const {
     case Command::CloseWindow:
     case Command::CloseAllWindows:
     case Command::HelpTopic:
+    case Command::Versions:
       return true;
     default:
       break;
@@ -317,6 +318,9 @@ bool MDI::CanRun(Command id) const {
   if (kWindowMenu.contains(id)) return !mdiArea->subWindowList().isEmpty();
   if (!Has(id)) return false;
   const ChildWindow* child = ActiveChild();
+  // A version shown is written only under another name; only a saved base has versions.
+  if (id == Command::Save) return !child || !child->ReadOnly();
+  if (id == Command::Versions) return child && !child->ReadOnly() && !child->FileName.isEmpty();
   // An export needs a whole base to write.
   if (kExportMenu.contains(id)) return child && !child->Loading();
   return !child || !child->Has(id) || child->CanRun(id);
@@ -340,6 +344,8 @@ void MDI::Run(Command id) {
       return mnuFileSaveAsDB_Click();
     case Command::Exit:
       return mnuFileExit_Click();
+    case Command::Versions:
+      return mnuVersions_Click();
     case Command::UserMode:
       return mnuUser_Click();
     case Command::AuthorMode:

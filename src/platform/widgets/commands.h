@@ -75,6 +75,8 @@ enum class Command : int {
   Indent,
   Outdent,
   History,
+  // The history of a base
+  Versions,
 };
 
 // Where a command's keys work: on the main window, on a child window with its
@@ -154,12 +156,13 @@ inline const CommandRow kCommandRows[] = {
   {Command::Indent, u"Понизить уровень", {Qt::ALT | Qt::Key_Right}, KeyScope::Focus},
   {Command::Outdent, u"Повысить уровень", {Qt::ALT | Qt::Key_Left}, KeyScope::Focus},
   {Command::History, u"История изменений", {Qt::CTRL | Qt::Key_H}, KeyScope::Window},
+  {Command::Versions, u"Версии…", {}},
 };
 
 // The menus, top to bottom.
 inline const QList<Command> kFileMenu{
     Command::New, Command::Separator, Command::Open, Command::Save, Command::SaveAs,
-    Command::Separator, Command::Exit};
+    Command::Versions, Command::Separator, Command::Exit};
 // "Файл → Экспорт" and "Файл → Импорт", before the file menu's last separator.
 inline const QList<Command> kExportMenu{
     Command::ExportHtml, Command::Separator, Command::ExportJson, Command::ExportOpml,
