@@ -7,6 +7,7 @@
 #include "platform/historyplaces.h"
 #include "platform/safesave.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -74,8 +75,9 @@ bool FileStamp::ChangedIn(const FileStamp& now) const {
   return !digest.isEmpty() && !now.digest.isEmpty() && digest != now.digest;
 }
 
-TreeSnapshot TreeSnapshot::Of(const link& root) {
+TreeSnapshot TreeSnapshot::Of(const link& root, std::size_t expected) {
   TreeSnapshot s;
+  s.nodes.reserve(expected);
   s.nodes.push_back({-1, root.Name, root.Question, root.Password});
   // The index of the last node taken at each depth: a node's parent is the
   // last one taken a level up.
@@ -91,13 +93,26 @@ TreeSnapshot TreeSnapshot::Of(const link& root) {
 }
 
 bool WriteRecovery(QIODevice* device, const RecoveryHeader& header, const TreeSnapshot& tree) {
-  QDataStream out(device);
+  // Formed a megabyte at a time: the device may take every write to the disk.
+  QByteArray chunk;
+  QBuffer buffer(&chunk);
+  buffer.open(QIODevice::WriteOnly);
+  QDataStream out(&buffer);
   out.setVersion(kStreamVersion);
+  auto flush = [&] {
+    const bool ok = out.status() == QDataStream::Ok &&
+                    device->write(chunk.constData(), chunk.size()) == chunk.size();
+    buffer.seek(0);
+    chunk.resize(0);
+    return ok;
+  };
   out << kMagic << kFormat << header.baseName << header.filePath << header.keptAt << header.file;
   out << qint64(tree.nodes.size());
-  for (const TreeSnapshot::Node& n : tree.nodes)
+  for (const TreeSnapshot::Node& n : tree.nodes) {
     out << qint32(n.parent) << n.name << n.question << n.password;
-  return out.status() == QDataStream::Ok;
+    if (chunk.size() >= (1 << 20) && !flush()) return false;
+  }
+  return flush();
 }
 
 FileResult ReadRecovery(QIODevice* device, RecoveryHeader& header, Emmulator* into) {

@@ -43,7 +43,9 @@ struct TreeSnapshot {
     QString name, question, password;
   };
   std::vector<Node> nodes;
-  static TreeSnapshot Of(const link& root);
+  // `expected`: about how many nodes there are (the last copy's count), so
+  // that the copy grows in one step.
+  static TreeSnapshot Of(const link& root, std::size_t expected = 0);
 };
 
 struct RecoveryHeader {

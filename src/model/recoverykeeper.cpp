@@ -17,7 +17,7 @@ RecoveryKeeper::RecoveryKeeper(Emmulator& know, QObject* parent) : QObject(paren
   const HistorySettings settings = ReadHistorySettings();
   Folder = settings.recoveryFolder;
   timer_.setSingleShot(true);
-  timer_.setInterval(settings.recoveryIntervalMs);
+  SetInterval(settings.recoveryIntervalMs);
   connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::Flush);
 }
 
@@ -28,6 +28,7 @@ void RecoveryKeeper::Wait() {
 }
 
 void RecoveryKeeper::Changed(const QString& file) {
+  if (off_) return;
   if (!dirty_ && !writing_ && !timer_.isActive() && kept_ == changes_) {
     // The first change since the base was last clean: its file as it stands now.
     QMutexLocker lock(&shared_->mutex);
@@ -69,7 +70,9 @@ void RecoveryKeeper::Flush() {
   }
   dirty_ = false;
   // The copy shares the texts: taking it is one walk, the writing is elsewhere.
-  auto tree = std::make_shared<TreeSnapshot>(TreeSnapshot::Of(*know_.Links.Item(1)));
+  auto tree = std::make_shared<TreeSnapshot>(
+      TreeSnapshot::Of(*know_.Links.Item(1), lastCount_ + lastCount_ / 16 + 16));
+  lastCount_ = tree->nodes.size();
   RecoveryHeader header;
   header.baseName = tree->nodes.front().name;
   header.filePath = file_;

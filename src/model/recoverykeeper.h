@@ -29,7 +29,11 @@ class RecoveryKeeper : public QObject {
 
   // The entry's place and how far it may lag; the settings' unless set.
   QString Folder;
-  void SetInterval(int ms) { timer_.setInterval(ms); }
+  // 0 keeps nothing (recovery off).
+  void SetInterval(int ms) {
+    timer_.setInterval(ms);
+    off_ = ms <= 0;
+  }
 
   // The base has changed since it was saved (or read); `file` is its file,
   // empty when it has none. The first change after a clean state notes the
@@ -77,7 +81,9 @@ class RecoveryKeeper : public QObject {
   bool again_ = false;  // a tick came while writing
   bool writing_ = false;
   bool told_ = false;
+  bool off_ = false;
   std::int64_t changes_ = 0, kept_ = 0;
+  std::size_t lastCount_ = 0;  // nodes in the last copy
 };
 
 }  // namespace brivel

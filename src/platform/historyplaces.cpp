@@ -36,7 +36,7 @@ HistorySettings ReadHistorySettings() {
   // A value that makes no sense keeps the default: nothing is kept too rarely or never.
   bool ok = false;
   const int interval = settings->value(u"History/RecoveryIntervalMs"_s).toInt(&ok);
-  if (ok && interval > 0) s.recoveryIntervalMs = interval;
+  if (ok && interval >= 0) s.recoveryIntervalMs = interval;
   const int count = settings->value(u"History/VersionCount"_s).toInt(&ok);
   if (ok && count >= 0) s.versionCount = count;
   const qlonglong bytes = settings->value(u"History/VersionBytes"_s).toLongLong(&ok);

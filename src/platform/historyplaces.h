@@ -10,7 +10,7 @@
 namespace brivel {
 
 struct HistorySettings {
-  int recoveryIntervalMs = 10000;  // unsaved edits are kept at most this far behind
+  int recoveryIntervalMs = 10000;  // unsaved edits are kept at most this far behind; 0: not kept
   QString recoveryFolder;          // absolute
   int versionCount = 50;           // versions kept a base
   std::int64_t versionBytes = std::int64_t(1) << 30;  // and their bytes at most
