@@ -229,6 +229,12 @@ bool frmEditor::Load(const QString& path) {
   return false;
 }
 
+void frmEditor::ShowFirstLevel() {
+  if (Know.Links.isEmpty()) return;
+  if (const LinkPtr root = Know.Links.Item(1); !root->Node.isNull())
+    ui.Links->expand(ui.Links->treeModel()->indexOf(root->Node));
+}
+
 QString frmEditor::LoadCancelledText(std::int64_t records) {
   return u"Загрузка базы знаний прервана. Прочитано записей: %1; в редакторе только "
          u"прочитанная часть базы."_s.arg(records);
@@ -237,11 +243,7 @@ QString frmEditor::LoadCancelledText(std::int64_t records) {
 void frmEditor::endLoad() {
   setEnabled(true);
   showSelection();
-  // The base opens with its first level in view.
-  if (!Know.Links.isEmpty()) {
-    if (const LinkPtr root = Know.Links.Item(1); !root->Node.isNull())
-      ui.Links->expand(ui.Links->treeModel()->indexOf(root->Node));
-  }
+  ShowFirstLevel();
   const FileResult& result = Doc.LoadResult();
   if (Doc.LoadCancelled())
     MsgBox(LoadCancelledText(Doc.LoadedRecords()), MsgButtons::OK);

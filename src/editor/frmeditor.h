@@ -39,6 +39,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // window shows; it takes no edits until Loaded. A failed or cut-short load
   // is reported when it ends.
   bool Load(const QString& path);
+  // The root's children in view, as a base opens.
+  void ShowFirstLevel();
   // What the author is told of a load cut short after `records` records.
   static QString LoadCancelledText(std::int64_t records);
   // Asks for a file and writes the knowledge base there. False only when a

@@ -125,6 +125,7 @@ void MDI::OfferRecovery() {
     }
     editor->UndoStack().clear();
     editor->ShowRootPassword();
+    editor->ShowFirstLevel();
     if (!PassEditingPassword(editor)) continue;  // refused: the entry stays for later
     editor->FileName = header.filePath;
     editor->Recovery().Adopt(std::move(entry));
