@@ -50,8 +50,17 @@ std::unique_ptr<QLockFile> takeLock(const QString& path) {
   auto lock = std::make_unique<QLockFile>(path);
   // Held as long as its instance runs, however long: only a dead owner's lock is stale.
   lock->setStaleLockTime(0);
-  if (!lock->tryLock(0)) return nullptr;
-  return lock;
+  if (lock->tryLock(0)) return lock;
+  // A lock that names no owner (cut short by a power cut, say) would hold its
+  // entry for ever; one older than any lock being written is taken.
+  qint64 pid = 0;
+  QString host, app;
+  const QFileInfo file(path);
+  if (lock->getLockInfo(&pid, &host, &app) || !file.exists() ||
+      file.lastModified().secsTo(QDateTime::currentDateTime()) < 5)
+    return nullptr;
+  lock->removeStaleLockFile();
+  return lock->tryLock(0) ? std::move(lock) : nullptr;
 }
 
 }  // namespace
@@ -179,6 +188,12 @@ std::vector<std::unique_ptr<RecoveryEntry>> RecoveryEntry::TakeOrphans(const QSt
     entry->damaged_ =
         !file.open(QIODevice::ReadOnly) || !ReadRecovery(&file, entry->header_, nullptr).ok;
     found.push_back(std::move(entry));
+  }
+  // A lock whose entry was never written (killed before the first write) goes.
+  for (const QFileInfo& info : QDir(folder).entryInfoList({u"*.lock"_s}, QDir::Files)) {
+    const QString rec = info.absoluteFilePath().chopped(5) + kSuffix;
+    if (QFileInfo::exists(rec)) continue;
+    if (auto lock = takeLock(info.absoluteFilePath())) lock->unlock();
   }
   return found;
 }

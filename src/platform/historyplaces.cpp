@@ -54,12 +54,16 @@ bool MakeOwnerOnlyFolder(const QString& path) {
     if (QFileInfo(at).path() == at) break;
   }
   for (const QString& folder : missing) {
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && !QFileInfo(folder).isDir())
-      return false;
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0) {
+      if (!QFileInfo(folder).isDir()) return false;
+      continue;  // made meanwhile by another
+    }
+    ::chmod(name.constData(), 0700);  // whatever the umask
   }
-  const QFileInfo info(clean);
-  if (!info.isDir() || info.isSymLink()) return false;
-  return ::chmod(QFile::encodeName(clean).constData(), 0700) == 0;
+  // A folder that was there is the user's: its mode stays theirs (the files
+  // written into it are owner-only themselves).
+  return QFileInfo(clean).isDir();
 }
 
 }  // namespace brivel

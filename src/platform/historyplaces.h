@@ -21,9 +21,9 @@ struct HistorySettings {
 // (~/.local/state without it) and $XDG_DATA_HOME/brivel/versions (the data folder).
 HistorySettings ReadHistorySettings();
 
-// Makes `path` a folder only its owner may enter (0700), creating what is
-// missing; the folders made on the way are owner-only too. False when it is
-// not a folder afterwards.
+// Makes `path` a folder, creating what is missing, each folder made
+// owner-only (0700); one already there keeps its mode. False when it is not
+// a folder afterwards.
 bool MakeOwnerOnlyFolder(const QString& path);
 
 }  // namespace brivel

@@ -177,9 +177,19 @@ TEST(Recovery, ADamagedEntryIsAMessageNeverACrash) {
     EXPECT_FALSE(ReadRecovery(&in, read, &into).ok);
   }
   ASSERT_TRUE(writeBytes(dir.filePath(u"x.rec"_s), "garbage"));
+  // Locks that name no owner, as a power cut may leave them: one of an entry
+  // and one whose entry was never written.
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+  for (const QString& name : {u"x.lock"_s, u"y.lock"_s}) {
+    ASSERT_TRUE(writeBytes(dir.filePath(name), QByteArray()));
+    QFile lock(dir.filePath(name));
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.setFileTime(old, QFileDevice::FileModificationTime));
+  }
   const auto orphans = RecoveryEntry::TakeOrphans(dir.path());
   ASSERT_EQ(orphans.size(), 1u);
   EXPECT_TRUE(orphans[0]->Damaged());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"y.lock"_s)));
 }
 
 TEST(Recovery, AFileChangedOnDiskSinceTheEditingBeganIsTold) {
