@@ -32,7 +32,7 @@ namespace {
 void Quiet(frmEditor& w) {
   w.Recovery().Discard();
   w.UndoStack().setClean();
-  w.FileName = u"bench"_s;
+  w.Doc.SetFileName(u"bench"_s);
 }
 
 LinkPtr FirstLeaf(frmEditor& w) {

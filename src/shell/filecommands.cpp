@@ -34,7 +34,6 @@ void endOpen(const QPointer<frmEditor>& editor, const QString& path) {
   if (!editor) return;
   editor->UndoStack().clear();
   editor->ShowRootPassword();
-  editor->FileName = path;
   if (QFileInfo(path).isFile()) AddRecentFile(path);
   (void)PassEditingPassword(editor);
 }
@@ -99,18 +98,15 @@ void MDI::openInEditor(frmEditor* opened, const QString& path) {
   QPointer<frmEditor> editor = opened;
   // Hidden until its editing password is known: the first records come in at once.
   editor->Veil(true);
-  if (editor->Load(path)) {
-    endOpen(editor, path);
-    return;
-  }
-  // A large base: the window shows it coming in, unless it asks for a password
-  // (its root, the first record, has been read), and the opening ends with the load.
-  if (const LinkPtr root = editor->Know.GetRootLink(); root && root->Password.isEmpty())
-    editor->Veil(false);
-  editor->FileName = path;
   connect(
       editor, &frmEditor::Loaded, this, [editor, path] { endOpen(editor, path); },
       Qt::SingleShotConnection);
+  editor->Load(path);
+  // A large base: the window shows it coming in, unless it asks for a password
+  // (its root, the first record, has been read); the opening ends with the load.
+  if (!editor || !editor->Loading()) return;
+  if (const LinkPtr root = editor->Know.GetRootLink(); root && root->Password.isEmpty())
+    editor->Veil(false);
 }
 
 void MDI::mnuSaveDB_Click() {

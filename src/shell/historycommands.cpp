@@ -29,9 +29,13 @@ void endVersion(const QPointer<frmEditor>& editor, const QString& basePath, bool
   editor->UndoStack().clear();
   editor->ShowRootPassword();
   if (!PassEditingPassword(editor)) return;
-  if (!restore) return editor->SetReadOnly(true);
+  if (!restore) {
+    // No file of its own: the load named the version's, which no save may replace.
+    editor->Doc.SetFileName(QString());
+    return editor->SetReadOnly(true);
+  }
   // The base's own file, the version's tree, nothing saved yet: not saving undoes it.
-  editor->FileName = basePath;
+  editor->Doc.SetFileName(basePath);
   editor->Doc.SetModified(true);
 }
 
@@ -65,14 +69,11 @@ void MDI::mnuVersions_Click() {
 frmEditor* MDI::OpenVersion(const BaseVersion& version, const QString& basePath, bool restore) {
   QPointer<frmEditor> editor = NewEditor();
   editor->Veil(true);
-  if (editor->Load(version.file)) {
-    endVersion(editor, basePath, restore);
-  } else {
-    connect(
-        editor, &frmEditor::Loaded, this,
-        [editor, basePath, restore] { endVersion(editor, basePath, restore); },
-        Qt::SingleShotConnection);
-  }
+  connect(
+      editor, &frmEditor::Loaded, this,
+      [editor, basePath, restore] { endVersion(editor, basePath, restore); },
+      Qt::SingleShotConnection);
+  editor->Load(version.file);
   return editor;
 }
 
@@ -127,7 +128,7 @@ void MDI::OfferRecovery() {
     editor->ShowRootPassword();
     editor->ShowFirstLevel();
     if (!PassEditingPassword(editor)) continue;  // refused: the entry stays for later
-    editor->FileName = header.filePath;
+    editor->Doc.SetFileName(header.filePath);
     editor->Recovery().Adopt(std::move(entry));
     editor->Doc.SetModified(true);
   }

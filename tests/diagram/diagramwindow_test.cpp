@@ -8,12 +8,15 @@
 #include "model/emmulator.h"
 #include "model/link.h"
 #include "platform/commondialog.h"
+#include "platform/widgets/filewritten.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -66,13 +69,26 @@ TEST(DiagramWindowTest, ExportsSvgPngAndPdfThroughTheSaveDialog) {
   EXPECT_EQ(svg.readAll(), window.Layout().Svg);
 }
 
-TEST(DiagramWindowTest, FirstExportStartsInTheDialogStartFolder) {
-  DiagramWindow window(smallLayout());
+TEST(DiagramWindowTest, FirstExportStartsInTheBasesFolderAndIsNamedInTheStatusBar) {
+  {
+    DiagramWindow window(smallLayout());  // a base never saved
+    ScriptedDialogs dialogs;
+    dialogs.expectSave(QString());  // cancelled: nothing happens
+    window.Export();
+    EXPECT_EQ(dialogs.last().file.initialDir, DialogStartFolder());
+    EXPECT_TRUE(dialogs.messages().empty());
+  }
+  QTemporaryDir dir;
+  QMainWindow main;
+  main.show();
+  auto* window = new DiagramWindow(smallLayout(), &main);
+  window->SetBaseFile(dir.filePath(u"база.bz"_s));
   ScriptedDialogs dialogs;
-  dialogs.expectSave(QString());  // cancelled: nothing happens
-  window.Export();
-  EXPECT_EQ(dialogs.last().file.initialDir, DialogStartFolder());
-  EXPECT_TRUE(dialogs.messages().empty());
+  const QString path = dir.filePath(u"схема.png"_s);
+  dialogs.expectSave(path);
+  window->Export();
+  EXPECT_EQ(dialogs.last().file.initialDir, dir.path());
+  EXPECT_EQ(main.statusBar()->currentMessage(), FileWrittenText(path));
 }
 
 TEST(DiagramWindowTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
@@ -103,6 +119,28 @@ TEST(DiagramWindowTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
             QStringList{u"файл"_s});
+}
+
+// A picture named like one but linked to the base drawn never replaces the base.
+TEST(DiagramWindowTest, TheBaseDrawnIsNeverReplacedByItsPicture) {
+  QTemporaryDir dir;
+  const QString base = dir.filePath(u"база.bz"_s);
+  QFile file(base);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write("base"), 4);
+  file.close();
+  const QString link = dir.filePath(u"схема.svg"_s);
+  ASSERT_TRUE(QFile::link(base, link));
+  DiagramWindow window(smallLayout());
+  window.SetBaseFile(base);
+  ScriptedDialogs dialogs;
+  dialogs.expectMessage(QString(), MsgResult::OK);
+  EXPECT_FALSE(window.ExportTo(link));
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_TRUE(dialogs.messages().front().contains(u"Это исходный файл"_s))
+      << dialogs.messages().front().toStdString();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("base"));
 }
 
 TEST(DiagramWindowTest, ZoomsWithKeysAndCtrlWheelAndFitsTheWindow) {

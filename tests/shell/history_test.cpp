@@ -59,7 +59,7 @@ class HistoryTest : public TempDirTest {
     for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
       if (auto* child = dynamic_cast<ChildWindow*>(sub->widget())) {
         child->Doc.SetModified(false);
-        if (child->FileName.isEmpty()) child->FileName = u"x"_s;
+        if (child->FileName.isEmpty()) child->Doc.SetFileName(u"x"_s);
       }
     window.reset();
     mdlMain::AccessMode = mdlMain::Mode::User;
@@ -234,7 +234,7 @@ TEST_F(HistoryTest, VersionsOpenReadOnlyOrRestoreAsTheUnsavedBase) {
   ASSERT_TRUE(writeBytes(folderOfBase + u"/порча"_s, "garbage"));
 
   frmEditor* editor = window->NewEditor();
-  editor->FileName = file;
+  editor->Doc.SetFileName(file);
   EXPECT_TRUE(window->CanRun(Command::Versions));
   window->mnuVersions_Click();
   auto* list = window->findChild<frmVersions*>();
