@@ -78,7 +78,15 @@ void PairedRecoveryKeystrokeBench(benchmark::State& state) {
     const double t0 = Now();
     if (!RunPairs(
             "pairs/history/keystroke", int(state.range(0)), [&] { return Keystrokes(*without, a); },
-            [&] { return Keystrokes(*with, b); }))
+            [&] {
+              const double t = Keystrokes(*with, b);
+              // Its flush, due once the typing pauses, runs here, untimed: it
+              // would fall into the other editor's turn. It is measured below.
+              with->Recovery().Flush();
+              with->Recovery().Wait();
+              QApplication::processEvents();
+              return t;
+            }))
       state.SkipWithError("the typing did not come back to the name");
     state.SetIterationTime(Now() - t0);
   }

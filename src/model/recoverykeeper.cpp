@@ -5,6 +5,7 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -17,8 +18,16 @@ RecoveryKeeper::RecoveryKeeper(Emmulator& know, QObject* parent) : QObject(paren
   const HistorySettings settings = ReadHistorySettings();
   Folder = settings.recoveryFolder;
   timer_.setSingleShot(true);
+  pause_.setSingleShot(true);
   SetInterval(settings.recoveryIntervalMs);
   connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::Flush);
+  connect(&pause_, &QTimer::timeout, this, &RecoveryKeeper::Flush);
+}
+
+void RecoveryKeeper::SetInterval(int ms) {
+  timer_.setInterval(ms);
+  pause_.setInterval(std::min(ms, 1000));
+  off_ = ms <= 0;
 }
 
 RecoveryKeeper::~RecoveryKeeper() { Wait(); }
@@ -38,10 +47,12 @@ void RecoveryKeeper::Changed(const QString& file) {
   ++changes_;
   dirty_ = true;
   if (!timer_.isActive()) timer_.start();
+  pause_.start();
 }
 
 void RecoveryKeeper::Discard() {
   timer_.stop();
+  pause_.stop();
   dirty_ = again_ = false;
   kept_ = changes_;
   QMutexLocker lock(&shared_->mutex);
@@ -63,6 +74,7 @@ void RecoveryKeeper::Adopt(std::unique_ptr<RecoveryEntry> entry) {
 
 void RecoveryKeeper::Flush() {
   timer_.stop();
+  pause_.stop();
   if (!dirty_ || know_.Links.isEmpty()) return;
   if (writing_) {
     again_ = true;

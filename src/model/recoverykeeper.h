@@ -1,7 +1,8 @@
 #pragma once
 // Keeps one base's unsaved edits recoverable: told of every change, it takes
-// a flat copy of the tree at most an interval after the change and writes it
-// to the base's recovery entry on a thread of its own, so the author's typing
+// a flat copy of the tree at most an interval after the change (sooner, when
+// the author pauses: the copy is then no hitch in the typing) and writes it to
+// the base's recovery entry on a thread of its own, so the author's typing
 // never waits for the disk. A save or a clean close forgets the entry.
 
 #include "model/recovery.h"
@@ -30,10 +31,7 @@ class RecoveryKeeper : public QObject {
   // The entry's place and how far it may lag; the settings' unless set.
   QString Folder;
   // 0 keeps nothing (recovery off).
-  void SetInterval(int ms) {
-    timer_.setInterval(ms);
-    off_ = ms <= 0;
-  }
+  void SetInterval(int ms);
 
   // The base has changed since it was saved (or read); `file` is its file,
   // empty when it has none. The first change after a clean state notes the
@@ -73,7 +71,8 @@ class RecoveryKeeper : public QObject {
   void written(std::int64_t changes, const FileResult& result);
 
   Emmulator& know_;
-  QTimer timer_;
+  QTimer timer_;  // the interval after the first change not kept yet
+  QTimer pause_;  // a pause in the editing comes first: the copy is taken then
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   std::future<void> job_;
   QString file_;
