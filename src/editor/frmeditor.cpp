@@ -13,6 +13,7 @@
 #include "editor/windowkey.h"
 #include "model/livecheck.h"
 #include "model/namemark.h"
+#include "model/recoverykeeper.h"
 #include "model/storablefix.h"
 #include "model/treecopy.h"
 #include "platform/dialogs.h"
@@ -37,7 +38,10 @@ using namespace Qt::StringLiterals;
 namespace brivel {
 
 frmEditor::frmEditor(QWidget* parent)
-    : QWidget(parent), undo_(new QUndoStack(this)), live_(std::make_unique<LiveCheck>(Know)) {
+    : QWidget(parent),
+      undo_(new QUndoStack(this)),
+      live_(std::make_unique<LiveCheck>(Know)),
+      recovery_(new RecoveryKeeper(Know, this)) {
   ui.setupUi(this, &Links);
   props_ = std::make_unique<PropertyPanel>(ui, *live_, nullptr);
   showNodeKinds();
@@ -83,6 +87,7 @@ void frmEditor::showNodeKinds() {
     if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
     if (role == Qt::ForegroundRole && cut_ && node == CopyLink)
       return palette().brush(QPalette::Disabled, QPalette::Text);
+    if (role == Qt::BackgroundRole && ui.FindBar->IsMatch(*node)) return FindMatchBrush();
     return {};
   });
 }
@@ -116,6 +121,9 @@ void frmEditor::connectPanels() {
   };
   connect(find, &FindPanel::Found, this, [this](const LinkPtr& node) { reveal(*node); });
   connect(find, &FindPanel::Left, this, treeBack);
+  connect(find, &FindPanel::MatchChanged, ui.Links->viewport(), qOverload<>(&QWidget::update));
+  connect(props_.get(), &PropertyPanel::Left, this, treeBack);
+  AddPopupKeys(ui.Links);
 
   ProblemPanel* check = ui.CheckPanel;
   check->Watch(*live_);
@@ -133,6 +141,7 @@ void frmEditor::connectPanels() {
 frmEditor::~frmEditor() {
   props_.reset();  // focus moves while the widgets go
   undo_->disconnect(this);
+  delete recovery_;                         // its write under way ends before the tree goes
   ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
   // The commands hold nodes of this window's tree; they go before it.
   undo_->clear();
@@ -172,15 +181,19 @@ QString frmEditor::LoadCancelledText(std::int64_t records) {
          u"прочитанная часть базы."_s.arg(records);
 }
 
+void frmEditor::ShowFirstLevel() {
+  if (Know.Links.isEmpty()) return;
+  if (const LinkPtr root = Know.Links.Item(1); !root->Node.isNull())
+    ui.Links->expand(ui.Links->treeModel()->indexOf(root->Node));
+}
+
 void frmEditor::endLoad() {
   setEnabled(true);
+  if (!veiled_) FocusTree();  // a disabled tree could not take it as the window showed
   props_->ShowSelection();
   announceCommands();
   // The base opens with its first level in view.
-  if (!Know.Links.isEmpty()) {
-    if (const LinkPtr root = Know.Links.Item(1); !root->Node.isNull())
-      ui.Links->expand(ui.Links->treeModel()->indexOf(root->Node));
-  }
+  ShowFirstLevel();
   const FileResult& result = Doc.LoadResult();
   if (Doc.LoadCancelled())
     MsgBox(LoadCancelledText(Doc.LoadedRecords()), MsgButtons::OK);
@@ -214,7 +227,10 @@ void frmEditor::Veil(bool hidden) {
   }
   Form_Resize();
   announceCommands();
+  if (!hidden) FocusTree();
 }
+
+void frmEditor::FocusTree() { ui.Links->setFocus(Qt::OtherFocusReason); }
 
 // The tree and its selection
 
@@ -239,11 +255,28 @@ void frmEditor::RichTextBox1_Change() { props_->RichTextBox1_Change(); }
 void frmEditor::Text2_Change() { props_->Text2_Change(); }
 
 void frmEditor::push(QUndoCommand* command) {
-  if (Loading()) {
-    delete command;  // a base being read takes no edits
+  if (Loading() || readOnly_) {
+    delete command;  // a base being read, or a version shown, takes no edits
     return;
   }
   undo_->push(command);
+}
+
+void frmEditor::keepUnsaved() {
+  if (Loading() || readOnly_) return;
+  if (undo_->isClean())
+    recovery_->Discard();
+  else
+    recovery_->Changed(FileName);
+}
+
+void frmEditor::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  ui.Text1->setReadOnly(readOnly);
+  ui.Text2->setReadOnly(readOnly);
+  ui.RichTextBox1->setReadOnly(readOnly);
+  if (readOnly) recovery_->Discard();
+  announceCommands();
 }
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
@@ -334,8 +367,7 @@ void frmEditor::PasteNode() {
     const LinkPtr node = takeCut(*target);
     if (!node) return;
     push(new MoveCommand(*this, node, target, target->GetChildCount() + 1, u"перенос узла"_s));
-    props_->EditName();
-    return;
+    return FocusTree();
   }
   auto* paste = new PasteCommand(*this, CopyLink, target);
   if (paste->Empty()) {
@@ -343,7 +375,7 @@ void frmEditor::PasteNode() {
     return;
   }
   push(paste);
-  props_->EditName();
+  FocusTree();  // pasted nodes have their names: naming is for new ones
 }
 
 void frmEditor::PasteSibling() {
@@ -361,7 +393,7 @@ void frmEditor::PasteSibling() {
     push(new InsertCommand(*this, CopySubtree(*CopyLink, &Know), parent, position,
                            u"вставка узла"_s));
   }
-  props_->EditName();
+  FocusTree();
 }
 
 void frmEditor::DuplicateNode() {
@@ -380,6 +412,7 @@ void frmEditor::IndentNode() {
   if (position < 2) return;  // no previous sibling
   const LinkPtr under = parent->Childs.Item(position - 1);
   push(new MoveCommand(*this, node, under, under->GetChildCount() + 1, u"понижение уровня"_s));
+  FocusTree();  // also when asked from a field
 }
 
 void frmEditor::OutdentNode() {
@@ -389,6 +422,7 @@ void frmEditor::OutdentNode() {
   if (!grand) return;  // already at the first level
   push(new MoveCommand(*this, node, grand, grand->PositionOf(parent.get()) + 1,
                        u"повышение уровня"_s));
+  FocusTree();
 }
 
 void frmEditor::ShowHistory() {
@@ -411,6 +445,7 @@ void frmEditor::MoveNode(int step) {
   const std::int32_t to = parent->PositionOf(node.get()) + step;
   if (to < 1 || to > parent->GetChildCount()) return;
   push(new MoveCommand(*this, node, parent, to));
+  FocusTree();
 }
 
 void frmEditor::Links_NodeDrop(const TreeItem& item, const TreeItem& parent, std::int32_t row) {
@@ -485,19 +520,12 @@ void frmEditor::ShowImportedUnstorable(const QString& message) { offerFix(messag
 
 ChildWindow::Refusal frmEditor::offerFix(const QString& message, bool saves) {
   const StorablePlan plan = live_->StorableNames();
-  MessageRequest request;
-  request.icon = MsgIcon::Warning;
-  request.buttons = MsgButtons::YesNo;
-  const QString offer = FixNamesOffer(plan, saves);
-  request.prompt = message + u"\n\n"_s + offer;
-  if (!offer.isEmpty()) {
-    request.action = FixNamesButton();
-    request.defaultButton = MsgResult::Action;
-  }
-  request.prompt += ShowProblemsPrompt();
-  const MsgResult answer = CurrentDialogs().MsgBox(request);
-  if (answer == MsgResult::Action && FixNames(plan)) return Refusal::Fixed;
-  if (answer == MsgResult::Yes) ShowProblems();
+  const bool offers = !FixNamesOffer(plan, saves).isEmpty();
+  const MsgResult answer =
+      CurrentDialogs().MsgBox(RefusalPrompt(message, plan, ShowProblemsPrompt(), saves));
+  if (offers && answer == MsgResult::Yes && FixNames(plan)) return Refusal::Fixed;
+  // Declined, the fix leaves the list to mend the base by hand.
+  if (offers ? answer == MsgResult::No : answer == MsgResult::Yes) ShowProblems();
   return Refusal::Told;
 }
 
@@ -557,13 +585,31 @@ void frmEditor::bindCommands() {
       {Command::History, [this] { ShowHistory(); }},
   });
   // The commands' keys. The node commands' work on the tree only: in the
-  // fields the keys stay the fields' own.
+  // fields the keys stay the fields' own, but for the levels (Alt+arrows).
   AddCommandKeys(*this, this, ui.Links);
-  // What the menus offer follows the stack.
+  props_->AddFieldKeys({Command::Indent, Command::Outdent});
+  // What the menus offer follows the stack, and so does what is kept for recovery.
   connect(undo_, &QUndoStack::indexChanged, this, [this] { announceCommands(); });
+  connect(undo_, &QUndoStack::indexChanged, this, &frmEditor::keepUnsaved);
+  connect(undo_, &QUndoStack::cleanChanged, this, &frmEditor::keepUnsaved);
 }
 
-bool frmEditor::CanRun(Command id) const { return !veiled_ && CommandTarget::CanRun(id); }
+bool frmEditor::CanRun(Command id) const {
+  if (veiled_) return false;
+  // A version shown is looked at, not changed.
+  if (readOnly_) {
+    static const QList<Command> kLooks{
+        Command::Find,        Command::FindNext, Command::FindPrevious, Command::Check,
+        Command::ConsultHere, Command::Diagram,  Command::CopyNode,     Command::History};
+    if (!kLooks.contains(id)) return false;
+  }
+  return CommandTarget::CanRun(id);
+}
+
+void frmEditor::Run(Command id) {
+  if (readOnly_ && !CanRun(id)) return;
+  CommandTarget::Run(id);
+}
 
 QString frmEditor::Detail(Command id) const {
   if (veiled_) return {};
@@ -576,6 +622,11 @@ QString frmEditor::Detail(Command id) const {
 
 void frmEditor::Timer1_Timer() {
   if (veiled_) return;
+  if (readOnly_) {
+    const QString caption = u"Версия базы знаний - "_s + Know.GetDBName() + u" (только чтение)"_s;
+    if (windowTitle() != caption) setWindowTitle(caption);
+    return;
+  }
   if (Know.GetDBCOmment().isEmpty()) return;
   QString caption = u"База знаний - "_s + Know.GetDBName();
   if (Doc.Modified()) caption += u" *"_s;
@@ -606,16 +657,20 @@ void frmEditor::Form_Resize() {
 void frmEditor::Form_Unload(bool& Cancel) {
   props_->StoreLinkProperties();
   // While the base is read nothing has been edited: the file is all there is.
-  if (Loading() || (!Doc.Modified() && !FileName.isEmpty())) return;
-  const MsgResult answer =
-      MsgBox(u"База знаний не сохранена. Сохранить?"_s, MsgButtons::YesNoCancel,
-             u"Предупреждение"_s, MsgIcon::None, MsgResult::Yes);
-  if (answer == MsgResult::Cancel) {
-    Cancel = true;
-  } else if (answer == MsgResult::Yes) {
-    // A chosen file that could not be written keeps the window and its tree.
-    if (!SaveAs()) Cancel = true;
+  // A version shown has nothing of the author's to lose.
+  if (!Loading() && !readOnly_ && (Doc.Modified() || FileName.isEmpty())) {
+    const MsgResult answer =
+        MsgBox(u"База знаний не сохранена. Сохранить?"_s, MsgButtons::YesNoCancel,
+               u"Предупреждение"_s, MsgIcon::None, MsgResult::Yes);
+    if (answer == MsgResult::Cancel) {
+      Cancel = true;
+    } else if (answer == MsgResult::Yes) {
+      // A chosen file that could not be written keeps the window and its tree.
+      if (!SaveAs()) Cancel = true;
+    }
   }
+  // Closed as the author chose: nothing is left to recover.
+  if (!Cancel) recovery_->Discard();
 }
 
 void frmEditor::resizeEvent(QResizeEvent* event) {

@@ -191,7 +191,9 @@ int importFrom(const QString& formatName, const QString& path, const QString& ou
     return fail(ProblemsFound,
                 u"ничего не записано: переименование не исправит вопросы и "
                 u"пароли, которые нельзя сохранить."_s);
-  const FileResult saved = SaveKnowFile(know, out);
+  QString warning;
+  const FileResult saved = SaveKnowFile(know, out, &warning);
+  if (saved.ok && !warning.isEmpty()) say(stderr, u"brivel: "_s + warning);
   return saved.ok ? Ok : fail(ProblemsFound, saved.message);
 }
 

@@ -31,7 +31,7 @@ keys Cyrillic_i Down Down Return
 dialog
 type "$outline"
 keys Return
-# The refusal of the file as it stands: its default button is the automatic fix.
+# The refusal of the file as it stands asks one question; its default, Да, fixes.
 dialog
 keys Return
 refocus

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStringEncoder>
+#include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -95,11 +96,25 @@ TEST_F(HelpViewerTest, OpensAtTheContentsPageWithTheContentsBeside) {
   for (QTreeWidgetItemIterator it(viewer.Contents()); *it; ++it) titles << (*it)->text(0);
   EXPECT_EQ(titles, QStringList({u"Справка Brivel"_s, u"Начало работы"_s, u"Консультация"_s,
                                  u"Сессии"_s, u"Режим эксперта"_s, u"Редактор баз знаний"_s,
-                                 u"Форматы файлов"_s, u"База знаний (.bz)"_s, u"Сессия (.ses)"_s}));
+                                 u"Восстановление и версии"_s, u"Форматы файлов"_s,
+                                 u"База знаний (.bz)"_s, u"Сессия (.ses)"_s}));
   EXPECT_EQ(viewer.Contents()->topLevelItemCount(), 1);
   EXPECT_EQ(contentsItem(*viewer.Contents(), u"Сессия (.ses)"_s)->parent()->text(0),
             u"Форматы файлов"_s);
   EXPECT_GT(viewer.Index()->count(), 10);
+}
+
+// Esc and Ctrl+W close the help, from its pages or its contents.
+TEST_F(HelpViewerTest, EscAndCtrlWCloseIt) {
+  for (QKeyCombination key : {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    viewer.Browser()->setFocus();
+    QTest::keyClick(viewer.Browser(), key.key(), key.keyboardModifiers());
+    EXPECT_FALSE(viewer.isVisible());
+  }
 }
 
 TEST_F(HelpViewerTest, ALinkOnTheContentsPageOpensItsPage) {
@@ -139,7 +154,7 @@ TEST_F(HelpViewerTest, EveryLinkOfEveryPageResolves) {
       EXPECT_TRUE(file.Contains(link.path())) << link.toString().toStdString();
     }
   }
-  EXPECT_EQ(pages.size(), 7u);
+  EXPECT_EQ(pages.size(), 8u);
 }
 
 TEST_F(HelpViewerTest, PagesTakeTheirStyleSheetFromTheFile) {

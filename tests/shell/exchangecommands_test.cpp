@@ -3,7 +3,6 @@
 
 #include "shell/exchangecommands.h"
 
-#include "editor/fixprompt.h"
 #include "editor/frmeditor.h"
 #include "editor/frmeditorcontrols.h"
 #include "exchange/exchange.h"
@@ -137,23 +136,24 @@ TEST_F(ExchangeCommandsTest, AnOutlineTheBzCannotHoldOpensWithTheFixOffered) {
   const QString file =
       tmp.write(u"natural.md"_s,
                 u"- R\n  - Да\n    - Да\n      - x\n      - y\n    - Нет\n  - Нет\n"_s.toUtf8());
-  for (const MsgResult answer : {MsgResult::No, MsgResult::Action}) {
+  for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
     SCOPED_TRACE(int(answer));
     dialogs.expectOpen(file).expectMessage(QString(), answer);
     frmEditor* editor = ImportToEditor(ExchangeFormat::Markdown, dialog, factory());
     ASSERT_NE(editor, nullptr);
     const ScriptedDialogs::Prompt offer = dialogs.last();
-    EXPECT_EQ(offer.action, FixNamesButton());
+    EXPECT_EQ(offer.defaultButton, MsgResult::Yes);
     EXPECT_TRUE(offer.text.startsWith(u"Базу знаний нельзя сохранить в файл .bz как есть: узел"_s))
         << offer.text.toStdString();
-    EXPECT_TRUE(offer.text.contains(u"R\\Да\\Да → «Да¬»"_s)) << offer.text.toStdString();
-    EXPECT_FALSE(offer.text.contains(u"сохранит базу"_s)) << offer.text.toStdString();
+    EXPECT_TRUE(offer.text.contains(u"«R → Да → Да» станет «Да¬»"_s)) << offer.text.toStdString();
+    EXPECT_FALSE(offer.text.contains(u"сохранить базу"_s)) << offer.text.toStdString();
     EXPECT_TRUE(editor->Know.Change);
     EXPECT_TRUE(editor->FileName.isEmpty());
     const LinkPtr inner = editor->Know.Links.Item(1)->Childs.Item(1)->Childs.Item(1);
     const TreeModel* model = editor->Controls().Links->treeModel();
     if (answer == MsgResult::No) {
       EXPECT_EQ(inner->Name, u"Да"_s);
+      EXPECT_TRUE(editor->Controls().CheckPanel->isVisibleTo(editor)) << "declined, the list opens";
       EXPECT_FALSE(model->indexOf(editor->Know.Links.Item(1)->Childs.Item(1)->Childs.Item(2)->Node)
                        .data(Qt::DecorationRole)
                        .isNull())
