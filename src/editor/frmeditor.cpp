@@ -9,6 +9,8 @@
 #include "editor/problempanel.h"
 #include "editor/propertypanel.h"
 #include "editor/rowmarks.h"
+#include "editor/spellfields.h"
+#include "editor/spelloptions.h"
 #include "editor/undopanel.h"
 #include "editor/windowkey.h"
 #include "model/livecheck.h"
@@ -39,6 +41,8 @@ frmEditor::frmEditor(QWidget* parent)
     : QWidget(parent), undo_(new QUndoStack(this)), live_(std::make_unique<LiveCheck>(Know)) {
   ui.setupUi(this, &Links);
   props_ = std::make_unique<PropertyPanel>(ui, *live_, nullptr);
+  // No list of the base's own words yet: «Добавить в словарь базы» stays off.
+  spell_ = std::make_unique<SpellFields>(ui.Text1, ui.RichTextBox1, nullptr, nullptr);
   showNodeKinds();
   ShowMarks(*live_, *ui.Links);
   connectDocument();
@@ -127,6 +131,7 @@ void frmEditor::connectPanels() {
 }
 
 frmEditor::~frmEditor() {
+  spell_.reset();
   props_.reset();  // focus moves while the widgets go
   undo_->disconnect(this);
   ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
@@ -457,10 +462,16 @@ void frmEditor::reveal(const link& node) {
 void frmEditor::ShowProblems() {
   props_->StoreLinkProperties();
   live_->Replaced();  // asked for: the whole tree again
+  ui.CheckPanel->SetSpelling({});
   ui.CheckPanel->show();
   ui.CheckPanel->Refresh();
   Form_Resize();
   ui.CheckPanel->FocusList();
+  // The words follow from a thread of their own: a big base's list stays usable.
+  if (!Know.Links.isEmpty() && !Loading() && spell_->Spelling().Ready())
+    spell_->CheckBase(*Know.Links.Item(1), [this](std::vector<BaseProblem> words) {
+      ui.CheckPanel->SetSpelling(std::move(words));
+    });
 }
 
 void frmEditor::followMarks() {
@@ -545,6 +556,7 @@ void frmEditor::bindCommands() {
          return parent && !parent->Parent.expired();
        }},
       {Command::History, [this] { ShowHistory(); }},
+      {Command::SpellOptions, [this] { EditSpellOptions(this); }},
   });
   // The commands' keys. The node commands' work on the tree only: in the
   // fields the keys stay the fields' own.

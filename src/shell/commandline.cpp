@@ -13,6 +13,7 @@
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/link.h"
+#include "model/spell/spellcheck.h"
 #include "platform/safesave.h"
 
 #include <QApplication>
@@ -60,14 +61,31 @@ std::unique_ptr<Emmulator> load(const QString& path, QString* why) {
   return know;
 }
 
-int check(const QString& path) {
+// With `spelling`, the misspelt words follow, a line a word and node, by the
+// user's own word list and options.
+int check(const QString& path, bool spelling) {
   QString why;
+  std::shared_ptr<Dictionary> dictionary;
+  if (spelling && !(dictionary = Dictionary::Russian(&why))) return fail(BadUse, why);
   const auto know = load(path, &why);
   if (!know) return fail(BadUse, why);
-  const std::vector<BaseProblem> problems = CheckBase(*know->Links.Item(1));
+  const link& root = *know->Links.Item(1);
+  std::vector<BaseProblem> problems = CheckBase(root);
+  if (spelling) {
+    UserWordList user;
+    if (const FileResult r = user.Reload(); !r.ok) return fail(BadUse, r.message);
+    Speller speller(dictionary);
+    speller.SetOptions(LoadSpellOptions());
+    speller.SetLists(nullptr, &user);
+    std::vector<BaseProblem> words = CheckSpelling(TakeSpellSnapshot(root, speller));
+    problems.insert(problems.end(), words.begin(), words.end());
+  }
   for (const BaseProblem& p : problems)
-    if (const auto node = p.Node.lock())
-      say(stdout, node->NamePath() + u": "_s + BaseProblemText(p.Kind));
+    if (const auto node = p.Node.lock()) {
+      QString line = node->NamePath() + u": "_s + BaseProblemText(p.Kind);
+      if (p.Kind == BaseProblemKind::Spelling) line += u": «%1»"_s.arg(p.Word);
+      say(stdout, line);
+    }
   return problems.empty() ? Ok : ProblemsFound;
 }
 
@@ -170,7 +188,8 @@ QString HelpText() {
   return u"Использование:\n"
          u"  brivel [ФАЙЛ.bz | СЕССИЯ.ses]   консультация по базе знаний или восстановление "
          u"сессии\n"
-         u"  brivel --check ФАЙЛ.bz          проверка базы: по строке на каждую проблему\n"
+         u"  brivel --check ФАЙЛ.bz [--spell] проверка базы: по строке на каждую проблему;\n"
+         u"                                  с --spell и слова с ошибками в написании\n"
          u"  brivel --export ФОРМАТ ФАЙЛ.bz -o ВЫХОД\n"
          u"                                  экспорт: html (веб-страница консультации), json, "
          u"opml,\n"
@@ -195,6 +214,7 @@ int Run(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption checkOption(u"check"_s);
+  const QCommandLineOption spellOption(u"spell"_s);
   const QCommandLineOption exportOption(u"export"_s, QString(), u"ФОРМАТ"_s);
   const QCommandLineOption importOption(u"import"_s, QString(), u"ФОРМАТ"_s);
   const QCommandLineOption diagramOption(u"diagram"_s);
@@ -204,8 +224,9 @@ int Run(int argc, char** argv) {
   const QCommandLineOption fromOption(u"from"_s, QString(), u"ПУТЬ"_s);
   const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s});
   const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s, u"?"_s});
-  parser.addOptions({checkOption, exportOption, importOption, diagramOption, reportOption,
-                     outputOption, depthOption, fromOption, versionOption, helpOption});
+  parser.addOptions({checkOption, spellOption, exportOption, importOption, diagramOption,
+                     reportOption, outputOption, depthOption, fromOption, versionOption,
+                     helpOption});
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
     return badUse(unknown.isEmpty() ? u"у параметра не указано значение."_s
@@ -234,6 +255,8 @@ int Run(int argc, char** argv) {
   if (!wantsOut && parser.isSet(outputOption))
     return badUse(u"--check не пишет файлов: -o не нужен."_s);
   if (wantsOut && SafeSave::SameFile(in, out)) return sameFile(out, in);
+  if (parser.isSet(spellOption) && !parser.isSet(checkOption))
+    return badUse(u"--spell относится только к --check."_s);
   if ((parser.isSet(depthOption) || parser.isSet(fromOption)) && !parser.isSet(diagramOption))
     return badUse(u"--depth и --from относятся только к --diagram."_s);
 
@@ -249,7 +272,7 @@ int Run(int argc, char** argv) {
     return report(in, out);
   }
   QCoreApplication app(argc, argv);
-  if (parser.isSet(checkOption)) return check(in);
+  if (parser.isSet(checkOption)) return check(in, parser.isSet(spellOption));
   if (parser.isSet(exportOption)) return exportTo(parser.value(exportOption), in, out);
   return importFrom(parser.value(importOption), in, out);
 }
