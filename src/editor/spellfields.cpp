@@ -167,6 +167,7 @@ void SpellFields::addToBase(const QString& word) {
 
 std::unique_ptr<QMenu> SpellFields::NameMenu(QPoint pos) {
   std::unique_ptr<QMenu> menu(name_->createStandardContextMenu());
+  menu->setParent(nullptr, menu->windowFlags());  // the caller owns it
   const QString text = name_->text();
   const auto w = wordAt(text, name_->cursorPositionAt(pos));
   if (w && speller_.Misspelt(QStringView(text).mid(w->start, w->length)) && !name_->isReadOnly())
@@ -182,6 +183,7 @@ std::unique_ptr<QMenu> SpellFields::QuestionMenu(QPoint pos) {
   const QPoint scrolled(question_->horizontalScrollBar()->value(),
                         question_->verticalScrollBar()->value());
   std::unique_ptr<QMenu> menu(question_->createStandardContextMenu(pos + scrolled));
+  menu->setParent(nullptr, menu->windowFlags());
   QTextCursor at = question_->cursorForPosition(pos);
   const QTextBlock block = at.block();
   const auto w = wordAt(block.text(), at.positionInBlock());

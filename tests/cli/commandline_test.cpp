@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -21,9 +22,15 @@ struct Outcome {
   QString out, err;
 };
 
-Outcome brivel(const QStringList& arguments) {
+// `home`, when given, is the user's home and data folder for the run.
+Outcome brivel(const QStringList& arguments, const QString& home = {}) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!home.isEmpty()) {
+    env.insert(u"HOME"_s, home);
+    env.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
+    env.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
+  }
   env.remove(u"DISPLAY"_s);
   env.remove(u"WAYLAND_DISPLAY"_s);
   env.remove(u"QT_QPA_PLATFORM"_s);
@@ -67,6 +74,27 @@ TEST_F(CommandLine, CheckPrintsARowAProblem) {
   EXPECT_EQ(found.out,
             u"Корень\\A: у узла один потомок: ответ «Нет» невозможен\n"
             u"Корень\\A: пустой текст вопроса\n"_s);
+}
+
+TEST_F(CommandLine, SpellAddsTheMisspeltWordsToTheCheck) {
+  const QString base =
+      tmp.write(u"spell.bz"_s, cp1251(u"Корень||комм|\r\nДа|Корень|Проверьте кабль и ИБП|\r\n"
+                                      u"Нет|Корень|Всё в порядке|\r\n"_s));
+  const QString home = tmp.file(u"home"_s);
+  // Without --spell the words are no problem.
+  EXPECT_EQ(brivel({u"--check"_s, base}, home).code, 0);
+  const Outcome found = brivel({u"--check"_s, u"--spell"_s, base}, home);
+  EXPECT_EQ(found.code, 1) << found.err.toStdString();
+  EXPECT_EQ(found.out, u"Корень\\Да: Орфография: «кабль»\n"_s);
+  // The user's own word list counts.
+  const QString words = home + u"/data/Brivel/spelling/words.txt"_s;
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(words).absolutePath()));
+  tmp.write(QDir(tmp.path()).relativeFilePath(words), "кабль\n");
+  const Outcome clean = brivel({u"--check"_s, u"--spell"_s, base}, home);
+  EXPECT_EQ(clean.code, 0) << clean.out.toStdString() << clean.err.toStdString();
+  EXPECT_EQ(brivel({u"--check"_s, u"--spell"_s, example("cold-or-flu.bz")}, home).code, 0);
+  EXPECT_EQ(brivel({u"--export"_s, u"json"_s, u"--spell"_s, base, u"-o"_s, tmp.file(u"x"_s)}).code,
+            2);
 }
 
 TEST_F(CommandLine, ExportThenImportGivesTheSameFile) {

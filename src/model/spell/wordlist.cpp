@@ -32,8 +32,10 @@ FileResult MemoryWordList::Add(const QString& word) {
 UserWordList::UserWordList(QString path) : path_(path.isEmpty() ? DefaultPath() : path) {}
 
 QString UserWordList::DefaultPath() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-         u"/spelling/words.txt"_s;
+  // Not the application's own folder: the command line runs without the
+  // program's name set, and must read the same list.
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         u"/Brivel/spelling/words.txt"_s;
 }
 
 FileResult UserWordList::Reload() {
