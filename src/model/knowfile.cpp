@@ -4,6 +4,7 @@
 
 #include "model/knowfile.h"
 
+#include "model/companionfile.h"
 #include "model/emmulator.h"
 #include "model/link.h"
 #include "model/nodename.h"
@@ -12,6 +13,7 @@
 #include "platform/textstream.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -213,6 +215,8 @@ FileResult WriteKnow(Emmulator& know, QIODevice* device) {
 }
 
 FileResult SaveKnowFile(Emmulator& know, const QString& path) {
+  if (!know.Extras.Empty() || know.ExtrasUnread || QFileInfo::exists(CompanionPath(path)))
+    return SaveKnowWithCompanion(know, path);
   know.Change = false;
   if (!know.GetRootLink()) return {false, kNoRoot};
   const QString where = kCannotSave + u" в файл \""_s + QDir::toNativeSeparators(path) + u"\".\n"_s;
