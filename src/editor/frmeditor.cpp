@@ -1,5 +1,6 @@
 #include "editor/frmeditor.h"
 
+#include "editor/basewords.h"
 #include "editor/carefulsave.h"
 #include "editor/editorlayout.h"
 #include "editor/findpanel.h"
@@ -41,8 +42,18 @@ frmEditor::frmEditor(QWidget* parent)
     : QWidget(parent), undo_(new QUndoStack(this)), live_(std::make_unique<LiveCheck>(Know)) {
   ui.setupUi(this, &Links);
   props_ = std::make_unique<PropertyPanel>(ui, *live_, nullptr);
-  // No list of the base's own words yet: «Добавить в словарь базы» stays off.
-  spell_ = std::make_unique<SpellFields>(ui.Text1, ui.RichTextBox1, nullptr, nullptr);
+  baseWords_ = std::make_unique<BaseWords>(
+      Know,
+      [this](QUndoCommand* step) {
+        if (Loading()) {
+          delete step;
+          return false;
+        }
+        push(step);
+        return true;
+      },
+      [this] { spell_->Remark(); });
+  spell_ = std::make_unique<SpellFields>(ui.Text1, ui.RichTextBox1, baseWords_.get(), nullptr);
   showNodeKinds();
   ShowMarks(*live_, *ui.Links);
   connectDocument();
@@ -68,6 +79,7 @@ void frmEditor::connectDocument() {
                          }});
   Know.ItemByItem = true;  // every label follows its node's name here
   connect(&Doc, &Document::LoadEnded, this, [this] {
+    spell_->Remark();  // the base's own words have come with it
     endLoad();
     emit Loaded();
   });

@@ -20,6 +20,7 @@ namespace brivel {
 
 class LiveCheck;
 class PropertyPanel;
+class BaseWords;
 class SpellFields;
 struct StorablePlan;
 
@@ -179,6 +180,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   QUndoStack* undo_;
   std::unique_ptr<LiveCheck> live_;
   std::unique_ptr<PropertyPanel> props_;  // over ui's fields; it goes before them
+  std::unique_ptr<BaseWords> baseWords_;  // the base's own words, in its companion
   std::unique_ptr<SpellFields> spell_;    // the same
   bool veiled_ = false;
   bool cut_ = false;

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSyntaxHighlighter>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -110,7 +111,11 @@ SpellFields::~SpellFields() {
 
 void SpellFields::Remark() {
   speller_.Refresh();
-  highlighter_->rehighlight();
+  {
+    // New underlines are no edit, though the field says its text changed.
+    const QSignalBlocker quiet(question_);
+    highlighter_->rehighlight();
+  }
   markName();
 }
 

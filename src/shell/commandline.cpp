@@ -10,6 +10,7 @@
 #include "diagram/layout/graphvizlayout.h"
 #include "exchange/exchange.h"
 #include "model/basecheck.h"
+#include "model/companionfile.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/link.h"
@@ -74,9 +75,13 @@ int check(const QString& path, bool spelling) {
   if (spelling) {
     UserWordList user;
     if (const FileResult r = user.Reload(); !r.ok) return fail(BadUse, r.message);
+    // The base's own words are in its companion.
+    if (const FileResult r = LoadCompanion(*know, path); !r.ok) return fail(BadUse, r.message);
+    MemoryWordList base;
+    for (const QString& w : know->Extras.BaseWords()) base.Add(w);
     Speller speller(dictionary);
     speller.SetOptions(LoadSpellOptions());
-    speller.SetLists(nullptr, &user);
+    speller.SetLists(&base, &user);
     std::vector<BaseProblem> words = CheckSpelling(TakeSpellSnapshot(root, speller));
     problems.insert(problems.end(), words.begin(), words.end());
   }

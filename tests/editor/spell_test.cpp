@@ -143,13 +143,10 @@ TEST_F(SpellTest, ASuggestionReplacesTheWordAsOneUndoableEdit) {
   EXPECT_FALSE(named(*menu, u"Добавить в мой словарь"_s));
 }
 
-TEST_F(SpellTest, AddedWordsAreKeptAndUnmarkedInEveryWindow) {
+TEST_F(SpellTest, AWordForTheUserIsKeptInTheirListAndUnmarkedEverywhere) {
   typeName(u"Термопаста"_s);
   ASSERT_EQ(spell().NameMarks().size(), 1u);
   auto menu = spell().NameMenu(namePoint(1));
-  // No list of the base's own words in this window: its action is off.
-  ASSERT_TRUE(named(*menu, u"Добавить в словарь базы"_s));
-  EXPECT_FALSE(named(*menu, u"Добавить в словарь базы"_s)->isEnabled());
   named(*menu, u"Добавить в мой словарь"_s)->trigger();
   EXPECT_TRUE(spell().NameMarks().empty());
   QFile f(tmp.file(u"words.txt"_s));
@@ -157,21 +154,46 @@ TEST_F(SpellTest, AddedWordsAreKeptAndUnmarkedInEveryWindow) {
   EXPECT_EQ(f.readAll(), u"Термопаста\n"_s.toUtf8());
   EXPECT_EQ(at({1})->Name, u"Термопаста"_s);  // the text is left as it was
 
-  // The base's list, where a window has one, marks that window only.
-  MemoryWordList base;
+  // Another window marks it no more either.
   QLineEdit name;
   RichTextBox question;
-  SpellFields other(&name, &question, &base, nullptr);
-  name.setText(u"кулер"_s);
-  ASSERT_EQ(other.NameMarks().size(), 1u);
-  menu = other.NameMenu(QPoint(2, name.height() / 2));
-  QAction* toBase = named(*menu, u"Добавить в словарь базы"_s);
-  ASSERT_TRUE(toBase && toBase->isEnabled());
-  toBase->trigger();
-  EXPECT_EQ(base.Words(), QStringList{u"кулер"_s});
-  EXPECT_TRUE(other.NameMarks().empty());
-  typeName(u"кулер"_s);
+  SpellFields other(&name, &question, nullptr, nullptr);
+  name.setText(u"термопаста кулер"_s);
+  EXPECT_EQ(other.NameMarks(), (std::vector<WordSpan>{{11, 5}}));
+  // A window without a base list offers none.
+  menu = other.NameMenu(QPoint(name.width() - 4, name.height() / 2));
+  ASSERT_TRUE(named(*menu, u"Добавить в словарь базы"_s));
+  EXPECT_FALSE(named(*menu, u"Добавить в словарь базы"_s)->isEnabled());
+}
+
+TEST_F(SpellTest, AWordForTheBaseIsAnUndoableEditSavedInItsCompanion) {
+  typeName(u"Кулер"_s);
+  click(at({2}));  // the name's edit ends
+  click(at({1}));
+  const int steps = editor->UndoStack().count();
+  auto menu = spell().NameMenu(namePoint(1));
+  named(*menu, u"Добавить в словарь базы"_s)->trigger();
+  EXPECT_TRUE(spell().NameMarks().empty());
+  EXPECT_EQ(editor->Know.Extras.BaseWords(), QStringList{u"Кулер"_s});
+  EXPECT_EQ(editor->UndoStack().count(), steps + 1);
+  EXPECT_TRUE(editor->Doc.Modified());
+  editor->Undo();
+  EXPECT_TRUE(editor->Know.Extras.BaseWords().isEmpty());
   EXPECT_EQ(spell().NameMarks().size(), 1u);
+  editor->Redo();
+
+  // Saved with the base and read back with it; the user's list is untouched.
+  const QString path = tmp.file(u"base.bz"_s);
+  dialogs.expectSave(path);
+  ASSERT_TRUE(editor->SaveAs());
+  EXPECT_FALSE(QFile::exists(tmp.file(u"words.txt"_s)));
+  open();
+  editor->Load(path);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Loading(); }, 10000));
+  EXPECT_EQ(editor->Know.Extras.BaseWords(), QStringList{u"Кулер"_s});
+  click(at({1}));
+  EXPECT_EQ(ui().Text1->text(), u"Кулер"_s);
+  EXPECT_TRUE(spell().NameMarks().empty());
 }
 
 TEST_F(SpellTest, AListThatCannotBeSavedSaysSoAndMarksStay) {
