@@ -1,7 +1,9 @@
 // The spell check's pieces: words, what is passed over, the dictionary, the
 // author's lists and the whole-base check.
 
+#include "model/companionfile.h"
 #include "model/emmulator.h"
+#include "model/knowfile.h"
 #include "model/spell/spellcheck.h"
 #include "model/spell/speller.h"
 #include "model/spell/wordlist.h"
@@ -170,6 +172,33 @@ TEST(SpellCheck, ListsEachMisspeltWordOnceANodeInTreeOrder) {
   }
   std::atomic_bool cancel{true};
   EXPECT_TRUE(CheckSpelling(snap, &cancel).empty());
+}
+
+// Every example checks clean by its own word list, whatever the options pass over.
+TEST(SpellCheck, ShippedExamplesCheckClean) {
+  const QStringList examples =
+      QDir(QStringLiteral(BRIVEL_EXAMPLES)).entryList({u"*.bz"_s}, QDir::Files);
+  ASSERT_FALSE(examples.isEmpty());
+  SpellOptions strict;
+  strict.skipLatin = strict.skipDigits = strict.skipCapitals = false;
+  for (const QString& name : examples) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = QStringLiteral(BRIVEL_EXAMPLES) + u'/' + name;
+    Emmulator know;
+    know.CreateRootLink();
+    ASSERT_TRUE(LoadKnowFile(know, path).ok);
+    ASSERT_TRUE(LoadCompanion(know, path).ok);
+    MemoryWordList base;
+    for (const QString& w : know.Extras.BaseWords()) base.Add(w);
+    Speller s(russian());
+    s.SetLists(&base, nullptr);
+    for (const SpellOptions& options : {SpellOptions{}, strict}) {
+      s.SetOptions(options);
+      for (const BaseProblem& p : CheckSpelling(TakeSpellSnapshot(*know.Links.Item(1), s)))
+        if (options == SpellOptions{} || p.Word != u"C"_s)  // "38 °C": a unit, not a word
+          ADD_FAILURE() << p.Word.toStdString();
+    }
+  }
 }
 
 }  // namespace
