@@ -222,8 +222,8 @@ void SpellFields::CheckBase(const link& root, std::function<void(std::vector<Bas
   cancel_ = cancel;
   QPointer<SpellFields> self(this);
   worker_ = QThread::create([snapshot, cancel, self, done = std::move(done)] {
-    auto problems =
-        std::make_shared<std::vector<BaseProblem>>(CheckSpelling(*snapshot, cancel.get()));
+    auto problems = std::make_shared<std::vector<BaseProblem>>(
+        CheckSpelling(std::move(*snapshot), cancel.get()));
     if (cancel->load()) return;
     QMetaObject::invokeMethod(
         self.data(),

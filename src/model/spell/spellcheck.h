@@ -33,9 +33,10 @@ struct SpellSnapshot {
 SpellSnapshot TakeSpellSnapshot(const link& root, const Speller& speller);
 
 // A Spelling problem for each distinct misspelt word of a node, node by node,
-// the name's words before the question's. Stops early, with what it has, once
-// `cancel` is set. Safe on any thread.
-std::vector<BaseProblem> CheckSpelling(const SpellSnapshot& snapshot,
+// the name's words before the question's; on several threads for a big tree.
+// Returns nothing once `cancel` is set. Safe on any thread; takes the snapshot
+// to let its texts go as it goes.
+std::vector<BaseProblem> CheckSpelling(SpellSnapshot snapshot,
                                        const std::atomic_bool* cancel = nullptr);
 
 }  // namespace brivel

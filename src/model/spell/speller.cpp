@@ -2,14 +2,6 @@
 
 namespace brivel {
 
-bool Misspelt(Dictionary& dictionary, QStringView word, const SpellOptions& options,
-              const QSet<QString>& known) {
-  if (Skipped(word, options)) return false;
-  const QString w = word.toString();
-  if (known.contains(w) || known.contains(w.toLower())) return false;
-  return !dictionary.Knows(w);
-}
-
 void Speller::SetLists(WordList* base, WordList* user) {
   base_ = base;
   user_ = user;
@@ -17,7 +9,9 @@ void Speller::SetLists(WordList* base, WordList* user) {
 }
 
 bool Speller::Misspelt(QStringView word) const {
-  return dictionary_ && brivel::Misspelt(*dictionary_, word, options_, known_);
+  if (!dictionary_) return false;
+  Dictionary& d = *dictionary_;
+  return brivel::Misspelt([&d](const QString& w) { return d.Knows(w); }, word, options_, known_);
 }
 
 std::vector<WordSpan> Speller::Misspellings(QStringView text) const {

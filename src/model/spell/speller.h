@@ -45,8 +45,15 @@ class Speller {
   QSet<QString> known_;
 };
 
-// Whether `word` is misspelt for these options and the author's `known` words.
-bool Misspelt(Dictionary& dictionary, QStringView word, const SpellOptions& options,
-              const QSet<QString>& known);
+// Whether `word` is misspelt for these options and the author's `known` words,
+// by `knows` (the dictionary's Knows, or a lease's).
+template <typename Knows>
+bool Misspelt(Knows&& knows, QStringView word, const SpellOptions& options,
+              const QSet<QString>& known) {
+  if (Skipped(word, options)) return false;
+  const QString w = word.toString();
+  if (!known.isEmpty() && (known.contains(w) || known.contains(w.toLower()))) return false;
+  return !knows(w);
+}
 
 }  // namespace brivel

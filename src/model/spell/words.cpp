@@ -8,8 +8,6 @@ namespace brivel {
 
 namespace {
 
-bool wordChar(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
-bool joiner(QChar c) { return c == u'-' || c == u'\'' || c == u'\u2019'; }
 bool cyrillic(QChar c) { return c.script() == QChar::Script_Cyrillic; }
 bool latin(QChar c) { return c.script() == QChar::Script_Latin; }
 
@@ -17,24 +15,7 @@ bool latin(QChar c) { return c.script() == QChar::Script_Latin; }
 
 std::vector<WordSpan> SplitWords(QStringView text) {
   std::vector<WordSpan> words;
-  const int n = int(text.size());
-  int i = 0;
-  while (i < n) {
-    if (!wordChar(text[i])) {
-      ++i;
-      continue;
-    }
-    const int start = i;
-    while (i < n) {
-      if (wordChar(text[i]))
-        ++i;
-      else if (joiner(text[i]) && i + 1 < n && wordChar(text[i + 1]))
-        i += 2;
-      else
-        break;
-    }
-    words.push_back({start, i - start});
-  }
+  ForEachWord(text, [&](int start, int length) { words.push_back({start, length}); });
   return words;
 }
 

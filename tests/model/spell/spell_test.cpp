@@ -161,7 +161,7 @@ TEST(SpellCheck, ListsEachMisspeltWordOnceANodeInTreeOrder) {
   const SpellSnapshot snap = TakeSpellSnapshot(*root, s);
   // An edit after the snapshot does not reach the check.
   b->Question = u"ыыыыы"_s;
-  const auto problems = CheckSpelling(snap);
+  const auto problems = CheckSpelling(snap);  // a copy: the snapshot serves again below
   ASSERT_EQ(problems.size(), 3u);
   const QStringList expected{u"включаеться"_s, u"Индекатор"_s, u"кабль"_s};
   const LinkPtr nodes[] = {a, a, b};
