@@ -100,12 +100,15 @@ SpellFields::SpellFields(QLineEdit* name, QTextEdit* question, WordList* base, Q
     Remark();
   });
   name_->installEventFilter(this);
+  // The mouse's menu comes to the viewport, the menu key's to the field.
+  question_->installEventFilter(this);
   question_->viewport()->installEventFilter(this);
 }
 
 SpellFields::~SpellFields() {
   stopCheck();
   name_->removeEventFilter(this);
+  question_->removeEventFilter(this);
   question_->viewport()->removeEventFilter(this);
 }
 
