@@ -22,8 +22,10 @@ struct Outcome {
   QString out, err;
 };
 
-// `home`, when given, is the user's home and data folder for the run.
-Outcome brivel(const QStringList& arguments, const QString& home = {}) {
+// `display`, when given, is the X display the program is told of; `home`, the
+// user's home and data folder for the run.
+Outcome brivel(const QStringList& arguments, const QString& folder = QString(),
+               const QString& display = QString(), const QString& home = QString()) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (!home.isEmpty()) {
@@ -34,7 +36,9 @@ Outcome brivel(const QStringList& arguments, const QString& home = {}) {
   env.remove(u"DISPLAY"_s);
   env.remove(u"WAYLAND_DISPLAY"_s);
   env.remove(u"QT_QPA_PLATFORM"_s);
+  if (!display.isEmpty()) env.insert(u"DISPLAY"_s, display);
   process.setProcessEnvironment(env);
+  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
   process.start(QStringLiteral(BRIVEL_PROGRAM), arguments);
   Outcome run;
   if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
@@ -72,8 +76,26 @@ TEST_F(CommandLine, CheckPrintsARowAProblem) {
   const Outcome found = brivel({u"--check"_s, bad});
   EXPECT_EQ(found.code, 1);
   EXPECT_EQ(found.out,
-            u"Корень\\A: у узла один потомок: ответ «Нет» невозможен\n"
-            u"Корень\\A: пустой текст вопроса\n"_s);
+            u"Корень → A: у узла один потомок: ответ «Нет» невозможен\n"
+            u"Корень → A: пустой текст вопроса\n"_s);
+}
+
+// Each row names its node by the end of its path: a chain's rows stay short.
+TEST_F(CommandLine, CheckNamesDeepNodesByTheEndOfTheirPath) {
+  constexpr int kDeep = 3000;
+  QByteArray chain = "N0||комм|\r\n";
+  for (int i = 1; i <= kDeep; ++i)
+    chain += "N" + QByteArray::number(i) + "|N" + QByteArray::number(i - 1) + "|q|\r\n";
+  const Outcome run = brivel({u"--check"_s, tmp.write(u"chain.bz"_s, chain)});
+  EXPECT_EQ(run.code, 1);
+  const QStringList rows = run.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(rows.size(), kDeep - 1);  // each node between the top and the leaf has one child
+  EXPECT_EQ(rows.front(), u"N0 → N1: у узла один потомок: ответ «Нет» невозможен"_s);
+  EXPECT_EQ(rows[2], u"N0 → N1 → N2 → N3: у узла один потомок: ответ «Нет» невозможен"_s);
+  EXPECT_EQ(rows[3],
+            u"… → N1 → N2 → N3 → N4 (глубина 4): у узла один потомок: ответ «Нет» невозможен"_s);
+  EXPECT_EQ(rows.back().left(rows.back().indexOf(u':')),
+            u"… → N2996 → N2997 → N2998 → N2999 (глубина 2999)"_s);
 }
 
 TEST_F(CommandLine, SpellAddsTheMisspeltWordsToTheCheck) {
@@ -81,18 +103,19 @@ TEST_F(CommandLine, SpellAddsTheMisspeltWordsToTheCheck) {
       tmp.write(u"spell.bz"_s, cp1251(u"Корень||комм|\r\nДа|Корень|Проверьте кабль и ИБП|\r\n"
                                       u"Нет|Корень|Всё в порядке|\r\n"_s));
   const QString home = tmp.file(u"home"_s);
+  auto run = [&](const QStringList& arguments) { return brivel(arguments, {}, {}, home); };
   // Without --spell the words are no problem.
-  EXPECT_EQ(brivel({u"--check"_s, base}, home).code, 0);
-  const Outcome found = brivel({u"--check"_s, u"--spell"_s, base}, home);
+  EXPECT_EQ(run({u"--check"_s, base}).code, 0);
+  const Outcome found = run({u"--check"_s, u"--spell"_s, base});
   EXPECT_EQ(found.code, 1) << found.err.toStdString();
-  EXPECT_EQ(found.out, u"Корень\\Да: Орфография: «кабль»\n"_s);
+  EXPECT_EQ(found.out, u"Корень → Да: Орфография: «кабль»\n"_s);
   // The user's own word list counts.
   const QString words = home + u"/data/Brivel/spelling/words.txt"_s;
   ASSERT_TRUE(QDir().mkpath(QFileInfo(words).absolutePath()));
   tmp.write(QDir(tmp.path()).relativeFilePath(words), "кабль\n");
-  const Outcome clean = brivel({u"--check"_s, u"--spell"_s, base}, home);
+  const Outcome clean = run({u"--check"_s, u"--spell"_s, base});
   EXPECT_EQ(clean.code, 0) << clean.out.toStdString() << clean.err.toStdString();
-  EXPECT_EQ(brivel({u"--check"_s, u"--spell"_s, example("cold-or-flu.bz")}, home).code, 0);
+  EXPECT_EQ(run({u"--check"_s, u"--spell"_s, example("pc-diagnosis.bz")}).code, 0);
   EXPECT_EQ(brivel({u"--export"_s, u"json"_s, u"--spell"_s, base, u"-o"_s, tmp.file(u"x"_s)}).code,
             2);
 }
@@ -153,6 +176,34 @@ TEST_F(CommandLine, ReportOfASession) {
   EXPECT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_TRUE(readBytes(out).startsWith("%PDF"));
   EXPECT_EQ(brivel({u"--report"_s, tmp.file(u"none.ses"_s), u"-o"_s, out}).code, 2);
+
+  const Outcome base = brivel({u"--report"_s, example("cold-or-flu.bz"), u"-o"_s, out});
+  EXPECT_EQ(base.code, 2);
+  EXPECT_TRUE(base.err.contains(u"сессии"_s)) << base.err.toStdString();
+}
+
+TEST_F(CommandLine, ReportFindsARelativeBaseBesideTheSession) {
+  ASSERT_TRUE(QDir(tmp.path()).mkpath(u"kept/here"_s));
+  ASSERT_TRUE(QFile::copy(example("cold-or-flu.bz"), tmp.file(u"kept/here/cold.bz"_s)));
+  const QString session = tmp.write(
+      u"kept/s.ses"_s,
+      cp1251(u"here/cold.bz\r\nВысокая температура\r\n2\r\nНачало\r\nВысокая температура\r\n"_s));
+  const QString out = tmp.file(u"report.pdf"_s);
+  const Outcome run = brivel({u"--report"_s, session, u"-o"_s, out}, tmp.path());
+  EXPECT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_TRUE(readBytes(out).startsWith("%PDF"));
+}
+
+TEST_F(CommandLine, TheWindowWithoutADisplaySaysSoAndEndsWithCodeTwo) {
+  // No display named at all, and one named that is not there.
+  for (const QString& display : {QString(), u":93"_s}) {
+    SCOPED_TRACE(display.toStdString());
+    for (const QStringList& row : {QStringList{}, QStringList{example("cold-or-flu.bz")}}) {
+      const Outcome run = brivel(row, QString(), display);
+      EXPECT_EQ(run.code, 2) << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(u"нет дисплея"_s)) << run.err.toStdString();
+    }
+  }
 }
 
 TEST_F(CommandLine, BadUseIsCodeTwo) {
@@ -167,6 +218,16 @@ TEST_F(CommandLine, BadUseIsCodeTwo) {
       {u"--check"_s, tmp.file(u"missing.bz"_s)},
       {u"--diagram"_s, base, u"-o"_s, tmp.file(u"x.gif"_s)},
       {u"--diagram"_s, base, u"-o"_s, tmp.file(u"x.svg"_s), u"--depth"_s, u"0"_s},
+      // Repeated or stray: a second value or argument is never dropped unseen.
+      {u"--export"_s, u"json"_s, base, u"-o"_s, tmp.file(u"a"_s), u"-o"_s, tmp.file(u"b"_s)},
+      {u"--export"_s, u"json"_s, base, u"--output"_s, tmp.file(u"a"_s), u"-o"_s, tmp.file(u"b"_s)},
+      {u"--check"_s, base, u"--check"_s},
+      {u"--export"_s, u"json"_s, u"--export"_s, u"csv"_s, base, u"-o"_s, tmp.file(u"a"_s)},
+      {u"--diagram"_s, base, u"-o"_s, tmp.file(u"x.svg"_s), u"--depth"_s, u"2"_s, u"--depth"_s,
+       u"3"_s},
+      {u"--version"_s, u"extra"_s},
+      {u"--version"_s, u"--check"_s, base},
+      {u"--help"_s, u"--help"_s},
   };
   for (const QStringList& row : rows) {
     SCOPED_TRACE(row.join(u' ').toStdString());
@@ -174,6 +235,7 @@ TEST_F(CommandLine, BadUseIsCodeTwo) {
     EXPECT_EQ(run.code, 2);
     EXPECT_TRUE(run.err.startsWith(u"brivel: "_s)) << run.err.toStdString();
   }
+  EXPECT_FALSE(QFile::exists(tmp.file(u"a"_s)) || QFile::exists(tmp.file(u"b"_s)));
 }
 
 // An output that is its own input, by any name: refused as bad use, nothing written.
