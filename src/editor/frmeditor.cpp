@@ -480,7 +480,9 @@ void frmEditor::ShowProblems() {
   Form_Resize();
   ui.CheckPanel->FocusList();
   // The words follow from a thread of their own: a big base's list stays usable.
-  if (!Know.Links.isEmpty() && !Loading() && spell_->Spelling().Ready())
+  if (!spell_->Spelling().Ready())
+    SpellFields::SayWhyNot();
+  else if (!Know.Links.isEmpty() && !Loading())
     spell_->CheckBase(*Know.Links.Item(1), [this](std::vector<BaseProblem> words) {
       ui.CheckPanel->SetSpelling(std::move(words));
     });

@@ -209,6 +209,14 @@ std::unique_ptr<QMenu> SpellFields::QuestionMenu(QPoint pos) {
   return menu;
 }
 
+void SpellFields::SayWhyNot() {
+  static bool said = false;
+  QString why;
+  if (said || Dictionary::Russian(&why)) return;
+  said = true;
+  MsgBox(why + u"\nПроверка орфографии недоступна."_s, MsgButtons::OK, QString(), MsgIcon::Warning);
+}
+
 void SpellFields::stopCheck() {
   if (!worker_) return;
   cancel_->store(true);

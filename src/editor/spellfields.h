@@ -73,6 +73,8 @@ class SpellFields : public QObject {
   // runs replaces it.
   void CheckBase(const link& root, std::function<void(std::vector<BaseProblem>)> done);
   bool Checking() const { return worker_ != nullptr; }
+  // Without a dictionary: tells the author why there is no spell check, once a run.
+  static void SayWhyNot();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
