@@ -1,12 +1,13 @@
 // The spell check of a whole base at 1,000,000 nodes whose questions draw on
-// 50,000 dictionary words, 5 % of them misspelt, paired with reading the file
-// at all. The dictionary stays open between runs, as the program keeps it,
+// 50,000 dictionary words, 5 % of them misspelt, paired with reading that
+// base's file at all. The dictionary stays open between runs, as the program keeps it,
 // but forgets its answers, so no run finds the words of the one before.
 
 #include "bench_register.h"
 #include "benchwindow.h"
 #include "floors.h"
 #include "generate.h"
+#include "model/knowfile.h"
 #include "model/spell/spellcheck.h"
 #include "model/walk.h"
 #include "results.h"
@@ -54,9 +55,8 @@ QString misspelt(const QString& w, std::uint32_t at) {
 
 void SpellBench(benchmark::State& state) {
   const std::string key = "pairs/spell/bushy";
-  const QString path = Inputs::Get().bushy;
   BenchWindow w;
-  w.Know.LoadKnowToFile(path);
+  w.Know.LoadKnowToFile(Inputs::Get().bushy);
   const LinkPtr root = w.Know.Links.isEmpty() ? nullptr : w.Know.Links.Item(1);
   QString why;
   auto setup = Dictionary::Open(kDictionary, &why);
@@ -92,6 +92,14 @@ void SpellBench(benchmark::State& state) {
     node->Question = sentence();
     return true;
   });
+  // The base as written, questions and all: the load paired is of this base.
+  const QString path = Inputs::Get().Scratch(u"spelling.bz"_s);
+  if (!SaveKnowFile(w.Know, path).ok) {
+    FailPairs(key);
+    state.SkipWithError("the base was not written");
+    return;
+  }
+
   std::size_t found = 0;
   for (auto _ : state) {
     const double t0 = Now();
