@@ -123,7 +123,8 @@ void SpellFields::Remark() {
 }
 
 void SpellFields::markName() {
-  if (marking_) return;
+  // An input method's text being composed is left alone: marks would end it.
+  if (marking_ || composing_) return;
   nameMarks_ = speller_.Misspellings(name_->text());
   // A line edit takes formats of its text only as an input method gives them,
   // each placed from the cursor; no text is committed, so nothing is edited.
@@ -249,6 +250,10 @@ void SpellFields::CheckBase(const link& root, std::function<void(std::vector<Bas
 }
 
 bool SpellFields::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == name_ && event->type() == QEvent::InputMethod && !marking_) {
+    composing_ = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+    if (!composing_) QMetaObject::invokeMethod(this, &SpellFields::markName, Qt::QueuedConnection);
+  }
   if (event->type() != QEvent::ContextMenu || !speller_.Ready())
     return QObject::eventFilter(watched, event);
   auto* e = static_cast<QContextMenuEvent*>(event);

@@ -91,6 +91,7 @@ class SpellFields : public QObject {
   SpellHighlighter* highlighter_;
   std::vector<WordSpan> nameMarks_;
   bool marking_ = false;
+  bool composing_ = false;  // an input method composes in the name field
   QThread* worker_ = nullptr;
   std::shared_ptr<std::atomic_bool> cancel_;
   void stopCheck();

@@ -115,6 +115,22 @@ TEST_F(SpellTest, WordsAreMarkedAsTypedWhereTheyStand) {
   EXPECT_EQ(at({1})->Question, u"Вопрос A?\r\nпояснение Праверьте USB2 и ИБП"_s);
 }
 
+// Text an input method is composing is not cut short by the marks.
+TEST_F(SpellTest, TheNameIsMarkedOnceAnInputMethodHasCommitted) {
+  typeName(u"Кабль"_s);
+  ui().Text1->end(false);
+  QInputMethodEvent compose(u"ка"_s, {});
+  QApplication::sendEvent(ui().Text1, &compose);
+  type(ui().Text1, u"ы"_s);  // a change while composing: the marks wait
+  EXPECT_EQ(spell().NameMarks(), (std::vector<WordSpan>{{0, 5}}));
+  QInputMethodEvent commit;
+  commit.setCommitString(u" кабль"_s);
+  QApplication::sendEvent(ui().Text1, &commit);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ui().Text1->text(), u"Кабльы кабль"_s);
+  EXPECT_EQ(spell().NameMarks(), (std::vector<WordSpan>{{0, 6}, {7, 5}}));
+}
+
 TEST_F(SpellTest, ASuggestionReplacesTheWordAsOneUndoableEdit) {
   typeName(u"Кабль"_s);
   auto menu = spell().NameMenu(namePoint(2));
