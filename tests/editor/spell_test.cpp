@@ -247,8 +247,8 @@ TEST_F(SpellTest, TheCheckListsMisspeltWordsWithoutMarkingOrBlocking) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return rows.rowCount() >= 3; }, 10000));
   QStringList texts;
   for (int r = 0; r < rows.rowCount(); ++r) texts << rows.index(r).data().toString();
-  EXPECT_EQ(texts.mid(texts.size() - 2),
-            (QStringList{u"R\\Кабль: Орфография: «Кабль»"_s, u"R\\B: Орфография: «Праверьте»"_s}));
+  EXPECT_EQ(texts.mid(texts.size() - 2), (QStringList{u"R → Кабль: Орфография: «Кабль»"_s,
+                                                      u"R → B: Орфография: «Праверьте»"_s}));
   // Words are no problem of the live check: no tree row is marked, a save goes through.
   for (const BaseProblem& p : editor->Live().Problems())
     EXPECT_NE(p.Kind, BaseProblemKind::Spelling);
