@@ -201,8 +201,8 @@ int Run(int argc, char** argv) {
   const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s});
   const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s, u"?"_s});
   parser.addOptions({checkOption, exportOption, importOption, diagramOption, reportOption,
-                     outputOption, depthOption, fromOption, versionOption, helpOption,
-                     diffOption, textOption, mergeOption});
+                     outputOption, depthOption, fromOption, versionOption, helpOption, diffOption,
+                     textOption, mergeOption});
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
     return badUse(unknown.isEmpty() ? u"у параметра не указано значение."_s
@@ -217,10 +217,10 @@ int Run(int argc, char** argv) {
     say(stdout, u"brivel "_s + QStringLiteral(BRIVEL_VERSION));
     return Ok;
   }
-  const bool commands[] = {parser.isSet(checkOption), parser.isSet(exportOption),
+  const bool commands[] = {parser.isSet(checkOption),  parser.isSet(exportOption),
                            parser.isSet(importOption), parser.isSet(diagramOption),
-                           parser.isSet(reportOption),   parser.isSet(diffOption),
-                           parser.isSet(textOption),     parser.isSet(mergeOption)};
+                           parser.isSet(reportOption), parser.isSet(diffOption),
+                           parser.isSet(textOption),   parser.isSet(mergeOption)};
   if (std::count(std::begin(commands), std::end(commands), true) != 1)
     return badUse(
         u"укажите одну команду: --check, --export, --import, --diagram, --report, --diff, "

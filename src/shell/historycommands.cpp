@@ -91,7 +91,8 @@ int merge(const QString& basePath, const QString& oursPath, const QString& their
   Out out;
   for (const QString& line : merged.conflicts) out.line(line);
   out.flush();
-  if (!merged.merged) return fail(ProblemsFound, u"слияние не записано: нашу версию нельзя сохранить."_s);
+  if (!merged.merged)
+    return fail(ProblemsFound, u"слияние не записано: нашу версию нельзя сохранить."_s);
   const FileResult saved = SaveKnowFile(*merged.merged, outPath);
   if (!saved.ok) return fail(ProblemsFound, u"\"%1\": "_s.arg(outPath) + saved.message);
   return merged.conflicts.empty() ? Ok : ProblemsFound;

@@ -16,11 +16,20 @@ QString escaped(const QString& s) {
   out.reserve(s.size());
   for (const QChar c : s) {
     switch (c.unicode()) {
-      case u'\\': out += u"\\\\"_s; break;
-      case u'\t': out += u"\\t"_s; break;
-      case u'\n': out += u"\\n"_s; break;
-      case u'\r': out += u"\\r"_s; break;
-      default: out += c;
+      case u'\\':
+        out += u"\\\\"_s;
+        break;
+      case u'\t':
+        out += u"\\t"_s;
+        break;
+      case u'\n':
+        out += u"\\n"_s;
+        break;
+      case u'\r':
+        out += u"\\r"_s;
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -51,11 +60,12 @@ void BaseText(const link& root, const std::function<void(const QString& line)>& 
   std::vector<const link*> path{&root};
   auto line = [&](const link& node, std::int32_t depth) {
     QStringList tail;
-    for (std::size_t k = path.size() > std::size_t(kPathNames) ? path.size() - std::size_t(kPathNames) : 0;
+    for (std::size_t k =
+             path.size() > std::size_t(kPathNames) ? path.size() - std::size_t(kPathNames) : 0;
          k < path.size(); ++k)
       tail << path[k]->Name;
     QString text = u"%1\t%2\t%3\t%4"_s.arg(depth).arg(BoundedPath(tail, depth), escaped(node.Name),
-                                               escaped(node.Question));
+                                                      escaped(node.Question));
     if (!node.Password.isEmpty()) text += u"\t[пароль]"_s;
     put(text);
   };

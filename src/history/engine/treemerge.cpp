@@ -36,9 +36,13 @@ const QString kUnstorable = u"слияние здесь не сохранило�
 class Merge {
  public:
   Merge(Emmulator& base, Emmulator& ours, Emmulator& theirs)
-      : base_(rootOf(base)), mine_(rootOf(ours)), their_(rootOf(theirs)),
-        toOurs_(MatchTrees(base_, mine_)), toTheirs_(MatchTrees(base_, their_)),
-        fromOurs_(inverse(toOurs_, mine_.Count())), fromTheirs_(inverse(toTheirs_, their_.Count())),
+      : base_(rootOf(base)),
+        mine_(rootOf(ours)),
+        their_(rootOf(theirs)),
+        toOurs_(MatchTrees(base_, mine_)),
+        toTheirs_(MatchTrees(base_, their_)),
+        fromOurs_(inverse(toOurs_, mine_.Count())),
+        fromTheirs_(inverse(toTheirs_, their_.Count())),
         changes_(DiffTrees(base_, their_)) {
     markOurs();
   }
@@ -122,8 +126,8 @@ class Merge {
       case ChangeKind::Added:
         if (c.parent.a >= 0 && toOurs_[std::size_t(c.parent.a)] < 0)
           return skip(k, conflictAt(c, kChangedDeleted)), false;
-        if (c.parent.a < 0 && (skipped_.count(std::size_t(c.parent.added)) ||
-                               !taken_[std::size_t(c.parent.added)]))
+        if (c.parent.a < 0 &&
+            (skipped_.count(std::size_t(c.parent.added)) || !taken_[std::size_t(c.parent.added)]))
           return skip(k, conflictAt(c, kChangedDeleted)), false;
         return true;
     }
@@ -198,8 +202,7 @@ class Merge {
     taken_.assign(changes_.size(), false);
     std::unordered_map<const link*, std::size_t> byNode;  // the change that put a node so
     std::map<const link*, std::size_t> parents;           // parents theirs' changes touched
-    for (std::size_t k = 0; k < changes_.size(); ++k)
-      taken_[k] = !skipped_.count(k) && fits(k);
+    for (std::size_t k = 0; k < changes_.size(); ++k) taken_[k] = !skipped_.count(k) && fits(k);
     Emmulator::Batch batch(*know);
     for (const ChangeKind kind : {ChangeKind::Moved, ChangeKind::Removed})
       for (std::size_t k = 0; k < changes_.size(); ++k)
@@ -309,8 +312,8 @@ class Merge {
       if (!taken_[k]) continue;
       const bool into = (c.kind == ChangeKind::Added || c.kind == ChangeKind::Moved) &&
                         c.parent.a >= 0 && c.parent.a == x;
-      const bool from = (c.kind == ChangeKind::Removed || c.kind == ChangeKind::Moved) &&
-                        base_.Parent(c.a) == x;
+      const bool from =
+          (c.kind == ChangeKind::Removed || c.kind == ChangeKind::Moved) && base_.Parent(c.a) == x;
       if (into || from || k == first) skip(k, conflict(x, what));
     }
   }
@@ -329,7 +332,8 @@ class Merge {
   const std::vector<Index> toOurs_, toTheirs_, fromOurs_, fromTheirs_;
   const std::vector<NodeChange> changes_;
   std::vector<Index> touchedBefore_;
-  std::vector<Index> ourParent_;  // where ours moved a base node: its base parent, -1 elsewhere, -2 not moved
+  std::vector<Index>
+      ourParent_;  // where ours moved a base node: its base parent, -1 elsewhere, -2 not moved
   std::map<std::size_t, QString> skipped_;
   std::vector<bool> taken_;
   std::vector<LinkPtr> nodes_;  // the merged nodes of ours, by ours' index
