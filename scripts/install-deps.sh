@@ -12,6 +12,7 @@ packages=(
   clang clang-format libclang-rt-14-dev
   libsodium-dev libgraphviz-dev
   dpkg-dev desktop-file-utils
+  git
   chromium nodejs
 )
 # The web page's tests drive chromium from node; npm comes with some builds of nodejs.

@@ -1,10 +1,9 @@
 // Every form of the command line, through the real program, without a display.
 
+#include "clikit.h"
 #include "support/testfiles.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -12,31 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 namespace {
-
-struct Outcome {
-  int code = -1;
-  QString out, err;
-};
-
-Outcome brivel(const QStringList& arguments) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(u"DISPLAY"_s);
-  env.remove(u"WAYLAND_DISPLAY"_s);
-  env.remove(u"QT_QPA_PLATFORM"_s);
-  process.setProcessEnvironment(env);
-  process.start(QStringLiteral(BRIVEL_PROGRAM), arguments);
-  Outcome run;
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
-  run.code = process.exitCode();
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
-
-QString example(const char* name) {
-  return QStringLiteral(BRIVEL_EXAMPLES) + u'/' + QString::fromUtf8(name);
-}
 
 class CommandLine : public TempDirTest {};
 
