@@ -11,5 +11,6 @@ void RegisterEditorBenchmarks();
 void RegisterCheckBenchmarks();
 void RegisterExchangeBenchmarks();
 void RegisterMarksBenchmarks();
+void RegisterDiffBenchmarks();
 
 }  // namespace brivel::bench

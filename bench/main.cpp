@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   RegisterCheckBenchmarks();
   RegisterExchangeBenchmarks();
   RegisterMarksBenchmarks();
+  RegisterDiffBenchmarks();
   RegisterStartupBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   const int bad = PrintSummary();
