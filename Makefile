@@ -34,9 +34,16 @@ package: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Sanitizer and fuzz reports name their functions through llvm-symbolizer:
+# without it they would say where nothing happened, so the run stops first.
+NEED_SYMBOLIZER = @command -v llvm-symbolizer >/dev/null 2>&1 || { \
+  echo "$@: llvm-symbolizer not found (Debian package llvm): reports would name no function" >&2; \
+  exit 1; }
+
 # The test suite under AddressSanitizer and UBSan, in a build folder of its own.
 SANITIZE_BUILD ?= build-sanitize
 test-sanitize: deps
+	$(NEED_SYMBOLIZER)
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVEL_SANITIZE=ON -DBRIVEL_BENCH=OFF $(CMAKE_OPTIONS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
@@ -58,6 +65,7 @@ FUZZ_TIME ?= 60
 FUZZ_TARGETS = knowfile session diagram help import
 
 fuzz-build: deps
+	$(NEED_SYMBOLIZER)
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DBRIVEL_FUZZ=ON -DBRIVEL_TESTS=OFF -DBRIVEL_BENCH=OFF $(CMAKE_OPTIONS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))

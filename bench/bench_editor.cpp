@@ -31,7 +31,7 @@ namespace {
 // Nothing asks when the window goes.
 void Quiet(frmEditor& w) {
   w.Know.Change = false;
-  w.FileName = u"bench"_s;
+  w.Doc.SetFileName(u"bench"_s);
 }
 
 // A node a few levels down the first children, so that work is not at the top.

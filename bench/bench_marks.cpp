@@ -39,7 +39,7 @@ std::unique_ptr<frmEditor> OpenMarkedEditor(const QString& path) {
 
 void Quiet(frmEditor& w) {
   w.Know.Change = false;
-  w.FileName = u"bench"_s;
+  w.Doc.SetFileName(u"bench"_s);
 }
 
 // The first "Да" leaf: its name is the commonest of the tree, so a keystroke

@@ -10,6 +10,14 @@ fail() {
   exit 1
 }
 
+# A check that cannot run fails, before anything is built: "ok" means every
+# part of it ran. CPack's package step needs file; the desktop entry, the file
+# types and what a double-click opens need the rest.
+for tool in file dpkg-deb desktop-file-validate update-mime-database update-desktop-database gio; do
+  command -v "$tool" >/dev/null 2>&1 ||
+    fail "$tool not found, so the package cannot be checked; scripts/install-deps.sh installs it"
+done
+
 rm -f "$BUILD"/brivel_*.deb
 make package BUILD="$BUILD" >"$BUILD/check-package.log" 2>&1 || {
   cat "$BUILD/check-package.log" >&2
@@ -88,40 +96,30 @@ done < <(
 )
 
 # The desktop entry and the file types as the desktop reads them.
-if command -v desktop-file-validate >/dev/null 2>&1; then
-  desktop-file-validate "$root/usr/share/applications/brivel.desktop"
-else
-  echo "check-package: desktop-file-validate not found; the desktop entry is not validated"
-fi
+desktop-file-validate "$root/usr/share/applications/brivel.desktop"
 grep -q '^Exec=brivel %f$' "$root/usr/share/applications/brivel.desktop" ||
   fail "the desktop entry does not pass the file on"
-if command -v update-mime-database >/dev/null 2>&1; then
-  mime=$(XDG_DATA_DIRS="$root/usr/share" update-mime-database "$root/usr/share/mime" 2>&1) ||
-    fail "the file types do not build: $mime"
-  if grep -q -i -E 'error|fail|warning|invalid|unknown' <<<"$mime"; then fail "the file types: $mime"; fi
-  for glob in 'application/x-brivel-knowledge-base:\*\.bz' 'application/x-brivel-session:\*\.ses'; do
-    grep -q -E "^[0-9]+:$glob(:|$)" "$root/usr/share/mime/globs2" || fail "no file type for $glob"
-  done
-  # What a double-click does, as GLib's opener sees it (it lists only programs on
-  # PATH). The caches are what Debian's triggers build on a real install.
-  if command -v gio >/dev/null 2>&1 && command -v update-desktop-database >/dev/null 2>&1; then
-    update-desktop-database "$root/usr/share/applications"
-    mkdir -p "$root/home"
-    printf '%s\r\n' examples/cold-or-flu.bz "Начало" 1 "Начало" >"$root/home/a.SES"
-    for f in examples/cold-or-flu.bz:application/x-brivel-knowledge-base \
-      "$root/home/a.SES":application/x-brivel-session; do
-      file=${f%:*} type=${f##*:}
-      seen=$(XDG_DATA_DIRS="$root/usr/share" XDG_DATA_HOME="$root/home" \
-        gio info -a standard::content-type "$file" | sed -n 's/.*content-type: //p')
-      [ "$seen" = "$type" ] || fail "$file is taken for $seen, not $type"
-      opener=$(PATH="$root/usr/bin:$PATH" XDG_DATA_DIRS="$root/usr/share" XDG_DATA_HOME="$root/home" \
-        XDG_CONFIG_HOME="$root/home" gio mime "$type" | sed -n 1p)
-      [[ $opener == *brivel.desktop ]] || fail "$type does not open with the program: $opener"
-    done
-  fi
-else
-  echo "check-package: update-mime-database not found; the file types are not built"
-fi
+mime=$(XDG_DATA_DIRS="$root/usr/share" update-mime-database "$root/usr/share/mime" 2>&1) ||
+  fail "the file types do not build: $mime"
+if grep -q -i -E 'error|fail|warning|invalid|unknown' <<<"$mime"; then fail "the file types: $mime"; fi
+for glob in 'application/x-brivel-knowledge-base:\*\.bz' 'application/x-brivel-session:\*\.ses'; do
+  grep -q -E "^[0-9]+:$glob(:|$)" "$root/usr/share/mime/globs2" || fail "no file type for $glob"
+done
+# What a double-click does, as GLib's opener sees it (it lists only programs on
+# PATH). The caches are what Debian's triggers build on a real install.
+update-desktop-database "$root/usr/share/applications"
+mkdir -p "$root/home"
+printf '%s\r\n' examples/cold-or-flu.bz "Начало" 1 "Начало" >"$root/home/a.SES"
+for f in examples/cold-or-flu.bz:application/x-brivel-knowledge-base \
+  "$root/home/a.SES":application/x-brivel-session; do
+  file=${f%:*} type=${f##*:}
+  seen=$(XDG_DATA_DIRS="$root/usr/share" XDG_DATA_HOME="$root/home" \
+    gio info -a standard::content-type "$file" | sed -n 's/.*content-type: //p')
+  [ "$seen" = "$type" ] || fail "$file is taken for $seen, not $type"
+  opener=$(PATH="$root/usr/bin:$PATH" XDG_DATA_DIRS="$root/usr/share" XDG_DATA_HOME="$root/home" \
+    XDG_CONFIG_HOME="$root/home" gio mime "$type" | sed -n 1p)
+  [[ $opener == *brivel.desktop ]] || fail "$type does not open with the program: $opener"
+done
 
 # The installed program, started once headless on an installed example: it must
 # come up and still be running when it is stopped (no crash, no early exit).
@@ -139,5 +137,7 @@ HOME="$root/home" XDG_RUNTIME_DIR="$root/home" QT_QPA_PLATFORM=offscreen \
 if command -v lintian >/dev/null 2>&1; then
   echo "check-package: lintian (for information)"
   lintian "$deb" || true
+else
+  echo "check-package: lintian not found; its advice (for information only, never a failure) is not given"
 fi
 echo "check-package: ok"

@@ -6,10 +6,10 @@
 #include "model/treecopy.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/commands.h"
+#include "platform/widgets/filewritten.h"
 #include "platform/widgets/imagelist.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -53,6 +53,9 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   Engine.View = this;
   connect(&Doc, &Document::LoadEnded, this, [this] {
     endLoad();
+    // Shown at its full size before the first question: the option buttons that
+    // fit depend on it.
+    if (const Placer place = std::exchange(place_, {})) place(this);
     endStart();
   });
 
@@ -69,26 +72,21 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   connect(ui.Timer2, &QTimer::timeout, this, &frmPlay::Timer2_Timer);
   connect(ui.Timer3, &QTimer::timeout, this, &frmPlay::Timer3_Timer);
 
+  Bind({
+      // No report of a base still being read.
+      {Command::Report, [this] { ShowReport(); }, [this] { return !Loading(); }},
+      {Command::Diagram, {}},  // drawn by the main window from DiagramOf
+  });
   AddCommandKeys(*this, this, this);
   mnuReport = CommandAction(Command::Report);
   ui.Frame2->addAction(mnuReport);
   ui.Frame2->setContextMenuPolicy(Qt::ActionsContextMenu);
 
+  CloseThroughUnload(this);
+
   // Form_Load
   Class = u"Play"_s;
   for (QTimer* timer : {ui.Timer1, ui.Timer2, ui.Timer3}) timer->start();
-}
-
-bool frmPlay::Has(Command id) const { return id == Command::Report || id == Command::Diagram; }
-
-bool frmPlay::CanRun(Command id) const {
-  // No report of a base still being read.
-  return Has(id) && !(id == Command::Report && Loading());
-}
-
-void frmPlay::Run(Command id) {
-  // The diagram is drawn by the main window from DiagramOf.
-  if (id == Command::Report) ShowReport();
 }
 
 frmPlay::~frmPlay() { Engine.View = nullptr; }
@@ -151,18 +149,11 @@ frmPlay* frmPlay::begin(const QString& FileName, const Placer& place, AfterLoad 
   w->Know.CreateRootLink();
   w->Know.Editor = w;
   w->afterLoad_ = std::move(then);
-  if (w->Doc.Load(FileName)) {
-    w->endLoad();
-    // Shown at its full size before the first question: the option buttons that
-    // fit depend on it.
-    if (place) place(w);
-    w->FileName = FileName;
-    w->endStart();
-    return w;
-  }
+  w->place_ = place;
+  w->Doc.Load(FileName);
+  if (!w->Loading()) return w;
   // A large base: the window now, the rest of the base a slice at a time.
-  if (place) place(w);
-  w->FileName = FileName;
+  if (const Placer now = std::exchange(w->place_, {})) now(w);
   w->TransformButton();  // no question and no answers yet
   w->ui.Timer3->stop();  // it would say that there is nothing to ask
   w->ui.Label1->setText(LoadingText());
@@ -179,6 +170,7 @@ void frmPlay::endStart() {
   ui.Timer3->start();
   SetFirst();
   if (const AfterLoad then = std::exchange(afterLoad_, {})) then(*this);
+  announceCommands();
   emit Loaded();
 }
 
@@ -337,6 +329,7 @@ frmReport* frmPlay::ReportWindow() const { return report_; }
 void frmPlay::ShowReport() {
   if (Loading()) return;
   const ConsultationReport report = MakeReport(Engine, QDateTime::currentDateTime());
+  ReportFile.InitDir = BaseFolder(FileName);
   if (report_) {
     report_->SetReport(report);
   } else {
@@ -360,7 +353,7 @@ SessionRecord frmPlay::CurrentSession() const {
 }
 
 bool frmPlay::SaveSess() {
-  CommonDialog.InitDir = DialogStartFolder();
+  CommonDialog.InitDir = BaseFolder(FileName);
   CommonDialog.Filter = u"Сессия (*.ses)|*.ses"_s;
   if (!CommonDialog.ShowSave()) return true;  // nothing chosen, nothing written
   const FileResult result = SaveSessionFile(CurrentSession(), CommonDialog.FileName);
@@ -370,6 +363,7 @@ bool frmPlay::SaveSess() {
     return false;
   }
   SaveSession = true;
+  ShowFileWritten(CommonDialog.FileName, this);
   return true;
 }
 
@@ -384,17 +378,6 @@ void frmPlay::Form_Unload(bool& Cancel) {
   } else if (answer == MsgResult::Yes) {
     if (!SaveSess()) Cancel = true;
   }
-}
-
-void frmPlay::closeEvent(QCloseEvent* event) {
-  bool Cancel = false;
-  Form_Unload(Cancel);
-  if (Cancel) {
-    event->ignore();
-    return;
-  }
-  Doc.StopReading();  // a closed window reads no further
-  event->accept();
 }
 
 }  // namespace brivel

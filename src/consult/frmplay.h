@@ -91,7 +91,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   // Sessions. SaveSess returns false only when a chosen file could not be
   // written (the user has been told); the window must then stay open.
   bool SaveSess();
-  void Form_Unload(bool& Cancel);
+  void Form_Unload(bool& Cancel) override;
   SessionRecord CurrentSession() const;
 
   // Event handlers; public so that tests drive them.
@@ -126,10 +126,9 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   // True when the key was taken.
   bool KeyPress(QKeyEvent* event, QObject* target);
 
-  // "Отчёт о консультации…" and "Схема дерева…", from the menu and the keys.
-  bool Has(Command id) const override;
-  bool CanRun(Command id) const override;
-  void Run(Command id) override;
+  // "Отчёт о консультации…" and "Схема дерева…", from the menu and the keys, are
+  // bound as the window is made.
+  QString HelpPage() const override { return QStringLiteral("consulting.html"); }
   // "Отчёт о консультации…": also in the question panel's context menu.
   QAction* mnuReport = nullptr;
   // The report window, while it is open.
@@ -145,7 +144,6 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   void Loaded();
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
@@ -178,6 +176,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   QPointer<frmReport> report_;
   std::vector<LinkPtr> listed_;  // the node of each path-list item, by row
   AfterLoad afterLoad_;
+  Placer place_;  // until the window is placed: at once for a large base, else as the load ends
   QPointer<QWidget> holder_;
 };
 

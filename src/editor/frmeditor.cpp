@@ -1,16 +1,19 @@
 #include "editor/frmeditor.h"
 
 #include "editor/carefulsave.h"
+#include "editor/editorlayout.h"
+#include "editor/findpanel.h"
 #include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
-#include "editor/namehint.h"
 #include "editor/nodeicons.h"
-#include "editor/problemlist.h"
+#include "editor/problempanel.h"
+#include "editor/propertypanel.h"
 #include "editor/rowmarks.h"
+#include "editor/undopanel.h"
+#include "editor/windowkey.h"
 #include "model/livecheck.h"
 #include "model/storablefix.h"
 #include "model/treecopy.h"
-#include "model/treefind.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
 #include "platform/widgets/commands.h"
@@ -18,20 +21,11 @@
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treewidget.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QCursor>
-#include <QFrame>
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QPainter>
-#include <QTextDocument>
 #include <QTimer>
-#include <QToolButton>
 #include <QUndoStack>
 #include <QUndoView>
 
@@ -41,57 +35,25 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 
-namespace {
+frmEditor::frmEditor(QWidget* parent)
+    : QWidget(parent), undo_(new QUndoStack(this)), live_(std::make_unique<LiveCheck>(Know)) {
+  ui.setupUi(this, &Links);
+  props_ = std::make_unique<PropertyPanel>(ui, *live_, nullptr);
+  showNodeKinds();
+  ShowMarks(*live_, *ui.Links);
+  connectDocument();
+  connectFields();
+  connectPanels();
+  bindCommands();
+  CloseThroughUnload(this);
 
-constexpr int kFindBarWidth = 320;
-// The window's design size and the property panel's width and height at it.
-constexpr QSize kDesign(730, 550);
-constexpr QSize kPanel(658, 110);
-
-// What the editor answers; Run says how.
-const QList<Command> kEditorCommands{
-    Command::Undo,         Command::Redo,          Command::AddNode,      Command::CopyNode,
-    Command::PasteNode,    Command::DeleteNode,    Command::MoveUp,       Command::MoveDown,
-    Command::Find,         Command::FindNext,      Command::FindPrevious, Command::Check,
-    Command::ConsultHere,  Command::Diagram,       Command::CutNode,      Command::AddSibling,
-    Command::PasteSibling, Command::DuplicateNode, Command::Indent,       Command::Outdent,
-    Command::History};
-
-// The line end a text uses: CR LF as the files write it, unless it has others.
-QString lineEndOf(const QString& text) {
-  if (text.contains(u"\r\n"_s)) return u"\r\n"_s;
-  if (text.contains(u'\n')) return u"\n"_s;
-  if (text.contains(u'\r')) return u"\r"_s;
-  return u"\r\n"_s;
+  // Form_Load
+  Class = u"Editor"_s;
+  props_->ShowSelection();
+  ui.Timer1->start();
 }
 
-}  // namespace
-
-frmEditor::frmEditor(QWidget* parent)
-    : QWidget(parent),
-      undo_(new QUndoStack(this)),
-      problems_(new ProblemList(this)),
-      live_(std::make_unique<LiveCheck>(Know)),
-      listLater_(new QTimer(this)) {
-  ui.setupUi(this, &Links);
-  listLater_->setSingleShot(true);
-  listLater_->setInterval(250);
-  connect(listLater_, &QTimer::timeout, this, [this] {
-    if (ui.CheckPanel->isVisibleTo(this)) refreshProblems();
-  });
-  ui.CheckList->setModel(problems_);
-  ui.HistoryList->setStack(undo_);
-  // Each row shows what its node is, and its question as the tooltip; a node
-  // cut for the next paste is greyed.
-  ui.Links->treeModel()->setRoleProvider([this](const TreeItem& item, int role) -> QVariant {
-    const LinkPtr node = item.TagAs<link>();
-    if (!node) return {};
-    if (role == Qt::DecorationRole) return NodeKindIcon(KindOf(*node));
-    if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
-    if (role == Qt::ForegroundRole && cut_ && node == CopyLink)
-      return palette().brush(QPalette::Disabled, QPalette::Text);
-    return {};
-  });
+void frmEditor::connectDocument() {
   // Saved is where the undo stack was clean: undoing back to it is saved again.
   Doc.SetModifiedSource({[this] { return !undo_->isClean(); },
                          [this](bool modified) {
@@ -105,88 +67,67 @@ frmEditor::frmEditor(QWidget* parent)
     endLoad();
     emit Loaded();
   });
-  ShowMarks(*live_, *ui.Links);
+}
 
+void frmEditor::showNodeKinds() {
+  // Each row shows what its node is, and its question as the tooltip; a node
+  // cut for the next paste is greyed.
+  ui.Links->treeModel()->setRoleProvider([this](const TreeItem& item, int role) -> QVariant {
+    const LinkPtr node = item.TagAs<link>();
+    if (!node) return {};
+    if (role == Qt::DecorationRole) return NodeKindIcon(KindOf(*node));
+    if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
+    if (role == Qt::ForegroundRole && cut_ && node == CopyLink)
+      return palette().brush(QPalette::Disabled, QPalette::Text);
+    return {};
+  });
+}
+
+void frmEditor::connectFields() {
   Links.NodeClick = [this](const TreeItem& item) { Links_NodeClick(item); };
   Links.MouseDown = [this](int b, int s, int x, int y) { Links_MouseDown(b, s, x, y); };
   Links.NodeDrop = [this](const TreeItem& item, const TreeItem& parent, std::int32_t row) {
     Links_NodeDrop(item, parent, row);
   };
-  connect(ui.Text1, &QLineEdit::textEdited, this, &frmEditor::Text1_Change);
-  connect(ui.RichTextBox1, &RichTextBox::Change, this, &frmEditor::RichTextBox1_Change);
-  connect(ui.Text2, &QLineEdit::textEdited, this, &frmEditor::Text2_Change);
-  connect(ui.NameHint, &QLabel::linkActivated, this, [this] {
-    if (suggestedName_.isEmpty() || !SelectedLink()) return;
-    ui.Text1->setText(suggestedName_);
-    Text1_Change();
-  });
+  props_->Selected = [this] { return SelectedLink(); };
+  props_->Root = [this] { return Know.GetRootLink(); };
+  connect(props_.get(), &PropertyPanel::Edited, this,
+          [this](const LinkPtr& node, EditField field, const QString& value, int chain) {
+            push(new FieldCommand(*this, node, field, value, chain));
+          });
   connect(ui.Timer1, &QTimer::timeout, this, &frmEditor::Timer1_Timer);
-  // A field left closes its chain of typing: the next keystroke is a new step.
-  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
-    if (old == ui.Text1 || old == ui.Text2 || old == ui.RichTextBox1) newChain();
+  // F2, which no menu shows: the name field, its text selected.
+  AddWindowKey(this, Qt::Key_F2, [this] {
+    ui.Text1->setFocus(Qt::ShortcutFocusReason);
+    ui.Text1->selectAll();
   });
+}
 
-  // The commands' keys. The node commands' work on the tree only: in the
-  // fields the keys stay the fields' own.
-  AddCommandKeys(*this, this, ui.Links);
-  // The window's own keys, which no menu shows.
-  auto key = [this](QWidget* on, const QKeySequence& keys, auto slot, Qt::ShortcutContext where) {
-    auto* a = new QAction(on);
-    a->setShortcut(keys);
-    a->setShortcutContext(where);
-    connect(a, &QAction::triggered, this, slot);
-    on->addAction(a);
+void frmEditor::connectPanels() {
+  auto treeBack = [this] { ui.Links->setFocus(Qt::OtherFocusReason); };
+  FindPanel* find = ui.FindBar;
+  find->Root = [this] { return Know.Links.isEmpty() ? nullptr : Know.Links.Item(1); };
+  find->Current = [this] {
+    return ui.Links->treeModel()->itemOf(ui.Links->currentIndex()).TagAs<link>();
   };
-  key(
-      this, Qt::Key_F2,
-      [this] {
-        ui.Text1->setFocus(Qt::ShortcutFocusReason);
-        ui.Text1->selectAll();
-      },
-      Qt::WidgetWithChildrenShortcut);
-  key(
-      ui.FindBar, Qt::Key_Escape,
-      [this] {
-        ui.FindBar->hide();
-        ui.Links->setFocus(Qt::OtherFocusReason);
-      },
-      Qt::WidgetWithChildrenShortcut);
-  connect(ui.FindText, &QLineEdit::textEdited, this, &frmEditor::findTyped);
-  connect(ui.FindText, &QLineEdit::returnPressed, this, [this] { FindAgain(true); });
-  connect(ui.FindNext, &QToolButton::clicked, this, [this] { FindAgain(true); });
-  connect(ui.FindPrevious, &QToolButton::clicked, this, [this] { FindAgain(false); });
-  connect(ui.FindClose, &QToolButton::clicked, ui.FindBar, &QWidget::hide);
+  connect(find, &FindPanel::Found, this, [this](const LinkPtr& node) { reveal(*node); });
+  connect(find, &FindPanel::Left, this, treeBack);
 
-  auto showRow = [this](const QModelIndex& at) { ShowProblem(at.row()); };
-  connect(ui.CheckList, &QListView::clicked, this, showRow);
-  connect(ui.CheckList, &QListView::activated, this, showRow);  // Enter as well
-  key(
-      ui.CheckPanel, Qt::Key_Escape,
-      [this] {
-        ui.CheckPanel->hide();
-        Form_Resize();
-        ui.Links->setFocus(Qt::OtherFocusReason);
-      },
-      Qt::WidgetWithChildrenShortcut);
-  connect(ui.CheckClose, &QToolButton::clicked, this, [this] {
-    ui.CheckPanel->hide();
+  ProblemPanel* check = ui.CheckPanel;
+  check->Watch(*live_);
+  connect(check, &ProblemPanel::ShowNode, this,
+          [this](const std::shared_ptr<const link>& node) { reveal(*node); });
+  connect(check, &ProblemPanel::Closed, this, [this, treeBack](bool byKey) {
     Form_Resize();
+    if (byKey) treeBack();
   });
 
-  // What the menus offer follows the stack.
-  connect(undo_, &QUndoStack::indexChanged, this, &frmEditor::commandsChanged);
-  connect(ui.HistoryClose, &QToolButton::clicked, this, &frmEditor::ShowHistory);
-  key(
-      ui.HistoryPanel, Qt::Key_Escape, [this] { ShowHistory(); }, Qt::WidgetWithChildrenShortcut);
-
-  // Form_Load
-  Class = u"Editor"_s;
-  showSelection();
-  ui.Timer1->start();
+  ui.HistoryPanel->SetStack(undo_);
+  connect(ui.HistoryPanel, &UndoPanel::CloseAsked, this, &frmEditor::ShowHistory);
 }
 
 frmEditor::~frmEditor() {
-  disconnect(focusWatch_);  // focus moves while the widgets go
+  props_.reset();  // focus moves while the widgets go
   undo_->disconnect(this);
   ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
   // The commands hold nodes of this window's tree; they go before it.
@@ -211,17 +152,15 @@ void frmEditor::CreateNewBZ() {
   Links.Nodes.Clear();
   Know.CreateRootLink();
   undo_->clear();
-  showSelection();
+  props_->ShowSelection();
 }
 
-bool frmEditor::Load(const QString& path) {
-  if (Doc.Load(path)) {
-    endLoad();
-    return true;
-  }
+void frmEditor::Load(const QString& path) {
+  Doc.Load(path);
   // The reading places each record by the nodes read before it: no edits meanwhile.
+  if (!Loading()) return;
   setEnabled(false);
-  return false;
+  announceCommands();
 }
 
 QString frmEditor::LoadCancelledText(std::int64_t records) {
@@ -231,7 +170,8 @@ QString frmEditor::LoadCancelledText(std::int64_t records) {
 
 void frmEditor::endLoad() {
   setEnabled(true);
-  showSelection();
+  props_->ShowSelection();
+  announceCommands();
   // The base opens with its first level in view.
   if (!Know.Links.isEmpty()) {
     if (const LinkPtr root = Know.Links.Item(1); !root->Node.isNull())
@@ -269,67 +209,18 @@ void frmEditor::Veil(bool hidden) {
     ui.HistoryPanel->hide();
   }
   Form_Resize();
+  announceCommands();
 }
 
-// The panel
-
-void frmEditor::showSelection() {
-  const bool selected = SelectedLink() != nullptr;
-  if (!selected) {
-    // Disabling the focused field would hand the focus on, to the password.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == ui.Text1 || focus == ui.RichTextBox1) ui.Links->setFocus(Qt::OtherFocusReason);
-    ui.Text1->clear();
-    ui.RichTextBox1->SetText(QString());
-    nameEdited_ = questionEdited_ = false;
-  }
-  ui.Text1->setEnabled(selected);
-  ui.RichTextBox1->setEnabled(selected);
-}
-
-void frmEditor::editName() {
-  if (!SelectedLink()) return;
-  ui.Text1->setFocus(Qt::OtherFocusReason);
-  ui.Text1->selectAll();
-}
-
-void frmEditor::LoadLinkProperties() {
-  const LinkPtr node = SelectedLink();
-  if (!node) return;
-  ui.Text1->setText(node->Name);
-  ui.RichTextBox1->SetText(node->Question);
-  nameEdited_ = questionEdited_ = false;
-  showNameHint();
-}
-
-QString frmEditor::questionText(const link& node) const {
-  QString text = ui.RichTextBox1->Text();
-  const QString end = lineEndOf(node.Question);
-  if (end != u"\n"_s) text.replace(u'\n', end);
-  return text;
-}
-
-void frmEditor::StoreLinkProperties() {
-  // Only what the author changed: a click through the tree changes nothing.
-  const LinkPtr node = SelectedLink();
-  if (!node) return;
-  newChain();
-  if (nameEdited_ && node->Name != ui.Text1->text())
-    push(new FieldCommand(*this, node, EditField::Name, ui.Text1->text(), chain_));
-  if (questionEdited_) {
-    const QString question = questionText(*node);
-    if (node->Question != question)
-      push(new FieldCommand(*this, node, EditField::Question, question, chain_));
-  }
-}
+// The tree and its selection
 
 void frmEditor::Links_NodeClick(const TreeItem& Node) {
-  if (!SelNode.isNull()) StoreLinkProperties();
+  if (!SelNode.isNull()) props_->StoreLinkProperties();
   SelNode = Node;
-  newChain();
-  LoadLinkProperties();
-  showSelection();
-  commandsChanged();
+  props_->NewChain();
+  props_->LoadLinkProperties();
+  props_->ShowSelection();
+  announceCommands();
 }
 
 void frmEditor::Links_MouseDown(int Button, int, int, int) {
@@ -337,25 +228,11 @@ void frmEditor::Links_MouseDown(int Button, int, int, int) {
   if (Button == 2) frmSubMenu::Instance().mnuLink->popup(QCursor::pos());
 }
 
-void frmEditor::Text1_Change() {
-  const LinkPtr node = SelectedLink();
-  if (!node) return;
-  nameEdited_ = true;
-  push(new FieldCommand(*this, node, EditField::Name, ui.Text1->text(), chain_));
-}
+void frmEditor::Text1_Change() { props_->Text1_Change(); }
 
-void frmEditor::RichTextBox1_Change() {
-  const LinkPtr node = SelectedLink();
-  if (!node) return;
-  questionEdited_ = true;
-  push(new FieldCommand(*this, node, EditField::Question, questionText(*node), chain_));
-}
+void frmEditor::RichTextBox1_Change() { props_->RichTextBox1_Change(); }
 
-void frmEditor::Text2_Change() {
-  const LinkPtr root = Know.GetRootLink();
-  if (!root) return;
-  push(new FieldCommand(*this, root, EditField::Password, ui.Text2->text(), chain_));
-}
+void frmEditor::Text2_Change() { props_->Text2_Change(); }
 
 void frmEditor::push(QUndoCommand* command) {
   if (Loading()) {
@@ -367,35 +244,26 @@ void frmEditor::push(QUndoCommand* command) {
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
   followMarks();
-  if (field == EditField::Password) {
-    if (ui.Text2->text() != node->Password) ui.Text2->setText(node->Password);
-    return;
-  }
-  if (node != SelectedLink()) return;
-  if (field == EditField::Name && ui.Text1->text() != node->Name) ui.Text1->setText(node->Name);
-  if (field == EditField::Question && questionText(*node) != node->Question)
-    ui.RichTextBox1->SetText(node->Question);
+  props_->Follow(node, field);
 }
 
 void frmEditor::TreeChanged(const LinkPtr& reveal, bool select) {
   followMarks();
-  newChain();
+  props_->NewChain();
   TreeWidget* tree = ui.Links;
   tree->selectionModel()->clearSelection();  // SelNode is nothing after a change
-  if (!reveal || reveal->Node.isNull()) return showSelection();
+  if (!reveal || reveal->Node.isNull()) return props_->ShowSelection();
   const QModelIndex at = tree->treeModel()->indexOf(reveal->Node);
   if (select) {
     tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
     Links_NodeClick(reveal->Node);
   } else {
     tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-    showSelection();
+    props_->ShowSelection();
   }
   tree->scrollTo(at);  // opens its parents
-  commandsChanged();
+  announceCommands();
 }
-
-void frmEditor::commandsChanged() const { EnableCommands(kEditorCommands); }
 
 // Node commands
 
@@ -418,7 +286,7 @@ void frmEditor::AddNode() {
   const LinkPtr selected = SelectedLink();
   if (!SelNode.isNull() && !selected) return;
   push(new AddCommand(*this, selected ? selected : root, newNodeName()));
-  editName();
+  props_->EditName();
 }
 
 void frmEditor::AddSibling() {
@@ -427,7 +295,7 @@ void frmEditor::AddSibling() {
   if (!parent) return AddNode();
   push(new InsertCommand(*this, Know.CreateLink(newNodeName()), parent,
                          parent->PositionOf(node.get()) + 1, u"добавление узла"_s));
-  editName();
+  props_->EditName();
 }
 
 void frmEditor::CopyNode() {
@@ -443,6 +311,7 @@ void frmEditor::markCopy(LinkPtr node, bool cut) {
   CopyLink = std::move(node);
   cut_ = cut;
   if (cut || wasCut) ui.Links->viewport()->update();  // the greyed row
+  announceCommands();
 }
 
 LinkPtr frmEditor::takeCut(const link& place) {
@@ -461,7 +330,7 @@ void frmEditor::PasteNode() {
     const LinkPtr node = takeCut(*target);
     if (!node) return;
     push(new MoveCommand(*this, node, target, target->GetChildCount() + 1, u"перенос узла"_s));
-    editName();
+    props_->EditName();
     return;
   }
   auto* paste = new PasteCommand(*this, CopyLink, target);
@@ -470,7 +339,7 @@ void frmEditor::PasteNode() {
     return;
   }
   push(paste);
-  editName();
+  props_->EditName();
 }
 
 void frmEditor::PasteSibling() {
@@ -488,7 +357,7 @@ void frmEditor::PasteSibling() {
     push(new InsertCommand(*this, CopySubtree(*CopyLink, &Know), parent, position,
                            u"вставка узла"_s));
   }
-  editName();
+  props_->EditName();
 }
 
 void frmEditor::DuplicateNode() {
@@ -497,7 +366,7 @@ void frmEditor::DuplicateNode() {
   if (!parent) return;
   push(new InsertCommand(*this, CopySubtree(*node, &Know), parent,
                          parent->PositionOf(node.get()) + 1, u"дублирование узла"_s));
-  editName();
+  props_->EditName();
 }
 
 void frmEditor::IndentNode() {
@@ -553,7 +422,7 @@ void frmEditor::Links_NodeDrop(const TreeItem& item, const TreeItem& parent, std
 }
 
 void frmEditor::Undo() {
-  StoreLinkProperties();
+  props_->StoreLinkProperties();
   undo_->undo();
 }
 
@@ -563,29 +432,7 @@ void frmEditor::Redo() { undo_->redo(); }
 
 void frmEditor::ShowFind() {
   Form_Resize();
-  ui.FindBar->show();
-  ui.FindBar->raise();
-  ui.FindText->setFocus(Qt::ShortcutFocusReason);
-  ui.FindText->selectAll();
-  const LinkPtr current = ui.Links->treeModel()->itemOf(ui.Links->currentIndex()).TagAs<link>();
-  findFrom_ = current;
-}
-
-void frmEditor::showFound(const LinkPtr& node, bool wrapped) {
-  ui.FindStatus->setText(!node ? u"Не найдено"_s : wrapped ? u"С начала"_s : QString());
-  if (!node || node->Node.isNull()) return;
-  TreeWidget* tree = ui.Links;
-  const QModelIndex at = tree->treeModel()->indexOf(node->Node);
-  tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-  tree->scrollTo(at);
-  Links_NodeClick(node->Node);
-}
-
-void frmEditor::findTyped() {
-  bool wrapped = false;
-  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
-  const LinkPtr found = FindNode(root, findFrom_.lock(), ui.FindText->text(), true, &wrapped);
-  showFound(found, wrapped);
+  ui.FindBar->Open();
 }
 
 bool frmEditor::FindAgain(bool forward) {
@@ -593,71 +440,36 @@ bool frmEditor::FindAgain(bool forward) {
     ShowFind();
     return false;
   }
-  bool wrapped = false;
-  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
-  LinkPtr from = ui.Links->treeModel()->itemOf(ui.Links->currentIndex()).TagAs<link>();
-  const LinkPtr found = FindNode(root, from, ui.FindText->text(), forward, &wrapped);
-  showFound(found, wrapped);
-  if (found) findFrom_ = found;
-  return bool(found);
+  return ui.FindBar->FindAgain(forward);
+}
+
+void frmEditor::reveal(const link& node) {
+  if (node.Node.isNull()) return;
+  TreeWidget* tree = ui.Links;
+  const QModelIndex at = tree->treeModel()->indexOf(node.Node);
+  tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+  tree->scrollTo(at);
+  Links_NodeClick(node.Node);
 }
 
 // Check and trial
 
 void frmEditor::ShowProblems() {
-  StoreLinkProperties();
+  props_->StoreLinkProperties();
   live_->Replaced();  // asked for: the whole tree again
   ui.CheckPanel->show();
-  refreshProblems();
+  ui.CheckPanel->Refresh();
   Form_Resize();
-  if (!problems_->Problems().empty()) ui.CheckList->setCurrentIndex(problems_->index(0));
-  ui.CheckList->setFocus(Qt::OtherFocusReason);
-}
-
-void frmEditor::refreshProblems() {
-  const std::shared_ptr<const link> current = problems_->NodeAt(ui.CheckList->currentIndex().row());
-  problems_->Reset(live_->Problems());
-  const std::vector<BaseProblem>& problems = problems_->Problems();
-  ui.CheckTitle->setText(problems.empty() ? u"Проблем не найдено."_s
-                                          : u"Проблем найдено: %1"_s.arg(problems.size()));
-  for (std::size_t row = 0; current && row < problems.size(); ++row)
-    if (problems[row].Node.lock() == current) {
-      ui.CheckList->setCurrentIndex(problems_->index(int(row)));
-      break;
-    }
+  ui.CheckPanel->FocusList();
 }
 
 void frmEditor::followMarks() {
   FollowMarks(*live_, *ui.Links);
-  // A list of thousands is sorted again once the typing pauses, not per keystroke.
-  constexpr std::size_t kListedAtOnce = 5000;
-  if (ui.CheckPanel->isVisibleTo(this)) {
-    if (problems_->Problems().size() <= kListedAtOnce)
-      refreshProblems();
-    else
-      listLater_->start();
-  }
-  showNameHint();
+  ui.CheckPanel->Follow();
+  props_->ShowHint();
 }
 
-void frmEditor::showNameHint() {
-  const LinkPtr node = SelectedLink();
-  const NameAdvice advice = node ? AdviseName(*live_, *node) : NameAdvice();
-  suggestedName_ = advice.name;
-  const QString hint = NameHintText(advice);
-  if (ui.NameHint->text() != hint) ui.NameHint->setText(hint);
-  ui.NameHint->setVisible(!hint.isEmpty());
-}
-
-void frmEditor::ShowProblem(int row) {
-  const std::shared_ptr<const link> node = problems_->NodeAt(row);
-  if (!node) return;
-  TreeWidget* tree = ui.Links;
-  const QModelIndex at = tree->treeModel()->indexOf(node->Node);
-  tree->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
-  tree->scrollTo(at);
-  Links_NodeClick(node->Node);
-}
+void frmEditor::ShowProblem(int row) { ui.CheckPanel->ShowRow(row); }
 
 QString frmEditor::ShowProblemsPrompt() { return u"Показать все проблемы базы?"_s; }
 
@@ -681,19 +493,19 @@ ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
 
 bool frmEditor::FixNames(const StorablePlan& plan) {
   if (plan.renames.empty()) return false;
-  StoreLinkProperties();
+  props_->StoreLinkProperties();
   undo_->beginMacro(u"исправление имён"_s);
   for (const Rename& r : plan.renames) {
-    newChain();
-    push(new FieldCommand(*this, r.node, EditField::Name, r.name, chain_));
+    props_->NewChain();
+    push(new FieldCommand(*this, r.node, EditField::Name, r.name, props_->Chain()));
   }
   undo_->endMacro();
-  newChain();
+  props_->NewChain();
   return true;
 }
 
 void frmEditor::ConsultFromHere() {
-  StoreLinkProperties();
+  props_->StoreLinkProperties();
   const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
   if (!root || !ConsultCopy) return;
   ConsultCopy(*root, SelectedLink().get(),
@@ -702,86 +514,52 @@ void frmEditor::ConsultFromHere() {
 
 // Commands
 
-bool frmEditor::Has(Command id) const { return kEditorCommands.contains(id); }
-
-bool frmEditor::CanRun(Command id) const {
-  if (veiled_) return false;
-  switch (id) {
-    case Command::Undo:
-      return undo_->canUndo();
-    case Command::Redo:
-      return undo_->canRedo();
-    case Command::CutNode:
-    case Command::DuplicateNode:
-      return bool(selectedParent());
-    case Command::PasteSibling:
-      return CopyLink && selectedParent();
-    case Command::Indent:
+void frmEditor::bindCommands() {
+  auto withParent = [this] { return bool(selectedParent()); };
+  Bind({
+      {Command::Undo, [this] { Undo(); }, [this] { return undo_->canUndo(); }},
+      {Command::Redo, [this] { Redo(); }, [this] { return undo_->canRedo(); }},
+      {Command::AddNode, [this] { AddNode(); }},
+      {Command::CopyNode, [this] { CopyNode(); }},
+      {Command::PasteNode, [this] { PasteNode(); }},
+      {Command::DeleteNode, [this] { DeleteNode(); }},
+      {Command::MoveUp, [this] { MoveNode(-1); }},
+      {Command::MoveDown, [this] { MoveNode(+1); }},
+      {Command::Find, [this] { ShowFind(); }},
+      {Command::FindNext, [this] { FindAgain(true); }},
+      {Command::FindPrevious, [this] { FindAgain(false); }},
+      {Command::Check, [this] { ShowProblems(); }},
+      {Command::ConsultHere, [this] { ConsultFromHere(); }},
+      {Command::Diagram, {}},  // drawn by the main window from DiagramOf
+      {Command::CutNode, [this] { CutNode(); }, withParent},
+      {Command::AddSibling, [this] { AddSibling(); }},
+      {Command::PasteSibling, [this] { PasteSibling(); },
+       [this] { return CopyLink && selectedParent(); }},
+      {Command::DuplicateNode, [this] { DuplicateNode(); }, withParent},
       // The item's row, not a walk of the siblings: a click stays cheap.
-      return selectedParent() && SelNode.Row() > 0;
-    case Command::Outdent: {
-      const LinkPtr parent = selectedParent();
-      return parent && !parent->Parent.expired();
-    }
-    default:
-      return Has(id);
-  }
+      {Command::Indent, [this] { IndentNode(); },
+       [this] { return selectedParent() && SelNode.Row() > 0; }},
+      {Command::Outdent, [this] { OutdentNode(); },
+       [this] {
+         const LinkPtr parent = selectedParent();
+         return parent && !parent->Parent.expired();
+       }},
+      {Command::History, [this] { ShowHistory(); }},
+  });
+  // The commands' keys. The node commands' work on the tree only: in the
+  // fields the keys stay the fields' own.
+  AddCommandKeys(*this, this, ui.Links);
+  // What the menus offer follows the stack.
+  connect(undo_, &QUndoStack::indexChanged, this, [this] { announceCommands(); });
 }
+
+bool frmEditor::CanRun(Command id) const { return !veiled_ && CommandTarget::CanRun(id); }
 
 QString frmEditor::Detail(Command id) const {
   if (veiled_) return {};
   if (id == Command::Undo) return undo_->undoText();
   if (id == Command::Redo) return undo_->redoText();
   return {};
-}
-
-void frmEditor::Run(Command id) {
-  switch (id) {
-    case Command::Undo:
-      return Undo();
-    case Command::Redo:
-      return Redo();
-    case Command::AddNode:
-      return AddNode();
-    case Command::CopyNode:
-      return CopyNode();
-    case Command::PasteNode:
-      return PasteNode();
-    case Command::DeleteNode:
-      return DeleteNode();
-    case Command::MoveUp:
-      return MoveNode(-1);
-    case Command::MoveDown:
-      return MoveNode(+1);
-    case Command::Find:
-      return ShowFind();
-    case Command::FindNext:
-      FindAgain(true);
-      return;
-    case Command::FindPrevious:
-      FindAgain(false);
-      return;
-    case Command::Check:
-      return ShowProblems();
-    case Command::ConsultHere:
-      return ConsultFromHere();
-    case Command::CutNode:
-      return CutNode();
-    case Command::AddSibling:
-      return AddSibling();
-    case Command::PasteSibling:
-      return PasteSibling();
-    case Command::DuplicateNode:
-      return DuplicateNode();
-    case Command::Indent:
-      return IndentNode();
-    case Command::Outdent:
-      return OutdentNode();
-    case Command::History:
-      return ShowHistory();
-    default:
-      return;
-  }
 }
 
 // The window
@@ -795,52 +573,28 @@ void frmEditor::Timer1_Timer() {
 }
 
 void frmEditor::Form_Resize() {
-  const int innerWidth = width();
-  const int innerHeight = height();
-  fitPanel(innerWidth, innerHeight);
-  // Each step on its own; one that cannot apply is skipped.
-  ui.Frame1->move(ui.Frame1->x(), innerHeight - ui.Frame1->height());
-  if (const int w = innerWidth - 2 * Links.Left; w >= 0) Links.Width = w;
-  int treeHeight = innerHeight - Links.Top - 10 - ui.Frame1->height();
-  if (ui.HistoryPanel->isVisibleTo(this) && Links.Width > 0) {
-    const int historyWidth = std::clamp(Links.Width / 3, std::min(120, Links.Width / 2), 240);
-    Links.Width -= historyWidth + 4;
-    ui.HistoryPanel->setGeometry(Links.Left + Links.Width + 4, Links.Top, historyWidth,
-                                 std::max(0, treeHeight));
-  }
-  if (ui.CheckPanel->isVisibleTo(this)) {
-    // The list takes a third of the place, but not all of a small window's.
-    const int listHeight = std::clamp(treeHeight / 3, std::min(80, treeHeight / 2), 220);
-    treeHeight -= listHeight + 4;
-    ui.CheckPanel->setGeometry(Links.Left, Links.Top + std::max(0, treeHeight) + 4,
-                               std::max(0, Links.Width), listHeight);
-  }
-  if (treeHeight >= 0) Links.Height = treeHeight;
+  const bool history = ui.HistoryPanel->isVisibleTo(this);
+  const bool check = ui.CheckPanel->isVisibleTo(this);
+  EditorLayout g{QRect(Links.Left, Links.Top, Links.Width, Links.Height),
+                 ui.Frame1->geometry(),
+                 ui.Picture2->size(),
+                 ui.HistoryPanel->geometry(),
+                 ui.CheckPanel->geometry(),
+                 ui.FindBar->geometry()};
+  LayOutEditor(g, width(), height(), history, check);
+  ui.Frame1->setGeometry(g.Frame1);
+  ui.Picture2->resize(g.Picture2);
+  ui.RichTextBox1->resize(g.Picture2 - QSize(2, 2));
+  Links.Width = g.Tree.width();
+  Links.Height = g.Tree.height();
   ui.Links->syncGeometry();
-  const int barWidth = std::min(kFindBarWidth, std::max(0, Links.Width - 4));
-  ui.FindBar->setGeometry(Links.Left + Links.Width - barWidth - 2, Links.Top + 2, barWidth,
-                          ui.FindBar->height());
-}
-
-void frmEditor::fitPanel(int innerWidth, int innerHeight) {
-  // At the design size the panel stands as designed. A larger window gives the
-  // question field all the width beyond it and a quarter of the height; a
-  // narrower one narrows the field so that nothing is cut off.
-  const int extraWidth = innerWidth - kDesign.width();
-  const int extraHeight = std::clamp((innerHeight - kDesign.height()) / 4, 0, 200);
-  const int left = ui.Frame1->x();
-  const int width = std::min(innerWidth - 2 * left, kPanel.width() + std::max(0, extraWidth));
-  const int height = kPanel.height() + extraHeight;
-  // The field keeps its design margins in the panel: 293 to its left, 12 to its right.
-  const QRect design(293, 7, 353, 83);
-  const int fieldWidth =
-      std::max(40, width - design.left() - (kPanel.width() - design.right() - 1));
-  ui.Frame1->resize(std::max(width, design.left() + fieldWidth), height);
-  ui.Picture2->resize(fieldWidth, design.height() + extraHeight);
-  ui.RichTextBox1->resize(fieldWidth - 2, design.height() + extraHeight - 2);
+  if (history) ui.HistoryPanel->setGeometry(g.History);
+  if (check) ui.CheckPanel->setGeometry(g.Check);
+  ui.FindBar->setGeometry(g.Find);
 }
 
 void frmEditor::Form_Unload(bool& Cancel) {
+  props_->StoreLinkProperties();
   // While the base is read nothing has been edited: the file is all there is.
   if (Loading() || (!Doc.Modified() && !FileName.isEmpty())) return;
   const MsgResult answer =
@@ -852,18 +606,6 @@ void frmEditor::Form_Unload(bool& Cancel) {
     // A chosen file that could not be written keeps the window and its tree.
     if (!SaveAs()) Cancel = true;
   }
-}
-
-void frmEditor::closeEvent(QCloseEvent* event) {
-  StoreLinkProperties();
-  bool Cancel = false;
-  Form_Unload(Cancel);
-  if (Cancel) {
-    event->ignore();
-    return;
-  }
-  Doc.StopReading();  // a closed window reads no further
-  event->accept();
 }
 
 void frmEditor::resizeEvent(QResizeEvent* event) {

@@ -19,7 +19,7 @@ class QUndoStack;
 namespace brivel {
 
 class LiveCheck;
-class ProblemList;
+class PropertyPanel;
 struct StorablePlan;
 
 class frmEditor : public QWidget, public ChildWindow, private EditTarget {
@@ -33,11 +33,11 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
 
   // A new, empty knowledge base: only the root "Корневой элемент".
   void CreateNewBZ();
-  // Reads the file at `path` into the base, as a consultation reads its own:
-  // true when it was read at once. A larger one comes in slices while the
-  // window shows; it takes no edits until Loaded. A failed or cut-short load
-  // is reported when it ends.
-  bool Load(const QString& path);
+  // Reads the file at `path` into the base, as a consultation reads its own,
+  // and ends in Loaded: within Load for a small file; a larger one comes in
+  // slices while the window shows, and it takes no edits until then. A failed
+  // or cut-short load is reported as it ends.
+  void Load(const QString& path);
   // What the author is told of a load cut short after `records` records.
   static QString LoadCancelledText(std::int64_t records);
   // Asks for a file and writes the knowledge base there. False only when a
@@ -112,12 +112,13 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // at `at`, in a window named `caption`. Unset, nothing starts.
   std::function<void(const link& root, const link* at, const QString& caption)> ConsultCopy;
 
-  // The editor's commands, whichever menu, popup or key they come from.
-  bool Has(Command id) const override;
+  // The editor's commands, whichever menu, popup or key they come from: none
+  // while veiled.
   bool CanRun(Command id) const override;
-  void Run(Command id) override;
   // The step Undo and Redo would take.
   QString Detail(Command id) const override;
+  bool Edits() const override { return true; }
+  QString HelpPage() const override { return QStringLiteral("editor.html"); }
 
   // Event handlers; public so that tests drive them.
   void Links_NodeClick(const TreeItem& Node);
@@ -128,50 +129,43 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void Text2_Change();
   void Timer1_Timer();
   void Form_Resize();
-  void Form_Unload(bool& Cancel);
+  void Form_Unload(bool& Cancel) override;
 
   const frmEditorControls& Controls() const { return ui; }
   // The node whose fields the panel edits: SelNode's, or null.
   LinkPtr SelectedLink() const;
 
  signals:
-  // A load that Load left running has ended and been reported.
+  // The load has ended and been reported.
   void Loaded();
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void endLoad();
-  // The property panel and its question field sized to the window.
-  void fitPanel(int innerWidth, int innerHeight);
-  void LoadLinkProperties();
-  // The name and question fields take typing only while a node is selected.
-  void showSelection();
-  // The name field with the focus and its text selected: typing names the node.
-  void editName();
   QString newNodeName() const;
   // The selected node's parent, or null (nothing or the root selected).
   LinkPtr selectedParent() const;
-  void commandsChanged() const;
   // CopyLink marked by a copy, or by a cut (its row greyed until the paste).
   void markCopy(LinkPtr node, bool cut);
   // The cut node, its mark taken, when it still stands in the tree and
   // `place` lies outside its subtree; else null, the mark kept.
   LinkPtr takeCut(const link& place);
-  void StoreLinkProperties();
-  // The question field's text with the line ends of the node's own question.
-  QString questionText(const link& node) const;
   void push(QUndoCommand* command);
   // After every change: the tree's marks, the open list and the name's hint follow.
   void followMarks();
-  void refreshProblems();
-  void showNameHint();
-  void newChain() { ++chain_; }
-  void findTyped();
-  void showFound(const LinkPtr& node, bool wrapped);
+  // Selects the node and shows it, its parents opened, as a click on it does.
+  void reveal(const link& node);
+  // The constructor's parts: the tree's rows, the document, the fields'
+  // handlers, the panels.
+  void showNodeKinds();
+  void connectDocument();
+  void connectFields();
+  void connectPanels();
+  // The editor's commands, a row each beside its handler, and their keys.
+  void bindCommands();
 
   Emmulator& Base() override { return Know; }
   void FieldChanged(const LinkPtr& node, EditField field) override;
@@ -180,18 +174,10 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   frmEditorControls ui;
   brivel::CommonDialog CommonDialog;  // for SaveAs
   QUndoStack* undo_;
-  ProblemList* problems_;
   std::unique_ptr<LiveCheck> live_;
-  QTimer* listLater_;      // a long list follows once the typing pauses
-  QString suggestedName_;  // what the hint under the name offers
-  int chain_ = 0;
-  // What the author changed in the fields since the node's values were loaded.
-  bool nameEdited_ = false;
-  bool questionEdited_ = false;
+  std::unique_ptr<PropertyPanel> props_;  // over ui's fields; it goes before them
   bool veiled_ = false;
   bool cut_ = false;
-  std::weak_ptr<link> findFrom_;  // where a search as one types starts
-  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace brivel

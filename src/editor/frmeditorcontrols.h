@@ -1,7 +1,11 @@
 #pragma once
 // The controls of the editor window as they stand at design, each named by its
-// designer name, and the find bar over the tree. The window builds them with
-// setupUi and changes them at run time.
+// designer name, and its panels: the find bar, the problem list and the undo
+// history. The window builds them with setupUi and changes them at run time.
+
+#include "editor/findpanel.h"
+#include "editor/problempanel.h"
+#include "editor/undopanel.h"
 
 class QFrame;
 class QLabel;
@@ -34,20 +38,21 @@ struct frmEditorControls {
   RichTextBox* RichTextBox1 = nullptr;  // the question field
   QTimer* Timer1 = nullptr;             // caption upkeep
 
-  QFrame* FindBar = nullptr;  // over the tree, hidden until asked for
+  // The panels, each its own widget; the pointers after each reach its controls.
+  FindPanel* FindBar = nullptr;  // over the tree, hidden until asked for
   QLineEdit* FindText = nullptr;
   QToolButton* FindPrevious = nullptr;
   QToolButton* FindNext = nullptr;
   QLabel* FindStatus = nullptr;
   QToolButton* FindClose = nullptr;
 
-  QFrame* CheckPanel = nullptr;  // below the tree, hidden until the base is checked
+  ProblemPanel* CheckPanel = nullptr;  // below the tree, hidden until the base is checked
   QLabel* CheckTitle = nullptr;
   QListView* CheckList = nullptr;  // a row a problem
   QToolButton* CheckClose = nullptr;
 
-  QFrame* HistoryPanel = nullptr;    // beside the tree, hidden until asked for
-  QUndoView* HistoryList = nullptr;  // a row a step; the first is the state before them
+  UndoPanel* HistoryPanel = nullptr;  // beside the tree, hidden until asked for
+  QUndoView* HistoryList = nullptr;   // a row a step; the first is the state before them
   QToolButton* HistoryClose = nullptr;
 
   // Creates every control on `frmEditor`, the tree over the surface `Links`,

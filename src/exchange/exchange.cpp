@@ -66,10 +66,11 @@ FileResult ExportBase(const link& root, ExchangeFormat format, QIODevice* device
   return WriteFailed();
 }
 
-FileResult ExportFile(const link& root, ExchangeFormat format, const QString& path) {
+FileResult ExportFile(const link& root, ExchangeFormat format, const QString& path,
+                      const QString& input) {
   const QString where = u"Невозможно экспортировать базу знаний в файл \""_s +
                         QDir::toNativeSeparators(path) + u"\".\n"_s;
-  SafeSave file(path);
+  SafeSave file(path, input.isEmpty() ? QStringList() : QStringList{input});
   if (!file.begin()) return {false, where + file.reason()};
   FileResult result = ExportBase(root, format, &file);
   if (!result.ok) {

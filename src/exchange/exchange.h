@@ -28,8 +28,10 @@ bool Importable(ExchangeFormat format);
 
 // The tree under `root`, the root included, on an open device.
 FileResult ExportBase(const link& root, ExchangeFormat format, QIODevice* device);
-// The file is replaced whole or not at all.
-FileResult ExportFile(const link& root, ExchangeFormat format, const QString& path);
+// The file is replaced whole or not at all; never when it is `input`, the
+// file the base was read from.
+FileResult ExportFile(const link& root, ExchangeFormat format, const QString& path,
+                      const QString& input = QString());
 
 // Reads a base into `know`, which must hold no tree yet. On success it holds
 // the tree, which the .bz can store and reads back as it is; on any failure it

@@ -1,5 +1,6 @@
 #include "exchange/treebuilder.h"
 
+#include "model/nodename.h"
 #include "model/storable.h"
 #include "model/walk.h"
 
@@ -19,7 +20,11 @@ QString nodeFault(const link& node, const QString& why) {
 QString firstUnstorable(const link& root) {
   QString why;
   ReadBack readBack;
-  auto fields = [&](const link& node) {
+  auto fields = [&](const link& node, QStringView parentName) {
+    if (!RecordFits(node, parentName)) {
+      why = kCannotImport + u": узел \""_s + BoundedPath(node) + u"\" "_s + TooLongText();
+      return false;
+    }
     const Flaws flaws = FieldFlaws(node);
     if (flaws == 0) return true;
     const Flaws record = flaws & ~FlawBit(Unstorable::Unencodable);
@@ -28,7 +33,7 @@ QString firstUnstorable(const link& root) {
     return false;
   };
   readBack.Next(root, 0);
-  if (!fields(root)) return why;
+  if (!fields(root, QStringView())) return why;
   WalkSubtree(root,
               [&](const LinkPtr& child, const link& parent, std::int32_t, std::int32_t depth) {
                 if (!readBack.Next(*child, depth)) {
@@ -37,7 +42,7 @@ QString firstUnstorable(const link& root) {
                                               u"\", а не под своим родителем с тем же именем."_s);
                   return false;
                 }
-                return fields(*child);
+                return fields(*child, parent.Name);
               });
   return why;
 }

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class QObject;
+
 namespace brivel {
 
 class ChildWindow : public CommandTarget {
@@ -30,6 +32,18 @@ class ChildWindow : public CommandTarget {
     return Refusal::NotTold;
   }
 
+  // The window's unload: it may ask to save; Cancel keeps the window open.
+  virtual void Form_Unload(bool& Cancel) { Q_UNUSED(Cancel); }
+  // A close of `window` (this child's own widget) runs Form_Unload first; unless
+  // it is cancelled, the window reads no further and closes. Each window hands
+  // itself over once, as it is made.
+  void CloseThroughUnload(QObject* window);
+
+  // Whether the window edits its base: the toolbar's save button serves it.
+  virtual bool Edits() const { return false; }
+  // The help page of the window's kind, in the help file; empty: the first page.
+  virtual QString HelpPage() const { return {}; }
+
   // What "Схема дерева…" draws of this window: the top of the subtree and the
   // nodes to highlight; the main window draws it. False when there is nothing
   // to draw (the window has told the user why, where there is a why).
@@ -39,12 +53,13 @@ class ChildWindow : public CommandTarget {
     return false;
   }
 
-  QString Class;                     // "Editor" or "Play"
-  Emmulator Know;                    // before the view: its items point at the tree's nodes
-  TreeView Links;                    // the projection of Know
-  TreeItem SelNode;                  // reset by every redraw
-  Document Doc{Know};                // after the tree: a load goes before the tree it reads into
-  QString& FileName = Doc.FileName;  // the knowledge-base file; empty when there is none
+  QString Class;       // "Editor" or "Play"
+  Emmulator Know;      // before the view: its items point at the tree's nodes
+  TreeView Links;      // the projection of Know
+  TreeItem SelNode;    // reset by every redraw
+  Document Doc{Know};  // after the tree: a load goes before the tree it reads into
+  // The knowledge-base file, the document's; empty when there is none.
+  const QString& FileName = Doc.FileName();
 };
 
 }  // namespace brivel

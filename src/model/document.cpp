@@ -25,32 +25,33 @@ void Document::SetModified(bool modified) {
     know_.Change = modified;
 }
 
-bool Document::Load(const QString& path) {
+void Document::SetFileName(const QString& path) {
+  if (fileName_ == path) return;
+  fileName_ = path;
+  emit FileNameChanged(fileName_);
+}
+
+void Document::Load(const QString& path) {
   know_.PartlyLoaded = path;
+  SetFileName(path);
   loader_ = std::make_unique<KnowLoader>(know_, path);
-  if (!loader_->Step(Pace.first)) {
-    endLoad();
-    return true;
-  }
+  if (!loader_->Step(Pace.first)) return endLoad();
   if (!timer_) {
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, &Document::slice);
   }
   timer_->start(0);
-  return false;
 }
 
 void Document::slice() {
   if (!loader_ || loader_->Step(Pace.slice)) return;
   endLoad();
-  emit LoadEnded();
 }
 
 void Document::CancelLoad() {
   if (!loader_) return;
   loader_->Cancel();
   endLoad();
-  emit LoadEnded();
 }
 
 void Document::StopReading() {
@@ -64,11 +65,12 @@ void Document::endLoad() {
   records_ = loader_->Records();
   loader_.reset();
   if (result_.ok) know_.PartlyLoaded.clear();
+  emit LoadEnded();
 }
 
 bool Document::SaveAs(const QString& path) {
   if (!know_.SaveKnowToFile(path)) return false;
-  FileName = path;
+  SetFileName(path);
   SetModified(false);
   return true;
 }

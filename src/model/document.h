@@ -28,7 +28,10 @@ class Document : public QObject {
   explicit Document(Emmulator& know);
   ~Document() override;
 
-  QString FileName;  // the knowledge-base file; empty when there is none
+  // The knowledge-base file; empty when there is none. A load names the file
+  // it reads, a save the file it wrote; FileNameChanged follows each change.
+  const QString& FileName() const { return fileName_; }
+  void SetFileName(const QString& path);
 
   // Whether the base has changed since it was read or written: by default the
   // container's Change. A window may plug in a source of its own, such as an
@@ -49,12 +52,12 @@ class Document : public QObject {
   };
   static LoadPace Pace;
 
-  // Reads the file at `path` into the container's root, as LoadKnowFile does.
-  // True when the load ended within Pace.first; otherwise it goes on in slices
-  // on the event loop, Loading() shows its progress, and LoadEnded follows.
-  // Until the whole file is read, a save onto it must ask first (PartlyLoaded).
-  // FileName is the caller's to set.
-  bool Load(const QString& path);
+  // Reads the file at `path` into the container's root, as LoadKnowFile does,
+  // and refers to it. Every load ends in LoadEnded: within Load when it takes
+  // no more than Pace.first, else later, read in slices on the event loop while
+  // Loading() shows its progress. Until the whole file is read, a save onto it
+  // must ask first (PartlyLoaded).
+  void Load(const QString& path);
   // The load still running, or nullptr: Know is no whole base to save until it ends.
   const KnowLoader* Loading() const { return loader_.get(); }
   // Stops the load where it is: it ends as a load cut short, LoadEnded at once.
@@ -72,14 +75,16 @@ class Document : public QObject {
   bool SaveAs(const QString& path);
 
  signals:
-  // A load that Load left running has ended, read to its end or cut short.
+  // The load has ended: read to its end, failed or cut short. The one way a load ends.
   void LoadEnded();
+  void FileNameChanged(const QString& path);
 
  private:
   void slice();
   void endLoad();
 
   Emmulator& know_;
+  QString fileName_;
   ModifiedSource modified_;
   std::unique_ptr<KnowLoader> loader_;
   QTimer* timer_ = nullptr;  // one slice a tick

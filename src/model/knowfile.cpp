@@ -6,6 +6,7 @@
 
 #include "model/emmulator.h"
 #include "model/link.h"
+#include "model/nodename.h"
 #include "model/storable.h"
 #include "model/walk.h"
 #include "platform/textstream.h"
@@ -104,6 +105,8 @@ QString refused(const link& node, Unstorable kind) {
 
 // Appends the node's record; returns why it cannot be stored faithfully, or empty.
 QString appendRecord(QString& out, const link& node, QStringView parentName) {
+  if (!RecordFits(node, parentName))
+    return kCannotSave + u": узел \""_s + BoundedPath(node) + u"\" "_s + TooLongText();
   const qsizetype start = out.size();
   out.resize(start + node.Name.size() + parentName.size() + node.Question.size() +
              node.Password.size() + 5);

@@ -3,6 +3,7 @@
 #include "model/walk.h"
 #include "platform/textstream.h"
 
+#include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -80,6 +81,11 @@ Flaws NameFlaws(QStringView name) { return fieldFlaws(name, false, encodable());
 Flaws TextFlaws(const link& node) {
   const std::bitset<0x10000>& table = encodable();
   return fieldFlaws(node.Question, true, table) | fieldFlaws(node.Password.text(), true, table);
+}
+
+QString TooLongText() {
+  return u"слишком длинный: имя, имя родителя, вопрос и пароль вместе длиннее %1 знаков."_s.arg(
+      QLocale(QLocale::Russian).toString(qlonglong(kMaxLineChars - 3)));
 }
 
 QString UnstorableText(Unstorable kind) {

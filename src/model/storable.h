@@ -4,6 +4,7 @@
 // check of a base (which lists them all).
 
 #include "model/link.h"
+#include "platform/textstream.h"
 
 #include <QHashFunctions>
 #include <QString>
@@ -59,6 +60,17 @@ Flaws FieldFlaws(const link& node);
 // The same of a name alone, and of the question and the password alone.
 Flaws NameFlaws(QStringView name);
 Flaws TextFlaws(const link& node);
+
+// Whether the node's record, under a parent of that name, is within the line
+// the reader takes (kMaxLineChars): name, parent's name, question and password
+// with the bars between them. Escapes keep the length, and every character the
+// code page holds is one byte.
+inline bool RecordFits(const link& node, QStringView parentName) {
+  return node.Name.size() + parentName.size() + node.Question.size() + node.Password.size() + 3 <=
+         kMaxLineChars;
+}
+// What the writer says of a node whose record does not fit, after "узел "<path>" ".
+QString TooLongText();
 
 // What the writer says of a node with that problem, after "узел "<path>" ".
 // Not for ReadsElsewhere, which names two more nodes.

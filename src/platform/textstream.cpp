@@ -17,9 +17,6 @@ namespace brivel {
 namespace {
 constexpr qint64 kChunk = 1 << 20;
 constexpr qsizetype kFlushAt = 1 << 16;
-// No line of the program's files comes near this: a longer one (a huge file of
-// zeros, say) is no such file, and is refused before it fills memory.
-constexpr qsizetype kMaxLine = qsizetype(32) << 20;
 }  // namespace
 
 std::unique_ptr<QFile> OpenRegularFile(const QString& path, OpenStatus* status) {
@@ -99,28 +96,33 @@ bool TextReader::AtEndOfStream() {
 }
 
 QStringView TextReader::ReadLineView() {
+  // A longer line is refused before it fills memory; exactly as long as the
+  // writers allow, whatever the chunks.
+  auto tooLong = [this] {
+    ok_ = false;
+    eof_ = true;
+    buffer_ = QString();
+    pos_ = 0;
+    return QStringView();
+  };
   qsizetype from = pos_;
   for (;;) {
     const qsizetype nl = buffer_.indexOf(u'\n', from);
     if (nl >= 0) {
       qsizetype end = nl;
       if (end > pos_ && buffer_.at(end - 1) == u'\r') --end;
+      if (end - pos_ > kMaxLineChars) return tooLong();
       QStringView line(buffer_.constData() + pos_, end - pos_);
       pos_ = nl + 1;
       return line;
     }
     const qsizetype scanned = buffer_.size() - pos_;
-    if (scanned > kMaxLine) {
-      ok_ = false;
-      eof_ = true;
-      buffer_ = QString();
-      pos_ = 0;
-      return {};
-    }
+    if (scanned > kMaxLineChars + 1) return tooLong();  // the last may be a line end's CR
     if (!fill()) break;
     from = pos_ + scanned;  // fill() moved the unread text to the front
   }
   if (pos_ < buffer_.size()) {  // a last line without a line end
+    if (buffer_.size() - pos_ > kMaxLineChars) return tooLong();
     QStringView line(buffer_.constData() + pos_, buffer_.size() - pos_);
     pos_ = buffer_.size();
     return line;

@@ -20,6 +20,11 @@ class SafeSave;
 
 inline constexpr const char* kCodePage = "windows-1251";
 
+// The longest line a reader takes, in characters without the line end. The
+// base's writer refuses a record that would pass it, so what it writes reads
+// back; a longer line (a huge file of zeros, say) is no file of the program.
+inline constexpr qsizetype kMaxLineChars = qsizetype(32) << 20;
+
 enum class OpenStatus {
   Opened,
   Unreadable,  // missing, no access, or no name at all
@@ -43,7 +48,7 @@ class TextReader {
 
   bool AtEndOfStream();
   // The next line without its end. Past the end, or for a line of more than
-  // 32 Mi characters: empty, and ok() turns false (nothing more is read).
+  // kMaxLineChars characters: empty, and ok() turns false (nothing more is read).
   QString ReadLine();
   // As ReadLine, but the view is valid only until the next read.
   QStringView ReadLineView();

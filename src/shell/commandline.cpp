@@ -13,6 +13,7 @@
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/link.h"
+#include "platform/safesave.h"
 #include "shell/historycommands.h"
 
 #include <QApplication>
@@ -41,6 +42,11 @@ int fail(int code, const QString& text) {
   return code;
 }
 int badUse(const QString& text) { return fail(BadUse, text + u"\nПодробнее: brivel --help"_s); }
+// An output never replaces an input, whatever name or link leads to it.
+int sameFile(const QString& out, const QString& in) {
+  return badUse(
+      u"выходной файл \"%1\" — это входной файл \"%2\": он был бы заменён."_s.arg(out, in));
+}
 
 // A .bz read whole; the reason on failure.
 std::unique_ptr<Emmulator> load(const QString& path, QString* why) {
@@ -74,7 +80,7 @@ int exportTo(const QString& formatName, const QString& path, const QString& out)
   QString why;
   const auto know = load(path, &why);
   if (!know) return fail(BadUse, why);
-  const FileResult written = ExportFile(*know->Links.Item(1), *format, out);
+  const FileResult written = ExportFile(*know->Links.Item(1), *format, out, path);
   return written.ok ? Ok : fail(ProblemsFound, written.message);
 }
 
@@ -146,6 +152,7 @@ int report(const QString& sessionPath, const QString& out) {
   QString why;
   const auto know = load(record.KnowFileName, &why);
   if (!know) return fail(BadUse, why);
+  if (SafeSave::SameFile(record.KnowFileName, out)) return sameFile(out, record.KnowFileName);
   Consultation engine(*know);
   engine.SetFirst();
   engine.Restore(record, status);
@@ -243,6 +250,7 @@ int Run(int argc, char** argv) {
   if (wantsOut && out.isEmpty()) return badUse(u"укажите выходной файл: -o ВЫХОД."_s);
   if (!wantsOut && parser.isSet(outputOption))
     return badUse(u"--check не пишет файлов: -o не нужен."_s);
+  if (wantsOut && SafeSave::SameFile(in, out)) return sameFile(out, in);
   if ((parser.isSet(depthOption) || parser.isSet(fromOption)) && !parser.isSet(diagramOption))
     return badUse(u"--depth и --from относятся только к --diagram."_s);
 

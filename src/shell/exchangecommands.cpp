@@ -5,6 +5,7 @@
 #include "model/walk.h"
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/filewritten.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,16 +45,21 @@ bool ExportChild(ChildWindow& child, ExchangeFormat format, CommonDialog& dialog
     return false;
   }
   if (child.Know.Links.isEmpty()) return false;
-  dialog.InitDir = DialogStartFolder();
+  dialog.InitDir = BaseFolder(child.FileName);
   dialog.Filter = ExchangeFilter(format);
   if (!child.FileName.isEmpty()) {
     const QFileInfo base(child.FileName);
     dialog.FileName = base.dir().filePath(base.completeBaseName() + u'.' + suffixOf(format));
   }
   if (!dialog.ShowSave()) return false;
-  const FileResult written = ExportFile(*child.Know.Links.Item(1), format, dialog.FileName);
-  if (!written.ok) MsgBox(written.message, MsgButtons::OK);
-  return written.ok;
+  const FileResult written =
+      ExportFile(*child.Know.Links.Item(1), format, dialog.FileName, child.FileName);
+  if (!written.ok) {
+    MsgBox(written.message, MsgButtons::OK);
+    return false;
+  }
+  ShowFileWritten(dialog.FileName);
+  return true;
 }
 
 frmEditor* ImportToEditor(ExchangeFormat format, CommonDialog& dialog,
@@ -80,8 +86,7 @@ frmEditor* ImportToEditor(ExchangeFormat format, CommonDialog& dialog,
   moveTree(read, editor->Know);
   editor->UndoStack().clear();
   editor->ShowRootPassword();
-  editor->FileName.clear();
-  return editor;
+  return editor;  // a new base: no file yet
 }
 
 }  // namespace brivel

@@ -33,7 +33,6 @@ void endOpen(const QPointer<frmEditor>& editor, const QString& path) {
   if (!editor) return;
   editor->UndoStack().clear();
   editor->ShowRootPassword();
-  editor->FileName = path;
   if (QFileInfo(path).isFile()) AddRecentFile(path);
   const LinkPtr root = editor->Know.GetRootLink();
   const QString password = root ? root->Password : QString();
@@ -46,7 +45,7 @@ void endOpen(const QPointer<frmEditor>& editor, const QString& path) {
   if (entry == password) return editor->Veil(false);
   MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
   if (!editor) return;
-  // FileName is set and nothing changed since: the window closes without asking.
+  // The file is named and nothing changed since: the window closes without asking.
   editor->Doc.SetModified(false);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
     sub->close();
@@ -85,18 +84,15 @@ void MDI::openInEditor(frmEditor* opened, const QString& path) {
   QPointer<frmEditor> editor = opened;
   // Hidden until its editing password is known: the first records come in at once.
   editor->Veil(true);
-  if (editor->Load(path)) {
-    endOpen(editor, path);
-    return;
-  }
-  // A large base: the window shows it coming in, unless it asks for a password
-  // (its root, the first record, has been read), and the opening ends with the load.
-  if (const LinkPtr root = editor->Know.GetRootLink(); root && root->Password.isEmpty())
-    editor->Veil(false);
-  editor->FileName = path;
   connect(
       editor, &frmEditor::Loaded, this, [editor, path] { endOpen(editor, path); },
       Qt::SingleShotConnection);
+  editor->Load(path);
+  // A large base: the window shows it coming in, unless it asks for a password
+  // (its root, the first record, has been read); the opening ends with the load.
+  if (!editor || !editor->Loading()) return;
+  if (const LinkPtr root = editor->Know.GetRootLink(); root && root->Password.isEmpty())
+    editor->Veil(false);
 }
 
 void MDI::mnuSaveDB_Click() {

@@ -31,7 +31,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -55,27 +54,6 @@ QIcon ownIcon() {
   p.setBrush(QColor(210, 70, 60));
   p.drawEllipse(QPointF(24, 24), 5, 5);
   return QIcon(pixmap);
-}
-
-std::optional<ExchangeFormat> exchangeFormatOf(Command id) {
-  switch (id) {
-    case Command::ExportHtml:
-      return ExchangeFormat::Html;
-    case Command::ExportJson:
-    case Command::ImportJson:
-      return ExchangeFormat::Json;
-    case Command::ExportOpml:
-    case Command::ImportOpml:
-      return ExchangeFormat::Opml;
-    case Command::ExportMarkdown:
-    case Command::ImportMarkdown:
-      return ExchangeFormat::Markdown;
-    case Command::ExportCsv:
-    case Command::ImportCsv:
-      return ExchangeFormat::Csv;
-    default:
-      return std::nullopt;
-  }
 }
 
 QString programFolder() { return QCoreApplication::applicationDirPath(); }
@@ -115,6 +93,7 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
   connect(ui.mnuRecent, &QMenu::aboutToShow, this, &MDI::UpdateRecentFiles);
   connect(ui.PlayRecent, &QMenu::aboutToShow, this, &MDI::UpdateRecentFiles);
 
+  bindCommands();
   SetCommandHost([this]() -> CommandTarget* { return this; });
   connect(mdiArea, &QMdiArea::subWindowActivated, this, &MDI::updateEditMenu);
 
@@ -128,6 +107,8 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
 MDI::~MDI() {
   // The area's children go after this body: nothing may ask for the active child then.
   disconnect(mdiArea, nullptr, this, nullptr);
+  for (QMdiSubWindow* sub : mdiArea->subWindowList())
+    if (auto* child = dynamic_cast<ChildWindow*>(sub->widget())) child->CommandsChanged = nullptr;
   SetCommandHost(nullptr);
 }
 
@@ -168,6 +149,15 @@ void MDI::PlaySession(QString& FileName) {
 }
 
 void MDI::AddChild(QWidget* child) {
+  // The menus follow what the active child can run as it changes.
+  if (auto* window = dynamic_cast<ChildWindow*>(child)) {
+    window->CommandsChanged = [this, window] {
+      if (ActiveChild() == window) updateEditMenu();
+    };
+    connect(&window->Doc, &Document::FileNameChanged, this, [this, window] {
+      if (ActiveChild() == window) showFileName(*window);
+    });
+  }
   const QSize design = child->size();
   QMdiSubWindow* sub = mdiArea->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -201,15 +191,15 @@ void MDI::Timer1_Timer() {
   const ChildWindow* child = ActiveChild();
   showLoadProgress(child);
   if (!child) return;
-  if (child->Class == u"Play" || child->Class == u"Editor") {
-    if (ui.StatusPanel->text() != child->FileName) ui.StatusPanel->setText(child->FileName);
-  }
-  updateEditMenu();
-  const bool editor = child->Class == u"Editor";
+  showFileName(*child);
   for (ToolbarPosition pos : {tbSave, tbSeparator2, tbEmpty})
-    ToolbarButton(pos)->setEnabled(editor);
+    ToolbarButton(pos)->setEnabled(child->Edits());
   ToolbarButton(tbPlay)->setEnabled(true);
   ToolbarButton(tbSeparator3)->setEnabled(false);
+}
+
+void MDI::showFileName(const ChildWindow& child) {
+  if (ui.StatusPanel->text() != child.FileName) ui.StatusPanel->setText(child.FileName);
 }
 
 void MDI::showLoadProgress(const ChildWindow* child) {
@@ -283,43 +273,75 @@ void MDI::mnuUndo_Click() { runOnChild(Command::Undo); }
 
 void MDI::mnuRedo_Click() { runOnChild(Command::Redo); }
 
+void MDI::bindCommands() {
+  auto author = [] { return mdlMain::AccessMode == mdlMain::Mode::Author; };
+  auto windows = [this] { return !mdiArea->subWindowList().isEmpty(); };
+  // An export needs a whole base to write.
+  auto whole = [this] {
+    const ChildWindow* child = ActiveChild();
+    return child && !child->Loading();
+  };
+  auto exportAs = [this](ExchangeFormat format) {
+    return [this, format] {
+      if (ChildWindow* child = ActiveChild()) ExportChild(*child, format, CommonDialog);
+    };
+  };
+  auto importAs = [this](ExchangeFormat format) {
+    return [this, format] { ImportToEditor(format, CommonDialog, [this] { return NewEditor(); }); };
+  };
+  Bind({
+      {Command::New, [this] { mnuNewBD_Click(); }},
+      {Command::Open, [this] { mnuOpenDB_Click(); }},
+      {Command::Save, [this] { mnuSaveDB_Click(); }},
+      {Command::SaveAs, [this] { mnuFileSaveAsDB_Click(); }},
+      {Command::Exit, [this] { mnuFileExit_Click(); }},
+      {Command::UserMode, [this] { mnuUser_Click(); }},
+      {Command::AuthorMode, [this] { mnuExpert_Click(); }},
+      {Command::ChangePassword, [this] { mnuChangePassword_Click(); }, author},
+      {Command::Help, [this] { mnuHelp_Click(); }},
+      {Command::HelpTopic, [this] { HelpTopic_Click(); }},
+      {Command::Play,
+       [this] {
+         QString FileName;
+         Play(FileName);
+       }},
+      {Command::PlaySession,
+       [this] {
+         QString FileName;
+         PlaySession(FileName);
+       }},
+      {Command::ExportHtml, exportAs(ExchangeFormat::Html), whole},
+      {Command::ExportJson, exportAs(ExchangeFormat::Json), whole},
+      {Command::ExportOpml, exportAs(ExchangeFormat::Opml), whole},
+      {Command::ExportMarkdown, exportAs(ExchangeFormat::Markdown), whole},
+      {Command::ExportCsv, exportAs(ExchangeFormat::Csv), whole},
+      {Command::ImportJson, importAs(ExchangeFormat::Json)},
+      {Command::ImportOpml, importAs(ExchangeFormat::Opml)},
+      {Command::ImportMarkdown, importAs(ExchangeFormat::Markdown)},
+      {Command::ImportCsv, importAs(ExchangeFormat::Csv)},
+      {Command::Cascade, [this] { mdiArea->cascadeSubWindows(); }, windows},
+      {Command::Tile, [this] { mdiArea->tileSubWindows(); }, windows},
+      {Command::NextWindow, [this] { mdiArea->activateNextSubWindow(); }, windows},
+      {Command::PreviousWindow, [this] { mdiArea->activatePreviousSubWindow(); }, windows},
+      {Command::CloseWindow, [this] { closeCurrentWindow(); }, windows},
+      {Command::CloseAllWindows, [this] { closeAllWindows(); }, windows},
+  });
+}
+
 bool MDI::Has(Command id) const {
-  switch (id) {
-    case Command::New:
-    case Command::Open:
-    case Command::Save:
-    case Command::SaveAs:
-    case Command::Exit:
-    case Command::UserMode:
-    case Command::AuthorMode:
-    case Command::ChangePassword:
-    case Command::Help:
-    case Command::Play:
-    case Command::PlaySession:
-    case Command::Cascade:
-    case Command::Tile:
-    case Command::NextWindow:
-    case Command::PreviousWindow:
-    case Command::CloseWindow:
-    case Command::CloseAllWindows:
-    case Command::HelpTopic:
-      return true;
-    default:
-      break;
-  }
-  if (exchangeFormatOf(id)) return true;
+  if (CommandTarget::Has(id)) return true;
   const ChildWindow* child = ActiveChild();
   return child && child->Has(id);
 }
 
 bool MDI::CanRun(Command id) const {
-  if (id == Command::ChangePassword) return mdlMain::AccessMode == mdlMain::Mode::Author;
-  if (kWindowMenu.contains(id)) return !mdiArea->subWindowList().isEmpty();
-  if (!Has(id)) return false;
+  // A command of the other mode only does not run in this one.
+  const CommandRow* row = CommandRowOf(id);
+  const Modes now = mdlMain::AccessMode == mdlMain::Mode::Author ? Modes::Author : Modes::User;
+  if (row && row->modes != Modes::Both && row->modes != now) return false;
+  if (CommandTarget::Has(id)) return CommandTarget::CanRun(id);
   const ChildWindow* child = ActiveChild();
-  // An export needs a whole base to write.
-  if (kExportMenu.contains(id)) return child && !child->Loading();
-  return !child || !child->Has(id) || child->CanRun(id);
+  return child && child->Has(id) && child->CanRun(id);
 }
 
 QString MDI::Detail(Command id) const {
@@ -328,52 +350,16 @@ QString MDI::Detail(Command id) const {
 }
 
 void MDI::Run(Command id) {
-  QString FileName;
-  switch (id) {
-    case Command::New:
-      return mnuNewBD_Click();
-    case Command::Open:
-      return mnuOpenDB_Click();
-    case Command::Save:
-      return mnuSaveDB_Click();
-    case Command::SaveAs:
-      return mnuFileSaveAsDB_Click();
-    case Command::Exit:
-      return mnuFileExit_Click();
-    case Command::UserMode:
-      return mnuUser_Click();
-    case Command::AuthorMode:
-      return mnuExpert_Click();
-    case Command::ChangePassword:
-      return mnuChangePassword_Click();
-    case Command::Help:
-      return mnuHelp_Click();
-    case Command::Play:
-      return Play(FileName);
-    case Command::PlaySession:
-      return PlaySession(FileName);
-    case Command::HelpTopic:
-      return HelpTopic_Click();
-    case Command::Diagram:
-      return showDiagram();
-    default:
-      if (kWindowMenu.contains(id)) return runWindowCommand(id);
-      break;
-  }
-  if (const std::optional<ExchangeFormat> format = exchangeFormatOf(id)) {
-    if (kImportMenu.contains(id)) {
-      ImportToEditor(*format, CommonDialog, [this] { return NewEditor(); });
-    } else if (ChildWindow* child = ActiveChild()) {
-      ExportChild(*child, *format, CommonDialog);
-    }
-    return;
-  }
+  if (CommandTarget::Has(id)) return CommandTarget::Run(id);
+  // The diagram is the child's to choose and the main window's to draw.
+  if (id == Command::Diagram) return showDiagram();
   runOnChild(id);
 }
 
 void MDI::mnuUser_Click() {
   mdlMain::AccessMode = mdlMain::Mode::User;
   Timer1_Timer();
+  updateEditMenu();
 }
 
 bool MDI::acceptsAccessPassword(const QString& entry) {
@@ -409,6 +395,7 @@ void MDI::mnuExpert_Click() {
   if (acceptsAccessPassword(entry)) mdlMain::AccessMode = mdlMain::Mode::Author;
   // Puts the check marks back at once: a click toggles a checkable item by itself.
   Timer1_Timer();
+  updateEditMenu();
 }
 
 void MDI::mnuChangePassword_Click() {
@@ -445,10 +432,7 @@ void MDI::mnuHelp_Click() {
 
 void MDI::HelpTopic_Click() {
   const ChildWindow* child = ActiveChild();
-  const QString page = !child                      ? QString()
-                       : child->Class == u"Editor" ? u"editor.html"_s
-                       : child->Class == u"Play"   ? u"consulting.html"_s
-                                                   : QString();
+  const QString page = child ? child->HelpPage() : QString();
   if (!ShowHelpFile(helpFile(), this)) {
     MsgBox(u"Файл справки brivel.chm ненайден!"_s, MsgButtons::OK, AppTitle());
     return;

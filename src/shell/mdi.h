@@ -99,6 +99,8 @@ class MDI : public QMainWindow, public CommandTarget {
   // Sets up the shared dialog for one use; true and a path when a file was confirmed.
   bool askOpenFile(const QString& filter, QString& FileName);
   void showLoadProgress(const ChildWindow* child);
+  // The status bar names the active window's file.
+  void showFileName(const ChildWindow& child);
   // The shared dialog for a knowledge base; true when a file was confirmed.
   bool askKnowFile(bool save);
   // The menus follow the active child: each shows what that kind of window has,
@@ -107,7 +109,10 @@ class MDI : public QMainWindow, public CommandTarget {
   void runOnChild(Command id);
   // "Схема дерева…" of the active child, drawn as the child says.
   void showDiagram();
-  void runWindowCommand(Command id);
+  // The main window's commands, a row each beside its handler.
+  void bindCommands();
+  void closeCurrentWindow();
+  void closeAllWindows();
   // Open's steps after the dialog: load, password, FileName.
   void openInEditor(frmEditor* opened, const QString& path);
 

@@ -20,28 +20,15 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 
-void MDI::runWindowCommand(Command id) {
-  switch (id) {
-    case Command::Cascade:
-      return mdiArea->cascadeSubWindows();
-    case Command::Tile:
-      return mdiArea->tileSubWindows();
-    case Command::NextWindow:
-      return mdiArea->activateNextSubWindow();
-    case Command::PreviousWindow:
-      return mdiArea->activatePreviousSubWindow();
-    case Command::CloseWindow:
-      // The current one: it stays current while another program has the focus.
-      if (QMdiSubWindow* sub = mdiArea->currentSubWindow()) sub->close();
-      return;
-    case Command::CloseAllWindows:
-      // Each asks as it would alone; a Cancel keeps that one and the rest.
-      for (QMdiSubWindow* sub : mdiArea->subWindowList())
-        if (QPointer<QMdiSubWindow> guard(sub); guard && !guard->close()) return;
-      return;
-    default:
-      return;
-  }
+void MDI::closeCurrentWindow() {
+  // The current one: it stays current while another program has the focus.
+  if (QMdiSubWindow* sub = mdiArea->currentSubWindow()) sub->close();
+}
+
+void MDI::closeAllWindows() {
+  // Each asks as it would alone; a Cancel keeps that one and the rest.
+  for (QMdiSubWindow* sub : mdiArea->subWindowList())
+    if (QPointer<QMdiSubWindow> guard(sub); guard && !guard->close()) return;
 }
 
 void MDI::UpdateWindowList() {

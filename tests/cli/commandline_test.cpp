@@ -3,9 +3,12 @@
 #include "clikit.h"
 #include "support/testfiles.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +119,39 @@ TEST_F(CommandLine, BadUseIsCodeTwo) {
     const Outcome run = brivel(row);
     EXPECT_EQ(run.code, 2);
     EXPECT_TRUE(run.err.startsWith(u"brivel: "_s)) << run.err.toStdString();
+  }
+}
+
+// An output that is its own input, by any name: refused as bad use, nothing written.
+TEST_F(CommandLine, AnOutputThatIsItsInputIsRefused) {
+  const QByteArray baseBytes = readBytes(example("cold-or-flu.bz"));
+  const QString base = tmp.write(u"base.bz"_s, baseBytes);
+  const QString md = tmp.write(u"in.md"_s, "- База\n  - Да\n  - Нет\n");
+  const QString session = tmp.write(u"s.ses"_s, cp1251(base + u"\r\nНачало\r\n1\r\nНачало\r\n"_s));
+  ASSERT_TRUE(QFile::link(base, tmp.file(u"soft.json"_s)));
+  ASSERT_TRUE(QFile::link(base, tmp.file(u"soft.svg"_s)));
+  ASSERT_TRUE(QFile::link(base, tmp.file(u"soft.pdf"_s)));
+  ASSERT_EQ(::link(QFile::encodeName(md).constData(),
+                   QFile::encodeName(tmp.file(u"hard.bz"_s)).constData()),
+            0);
+  const QStringList rows[] = {
+      {u"--export"_s, u"html"_s, base, u"-o"_s, base},
+      {u"--export"_s, u"json"_s, base, u"-o"_s, tmp.file(u"soft.json"_s)},
+      {u"--export"_s, u"csv"_s, base, u"-o"_s, tmp.path() + u"/./base.bz"_s},
+      {u"--import"_s, u"md"_s, md, u"-o"_s, tmp.file(u"hard.bz"_s)},
+      {u"--diagram"_s, base, u"-o"_s, tmp.file(u"soft.svg"_s)},
+      {u"--report"_s, session, u"-o"_s, session},
+      {u"--report"_s, session, u"-o"_s, tmp.file(u"soft.pdf"_s)},  // the session's base
+  };
+  const QStringList before = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden);
+  for (const QStringList& row : rows) {
+    SCOPED_TRACE(row.join(u' ').toStdString());
+    const Outcome run = brivel(row);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.err.contains(u"это входной файл"_s)) << run.err.toStdString();
+    EXPECT_EQ(readBytes(base), baseBytes);
+    EXPECT_EQ(readBytes(md), "- База\n  - Да\n  - Нет\n");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
   }
 }
 

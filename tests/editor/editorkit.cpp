@@ -25,6 +25,8 @@ void EditorTest::TearDown() {
 
 void EditorTest::open() {
   editor = std::make_unique<frmEditor>();
+  // The kit shows the editor's commands, as the main window would.
+  editor->CommandsChanged = [this] { EnableAllCommands(*editor); };
   editor->resize(730, 550);
   editor->show();
   editor->activateWindow();  // shortcuts reach only the active window

@@ -249,7 +249,7 @@ TEST_F(EditorTest, CaptionShowsTheBaseOnceItHasAComment) {
 // or undoing back to it, clears them; clicking through a base sets nothing.
 TEST_F(EditorTest, TheMarkAndThePromptFollowRealChanges) {
   open(sampleBase());
-  editor->FileName = tmp.write(u"base.bz"_s, sampleBase());
+  editor->Doc.SetFileName(tmp.write(u"base.bz"_s, sampleBase()));
   auto marked = [&] {
     editor->Timer1_Timer();
     return editor->windowTitle().endsWith(u" *"_s);
@@ -375,7 +375,7 @@ TEST_F(EditorTest, ClosingAsksWhenUnsavedAndKeepsWhatASaveCouldNotWrite) {
     SCOPED_TRACE(c.name);
     open(sampleBase());
     editor->Doc.SetModified(c.changed);
-    if (c.named) editor->FileName = tmp.file(u"base.bz"_s);
+    if (c.named) editor->Doc.SetFileName(tmp.file(u"base.bz"_s));
     const bool asks = c.changed || !c.named;
     const QString target = c.savePath == u"bad"
                                ? tmp.file(u"missing/x.bz"_s)
@@ -399,7 +399,7 @@ TEST_F(EditorTest, ClosingAsksWhenUnsavedAndKeepsWhatASaveCouldNotWrite) {
     dialogs.verify();
     dialogs.clearPrompts();
     editor->Doc.SetModified(false);
-    editor->FileName = u"x"_s;
+    editor->Doc.SetFileName(u"x"_s);
   }
 }
 

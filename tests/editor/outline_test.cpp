@@ -218,7 +218,8 @@ TEST_F(OutlineTest, RowsShowWhatEachNodeIsWithTheQuestionAsTheTooltip) {
                             u"C|R|Вывод|\r\n"
                             u"D|R|Выбор|\r\nD1|D|Итог|\r\nD2|D|Итог|\r\nD3|D|Итог|\r\n"_s));
   open();
-  ASSERT_TRUE(editor->Load(path));
+  editor->Load(path);
+  ASSERT_FALSE(editor->Loading()) << "read at once";
   tree()->treeModel()->setMarks({}, {});  // the kinds alone, without the check's marks on them
   const TreeModel* model = tree()->treeModel();
   auto row = [&](const LinkPtr& node, int role) {

@@ -73,7 +73,8 @@ std::vector<Mark> Marks() {
 
 TEST(HelpKeys, EveryMarkedKeyIsItsCommandsKeyAndEveryKeyedCommandIsMarked) {
   const QHash<QString, Command> ids = CommandIds();
-  ASSERT_EQ(ids.size(), int(std::size(kCommandRows)) + 1) << "the enum was not read whole";
+  ASSERT_EQ(ids.size(), int(Command::Count) + 1) << "the enum was not read whole";
+  ASSERT_EQ(ids.value(u"Count"_s), Command::Count);
   ASSERT_EQ(ids.value(u"Save"_s), Command::Save);
   ASSERT_EQ(ids.value(u"History"_s), Command::History);
 
@@ -87,8 +88,9 @@ TEST(HelpKeys, EveryMarkedKeyIsItsCommandsKeyAndEveryKeyedCommandIsMarked) {
     const Command id = ids.value(mark.command);
     const QKeySequence key = KeyOf(mark.text);
     ASSERT_EQ(key.count(), 1) << where << ": not one key";
-    EXPECT_TRUE(CommandRowOf(id).keys.Sequences().contains(key))
-        << where << ": the table gives it other keys";
+    const CommandRow* row = CommandRowOf(id);
+    ASSERT_NE(row, nullptr) << where << ": the command has no row";
+    EXPECT_TRUE(row->keys.Sequences().contains(key)) << where << ": the table gives it other keys";
     marked.insert(id);
   }
   for (const CommandRow& row : kCommandRows) {
@@ -103,9 +105,8 @@ TEST(HelpKeys, EveryMarkedKeyIsItsCommandsKeyAndEveryKeyedCommandIsMarked) {
 TEST(HelpKeys, AWrongMarkIsTold) {
   const QHash<QString, Command> ids = CommandIds();
   const auto fits = [&](const char16_t* command, const char16_t* text) {
-    return CommandRowOf(ids.value(QString::fromUtf16(command)))
-        .keys.Sequences()
-        .contains(KeyOf(QString::fromUtf16(text)));
+    const CommandRow* row = CommandRowOf(ids.value(QString::fromUtf16(command)));
+    return row && row->keys.Sequences().contains(KeyOf(QString::fromUtf16(text)));
   };
   EXPECT_TRUE(fits(u"Save", u"Ctrl+S"));
   EXPECT_TRUE(fits(u"MoveUp", u"Alt+&uarr;"));

@@ -1,5 +1,6 @@
-// A child window's document: its load in slices on the event loop, cut short or
-// failed; its modified state from the container or a source plugged in; its save.
+// A child window's document: its load, at once or in slices on the event loop,
+// cut short or failed, always ending in one signal; its file name; its modified
+// state from the container or a source plugged in; its save.
 
 #include "model/document.h"
 
@@ -28,6 +29,8 @@ class DocumentTest : public TempDirTest {
   DocumentTest() {
     w.Know.CreateRootLink();
     QObject::connect(&w.Doc, &Document::LoadEnded, [this] { ++ended; });
+    QObject::connect(&w.Doc, &Document::FileNameChanged,
+                     [this](const QString& path) { named << path; });
   }
   // Turns of the event loop until the load ends; false when it does not.
   bool readToEnd() {
@@ -38,12 +41,15 @@ class DocumentTest : public TempDirTest {
   SlicedPace pace;
   TestWindow w;
   int ended = 0;
+  QStringList named;  // each FileNameChanged
 };
 
 TEST_F(DocumentTest, ALoadInSlicesEndsAsALoadInOneGo) {
   const QString path = writeBase(tmp, 20);
-  ASSERT_FALSE(w.Doc.Load(path));
+  w.Doc.Load(path);
   ASSERT_TRUE(w.Doc.Loading());
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(w.FileName, path) << "the file it reads, named while it is read";
   EXPECT_EQ(w.Know.PartlyLoaded, path) << "a save onto the file asks while it is read";
   const std::int64_t first = w.Doc.Loading()->Records();
   QCoreApplication::processEvents();
@@ -56,12 +62,13 @@ TEST_F(DocumentTest, ALoadInSlicesEndsAsALoadInOneGo) {
   EXPECT_FALSE(w.Doc.LoadCancelled());
   EXPECT_TRUE(w.Know.PartlyLoaded.isEmpty());
   EXPECT_EQ(w.Links.Nodes.Count(), 22);
-  EXPECT_TRUE(w.FileName.isEmpty()) << "the file name is the window's to set";
+  EXPECT_EQ(named, QStringList{path});
 }
 
 TEST_F(DocumentTest, ACancelledLoadKeepsWhatWasReadAndTheFileGuarded) {
   const QString path = writeBase(tmp, 20);
-  ASSERT_FALSE(w.Doc.Load(path));
+  w.Doc.Load(path);
+  ASSERT_TRUE(w.Doc.Loading());
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   const std::int64_t read = w.Doc.Loading()->Records();
   w.Doc.CancelLoad();
@@ -76,7 +83,7 @@ TEST_F(DocumentTest, ACancelledLoadKeepsWhatWasReadAndTheFileGuarded) {
   EXPECT_EQ(ended, 1);
 }
 
-TEST_F(DocumentTest, ALoadEndedWithinLoadSignalsNothing) {
+TEST_F(DocumentTest, ALoadDoneAtOnceEndsWithinLoadAsALongOneDoes) {
   struct Case {
     const char* name;
     QString path;
@@ -88,13 +95,17 @@ TEST_F(DocumentTest, ALoadEndedWithinLoadSignalsNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(w.Doc.Load(c.path));
+    ended = 0;
+    w.Doc.Load(c.path);
+    EXPECT_EQ(ended, 1) << "within Load";
     EXPECT_FALSE(w.Doc.Loading());
     EXPECT_EQ(w.Doc.LoadResult().ok, c.ok);
     EXPECT_EQ(w.Know.PartlyLoaded.isEmpty(), c.ok);
+    EXPECT_EQ(w.FileName, c.path) << "named even when it could not be read";
   }
   QCoreApplication::processEvents();
-  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(ended, 1) << "and only then";
+  EXPECT_EQ(named, (QStringList{cases[0].path, cases[1].path}));
 }
 
 TEST_F(DocumentTest, TheModifiedStateComesFromThePluggedSource) {
@@ -122,6 +133,7 @@ TEST_F(DocumentTest, AFailedSaveKeepsTheFileNameAndTheChange) {
   EXPECT_FALSE(w.Doc.SaveAs(tmp.file(u"no such folder/x.bz"_s)));
   dialogs.verify();
   EXPECT_EQ(w.FileName, path);
+  EXPECT_EQ(named, QStringList{path}) << "said once, as the first save named it";
   EXPECT_TRUE(w.Doc.Modified());
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/stat.h>
 
 namespace brivel {
@@ -61,6 +62,32 @@ TEST(TextReader, CrLfSplitAcrossReadChunks) {
   EXPECT_EQ(lines[0].size(), chunk - 1);
   EXPECT_FALSE(lines[0].endsWith(u'\r'));
   EXPECT_EQ(lines[1], u"next"_s);
+}
+
+// A line of kMaxLineChars is read whatever its end and wherever the chunks
+// fall; one character more is refused, and nothing after it is read.
+TEST(TextReader, TheLineLimitIsExact) {
+  for (const qsizetype before : {qsizetype(0), qsizetype(2), qsizetype(1) << 19}) {
+    for (const char* end : {"\r\n", "\n", ""}) {
+      for (const qsizetype extra : {0, 1}) {
+        SCOPED_TRACE(testing::Message()
+                     << before << " before, end " << std::strlen(end) << ", extra " << extra);
+        QByteArray bytes(before, 'a');
+        bytes += "\r\n" + QByteArray(kMaxLineChars + extra, 'x') + end;
+        if (*end) bytes += "after\r\n";
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TextReader reader(&buffer);
+        reader.ReadLineView();
+        const qsizetype size = reader.ReadLineView().size();
+        EXPECT_EQ(reader.ok(), extra == 0);
+        EXPECT_EQ(size, extra == 0 ? kMaxLineChars : 0);
+        if (*end) {
+          EXPECT_EQ(reader.ReadLine(), extra == 0 ? u"after"_s : QString());
+        }
+      }
+    }
+  }
 }
 
 TEST(TextReader, ReadingPastTheEndTurnsOkFalse) {

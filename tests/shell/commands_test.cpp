@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -24,12 +25,14 @@
 #include <QMultiHash>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -151,6 +154,63 @@ TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
               CommandAction(id)->icon().cacheKey());
 }
 
+// The menus follow what the active editor can run as it changes, with no tick
+// of the main window's timer: an edit, a selection, the veil.
+TEST_F(CommandsTest, TheMenusFollowTheActiveEditorAsItChanges) {
+  frmEditor* editor = window->NewEditor();
+  window->Controls().Timer1->stop();
+  auto enabled = [](Command id) { return CommandAction(id)->isEnabled(); };
+  EXPECT_FALSE(enabled(Command::Undo));
+  editor->AddNode();
+  EXPECT_TRUE(enabled(Command::Undo));
+  EXPECT_EQ(CommandAction(Command::Undo)->text(), u"Отменить: "_s + editor->UndoStack().undoText());
+  EXPECT_FALSE(enabled(Command::Indent)) << "the first child has no sibling before it";
+  editor->AddSibling();
+  EXPECT_TRUE(enabled(Command::Indent));
+  EXPECT_FALSE(enabled(Command::PasteSibling));
+  editor->CopyNode();
+  EXPECT_TRUE(enabled(Command::PasteSibling)) << "a mark to paste";
+  editor->Veil(true);
+  EXPECT_FALSE(enabled(Command::AddNode));
+  editor->Veil(false);
+  EXPECT_TRUE(enabled(Command::AddNode));
+  editor->Doc.SetModified(false);
+}
+
+// A key means one command wherever it is live: in each mode, on the main window
+// alone and on each kind of child window (whose keys are those it has).
+TEST_F(CommandsTest, NoKeyIsTakenTwiceInAnyModeOrWindowKind) {
+  frmEditor* editor = window->NewEditor();
+  frmPlay* consultation = play();
+  ASSERT_NE(consultation, nullptr);
+  struct Kind {
+    const char* name;
+    const CommandTarget* child;
+  };
+  const Kind kinds[] = {{"no window", nullptr}, {"editor", editor}, {"consultation", consultation}};
+  for (Modes mode : {Modes::User, Modes::Author}) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(kind.name) + (mode == Modes::User ? ", user" : ", author"));
+      QHash<QString, Command> taken;
+      for (const CommandRow& row : kCommandRows) {
+        if (row.modes != Modes::Both && row.modes != mode) continue;
+        const bool live = (row.scope == KeyScope::Main && window->CommandTarget::Has(row.id)) ||
+                          (kind.child && kind.child->Has(row.id));
+        if (!live) continue;
+        for (const QKeySequence& key : row.keys.Sequences()) {
+          const QString text = key.toString();
+          if (taken.contains(text))
+            ADD_FAILURE() << text.toStdString() << " runs " << int(taken.value(text)) << " and "
+                          << int(row.id);
+          else
+            taken.insert(text, row.id);
+        }
+      }
+      EXPECT_FALSE(taken.isEmpty());
+    }
+  }
+}
+
 TEST_F(CommandsTest, AKeyRunsOnTheChildWindowThatHasTheFocus) {
   frmEditor* first = window->NewEditor();
   frmEditor* second = window->NewEditor();
@@ -204,7 +264,7 @@ TEST_F(CommandsTest, TheFileMenuExportsTheActiveBaseAndImportsIntoANewEditor) {
   EXPECT_EQ(editor->Know.GetDBName(), u"Тест"_s);
   EXPECT_EQ(editor->Links.Nodes.Count(), 4);
   editor->Know.Change = false;
-  editor->FileName = out;  // closes without asking
+  editor->Doc.SetFileName(out);  // closes without asking
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "support/testfiles.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST_F(ExchangeCommandsTest, ExportsTheWindowsBaseWhereTheUserSays) {
   editor->Know.Links.Clear();
   editor->Know.CreateRootLink();
   ASSERT_TRUE(LoadKnowFile(editor->Know, kExample).ok);
-  editor->FileName = kExample;
+  editor->Doc.SetFileName(kExample);
   const QString out = tmp.file(u"flu.json"_s);
   dialogs.expectSave(out);
   EXPECT_TRUE(ExportChild(*editor, ExchangeFormat::Json, dialog));
@@ -71,6 +72,27 @@ TEST_F(ExchangeCommandsTest, ExportsTheWindowsBaseWhereTheUserSays) {
 
   dialogs.expectSave(QString());
   EXPECT_FALSE(ExportChild(*editor, ExchangeFormat::Csv, dialog));
+}
+
+// The open base's own file, by its name or through a link, is no place for an export.
+TEST_F(ExchangeCommandsTest, TheOpenBasesOwnFileIsRefused) {
+  const QByteArray bytes = readBytes(kExample);
+  const QString base = tmp.write(u"base.bz"_s, bytes);
+  ASSERT_TRUE(QFile::link(base, tmp.file(u"page.html"_s)));
+  frmEditor* editor = newEditor();
+  editor->Know.Links.Clear();
+  editor->Know.CreateRootLink();
+  ASSERT_TRUE(LoadKnowFile(editor->Know, base).ok);
+  editor->Doc.SetFileName(base);
+  for (const QString& out : {base, tmp.file(u"page.html"_s)}) {
+    SCOPED_TRACE(out.toStdString());
+    dialogs.expectSave(out).expectMessage(QString(), MsgResult::OK);
+    EXPECT_FALSE(ExportChild(*editor, ExchangeFormat::Html, dialog));
+    EXPECT_EQ(dialogs.messages().back(),
+              u"Невозможно экспортировать базу знаний в файл \""_s + out +
+                  u"\".\nЭто исходный файл: он был бы заменён результатом."_s);
+    EXPECT_EQ(readBytes(base), bytes);
+  }
 }
 
 TEST_F(ExchangeCommandsTest, ImportsIntoANewEditorOnlyWhatWasReadWhole) {

@@ -6,16 +6,19 @@
 #include "editor/carefulsave.h"
 #include "editor/frmeditor.h"
 #include "model/slicedpace.h"
+#include "platform/widgets/commands.h"
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treewidget.h"
 #include "shell/mdi.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -230,5 +233,25 @@ TEST_F(LoadProgress, AnEditorsCancelledLoadKeepsThePartReadAndTheFileGuarded) {
   EXPECT_TRUE(mdi.MdiArea()->subWindowList().isEmpty());
 }
 
+// What the menus offer follows a load as it ends, on the window's word and not
+// on a tick of the main window's timer: an export needs the whole base.
+TEST_F(LoadProgress, TheMenusFollowALoadAsItEnds) {
+  const QString path = writeBase(tmp, u"big.bz"_s, 200);
+  mdi.Controls().Timer1->stop();
+  auto enabled = [](Command id) { return CommandAction(id)->isEnabled(); };
+  for (const bool editing : {false, true}) {
+    SCOPED_TRACE(editing ? "an editor" : "a consultation");
+    ChildWindow* child = editing ? static_cast<ChildWindow*>(open(path)) : play(path);
+    mdi.Controls().Timer1->stop();
+    ASSERT_TRUE(child && child->Loading());
+    EXPECT_FALSE(enabled(Command::ExportJson));
+    EXPECT_FALSE(enabled(Command::Report));
+    ASSERT_TRUE(readToEnd(child));
+    EXPECT_TRUE(enabled(Command::ExportJson));
+    EXPECT_EQ(enabled(Command::Report), !editing) << "a consultation's, once it is read";
+  }
+  dialogs.expectMessage(QString(), MsgResult::No);  // the consultation's session
+  EXPECT_TRUE(mdi.close());
+}
 }  // namespace
 }  // namespace brivel

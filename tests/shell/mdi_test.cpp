@@ -48,7 +48,14 @@ class FakeChild : public QWidget, public ChildWindow {
  public:
   FakeChild(const QString& cls, const QString& file, bool askOnClose) : askOnClose_(askOnClose) {
     Class = cls;
-    FileName = file;
+    Doc.SetFileName(file);
+  }
+  // What a window of the kind answers.
+  bool Edits() const override { return Class == u"Editor"; }
+  QString HelpPage() const override {
+    return Class == u"Editor" ? u"editor.html"_s
+           : Class == u"Play" ? u"consulting.html"_s
+                              : QString();
   }
 
  protected:
@@ -188,7 +195,7 @@ TEST_F(MdiTest, UpkeepFollowsModeAndActiveChild) {
       {"author, no child", Author, QString(), true, QString()},
       {"author, consultation", Author, u"Play"_s, false, kb},
       {"author, editor", Author, u"Editor"_s, true, kb},
-      {"author, unknown kind leaves the status alone", Author, u"Other"_s, false, QString()},
+      {"author, a kind that edits nothing", Author, u"Other"_s, false, kb},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,7 +334,7 @@ TEST_F(MdiTest, CommandLineOfQuotesAloneAsksForAFile) {
   ASSERT_EQ(dialogs.prompts().size(), 1u);
   const FileRequest asked = dialogs.last().file;
   EXPECT_EQ(asked.filter, u"База знаний (*.bz)|*.bz"_s);
-  EXPECT_EQ(asked.initialDir, QCoreApplication::applicationDirPath());  // writable here
+  EXPECT_EQ(asked.initialDir, DialogStartFolder());  // never the program's folder
   EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
 }
 
@@ -348,7 +355,7 @@ TEST_F(MdiTest, PlayButtonAndDropDownAskThroughTheSharedDialog) {
   dialogs.expectOpen(QString());
   window->Controls().Toolbar1PlayMenu->actions().at(1)->trigger();
   EXPECT_EQ(dialogs.last().file.filter, u"Сессия (*.ses)|*.ses"_s);
-  EXPECT_EQ(dialogs.last().file.initialDir, QCoreApplication::applicationDirPath());
+  EXPECT_EQ(dialogs.last().file.initialDir, DialogStartFolder());
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
 
   // Keys are exact; anything else, or none, does nothing.

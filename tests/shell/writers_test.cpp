@@ -14,6 +14,7 @@
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/link.h"
+#include "platform/textstream.h"
 #include "support/child.h"
 #include "support/filesizelimit.h"
 #include "support/smalldisk.h"
@@ -290,6 +291,82 @@ TEST_F(Writers, ALinkToAFileStaysALink) {
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_NE(readBytes(real), kOld);
     EXPECT_FALSE(readBytes(real).isEmpty());
+  }
+}
+
+// An export onto the base it is made from, by any name, is refused before a
+// byte is written.
+TEST_F(Writers, AnExportOntoItsOwnBaseIsRefused) {
+  const QString base = tmp.file(u"own.bz"_s);
+  ASSERT_TRUE(SaveKnowFile(know, base).ok);
+  const QByteArray bytes = readBytes(base);
+  const QString hard = tmp.file(u"hard.html"_s);
+  ASSERT_EQ(::link(QFile::encodeName(base).constData(), QFile::encodeName(hard).constData()), 0);
+  for (const ExchangeFormat format :
+       {ExchangeFormat::Html, ExchangeFormat::Json, ExchangeFormat::Opml, ExchangeFormat::Markdown,
+        ExchangeFormat::Csv}) {
+    for (const QString& out : {base, hard}) {
+      SCOPED_TRACE(out.toStdString());
+      const FileResult result = ExportFile(*know.Links.Item(1), format, out, base);
+      EXPECT_FALSE(result.ok);
+      EXPECT_TRUE(result.message.contains(u"Это исходный файл"_s)) << result.message.toStdString();
+      EXPECT_EQ(readBytes(base), bytes);
+    }
+  }
+}
+
+// What the base's writer accepts its reader takes back: a record as long as
+// the reader's line is saved, read and imported; one character more is
+// refused by the save and by the import, naming the node, with nothing written.
+TEST_F(Writers, ARecordAtTheLineLimitRoundTripsAndOneMoreIsRefused) {
+  Emmulator big;
+  big.CreateRootLink();
+  const LinkPtr root = big.Links.Item(1);
+  root->Name = u"База"_s;
+  const LinkPtr node = big.CreateSubLink(root, u"Узел"_s);
+  node->Question = u"?"_s;
+  const LinkPtr leaf = big.CreateSubLink(node, u"Лист"_s);
+  big.CreateSubLink(node, u"Другой"_s);
+  // "Лист|Узел|<question>|" is the line.
+  const qsizetype atLimit = kMaxLineChars - leaf->Name.size() - node->Name.size() - 3;
+  const QString kept = tmp.write(u"kept.bz"_s, kOld);
+  for (const qsizetype extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    leaf->Question = QString(atLimit + extra, u'в');
+    const FileResult saved = SaveKnowFile(big, kept);
+    // The same text through the import: CSV rows of the path, name, question, password.
+    QByteArray csv = "path,name,question,password\r\n1,База,,\r\n1.1,Узел,?,\r\n1.1.1,Лист,";
+    csv += leaf->Question.toUtf8() + ",\r\n1.1.2,Другой,,\r\n";
+    const QString in = tmp.write(u"in.csv"_s, csv);
+    csv.clear();
+    Emmulator imported;
+    const FileResult read = ImportFile(ExchangeFormat::Csv, in, imported);
+    if (extra == 0) {
+      ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+      Emmulator back;
+      back.CreateRootLink();
+      ASSERT_TRUE(LoadKnowFile(back, kept).ok);
+      EXPECT_EQ(back.GetRootLink()->GetAllChildCount(), 4);
+      EXPECT_EQ(back.Links.Item(1)->Childs.Item(1)->Childs.Item(1)->Question, leaf->Question);
+      ASSERT_TRUE(read.ok) << read.message.toStdString();
+      const QString again = tmp.file(u"again.bz"_s);
+      ASSERT_TRUE(SaveKnowFile(imported, again).ok);
+      EXPECT_EQ(readBytes(again), readBytes(kept));
+      QFile::remove(again);
+      writeBytes(kept, kOld);
+    } else {
+      EXPECT_FALSE(saved.ok);
+      EXPECT_TRUE(saved.unstorable);
+      const QString why =
+          u"узел \"База → Узел → Лист\" слишком длинный: имя, имя родителя, вопрос и пароль "
+          u"вместе длиннее 33\u00A0554\u00A0429 знаков."_s;
+      EXPECT_EQ(saved.message, u"Невозможно сохранить базу знаний: "_s + why);
+      EXPECT_EQ(readBytes(kept), kOld);
+      EXPECT_FALSE(read.ok);
+      EXPECT_EQ(read.message, u"Невозможно импортировать базу знаний: "_s + why);
+    }
+    QFile::remove(in);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"kept.bz"_s});
   }
 }
 

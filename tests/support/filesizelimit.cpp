@@ -11,7 +11,8 @@ std::optional<QByteArray> RunWithFileSizeLimit(qint64 limit,
                                                const std::function<QByteArray()>& work) {
   return RunInChild(
       [limit] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        // As a program starts: the careful save must ignore the signal itself.
+        std::signal(SIGXFSZ, SIG_DFL);
         const rlimit rl{rlim_t(limit), rlim_t(limit)};
         return ::setrlimit(RLIMIT_FSIZE, &rl) == 0;
       },

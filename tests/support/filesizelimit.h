@@ -1,8 +1,8 @@
 #pragma once
 // Runs code under a file-size limit, as on a full disk, without root and
 // without a special file system: in a forked child with RLIMIT_FSIZE set and
-// SIGXFSZ ignored, so that a write past the limit fails (EFBIG) instead of
-// killing the process.
+// SIGXFSZ at its default, as in a program just started, so that a writer that
+// does not go through the careful save (which ignores the signal) dies of it.
 
 #include <QByteArray>
 

@@ -14,15 +14,15 @@ namespace brivel {
 
 namespace {
 
-constexpr std::size_t kCount = std::size(kCommandRows);
+constexpr std::size_t kCount = std::size_t(Command::Count);
 
 std::function<CommandTarget*()>& host() {
   static std::function<CommandTarget*()> source;
   return source;
 }
 
-std::array<QPointer<QAction>, kCount + 1>& actions() {
-  static std::array<QPointer<QAction>, kCount + 1> made;
+std::array<QPointer<QAction>, kCount>& actions() {
+  static std::array<QPointer<QAction>, kCount> made;
   static const bool cleanUp = [] {
     // Actions must go while the application object still exists.
     qAddPostRoutine([] {
@@ -72,7 +72,7 @@ void enable(const QList<Command>& ids, const CommandTarget* target) {
     if (!a) continue;
     a->setEnabled(target && target->CanRun(id));
     const QString detail = target ? target->Detail(id) : QString();
-    const QString text = CommandRowOf(id).text.toString();
+    const QString text = CommandRowOf(id)->text.toString();
     a->setText(detail.isEmpty() ? text : text + QStringLiteral(": ") + detail);
   }
 }
@@ -87,18 +87,21 @@ QList<QKeySequence> CommandKeys::Sequences() const {
   return sequences;
 }
 
-const CommandRow& CommandRowOf(Command id) {
+const CommandRow* CommandRowOf(Command id) {
   for (const CommandRow& row : kCommandRows)
-    if (row.id == id) return row;
-  static const CommandRow none{Command::Separator, {}, {}};
-  return none;
+    if (row.id == id) return &row;
+  return nullptr;
 }
 
 QAction* CommandAction(Command id) {
   const std::size_t at = std::size_t(id);
-  if (id == Command::Separator || at > kCount) return nullptr;
+  if (at >= kCount) return nullptr;
   QPointer<QAction>& made = actions()[at];
-  if (!made) made = make(CommandRowOf(id));
+  if (made) return made;
+  // An id without a row is a fault of the table: no blank action stands in for it.
+  const CommandRow* row = CommandRowOf(id);
+  if (!row) return nullptr;
+  made = make(*row);
   return made;
 }
 
@@ -106,8 +109,8 @@ void AddCommands(QMenu* menu, const QList<Command>& layout) {
   for (Command id : layout) {
     if (id == Command::Separator)
       menu->addSeparator();
-    else
-      menu->addAction(CommandAction(id));
+    else if (QAction* a = CommandAction(id))
+      menu->addAction(a);
   }
 }
 

@@ -75,11 +75,17 @@ enum class Command : int {
   Indent,
   Outdent,
   History,
+  // Not a command: one past the last id. A new command goes above, with its row below.
+  Count,
 };
 
 // Where a command's keys work: on the main window, on a child window with its
 // controls, or only on the focused control the window gives them to (the editor's tree).
 enum class KeyScope { Main, Window, Focus };
+
+// The modes in which a command runs; a command of one mode only may share a
+// key with one of the other.
+enum class Modes { Both, User, Author };
 
 // A standard key of the platform, or key combinations; made into sequences only
 // once the application runs (the standard ones come from its theme).
@@ -101,6 +107,7 @@ struct CommandRow {
   KeyScope scope = KeyScope::Main;
   int icon = 0;  // in the image list; 0 none
   bool checkable = false;
+  Modes modes = Modes::Both;
 };
 
 // clang-format off
@@ -189,9 +196,10 @@ inline const QList<Command> kNodePopup{
 // clang-format on
 
 // The command's one action, made from its row on first use; it lives until the
-// application object goes. Null for Separator.
+// application object goes. Null for Separator and for an id without a row.
 QAction* CommandAction(Command id);
-const CommandRow& CommandRowOf(Command id);
+// The id's row; null when it has none.
+const CommandRow* CommandRowOf(Command id);
 
 // Fills `menu` from a list; separators are the menu's own.
 void AddCommands(QMenu* menu, const QList<Command>& layout);
