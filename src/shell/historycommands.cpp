@@ -6,6 +6,7 @@
 #include "history/engine/treemerge.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
+#include "platform/safesave.h"
 #include "shell/commandline.h"
 
 #include <cstdio>
@@ -115,6 +116,11 @@ int RunHistoryCommand(HistoryCommand command, const QStringList& files, const QS
       if (files.size() != 3)
         return badUse(u"--merge сливает три файла: --merge БАЗА НАШ ИХ -o ВЫХОД."_s);
       if (out.isEmpty()) return badUse(u"укажите выходной файл: -o ВЫХОД."_s);
+      // OUT may be OURS, as git asks; never the base or theirs.
+      for (const QString& in : {files[0], files[2]})
+        if (SafeSave::SameFile(in, out))
+          return badUse(
+              u"выходной файл \"%1\" — это входной файл \"%2\": он был бы заменён."_s.arg(out, in));
       return merge(files[0], files[1], files[2], out);
   }
   return BadUse;

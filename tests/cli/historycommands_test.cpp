@@ -96,6 +96,12 @@ TEST_F(HistoryCommands, MergeWritesOverOursAndListsConflicts) {
 
   const Outcome noOut = brivel({u"--merge"_s, original, ours, other});
   EXPECT_EQ(noOut.code, 2);
+  for (const QString& input : {original, other}) {
+    const QByteArray kept = readBytes(input);
+    const Outcome overInput = brivel({u"--merge"_s, original, ours, other, u"-o"_s, input});
+    EXPECT_EQ(overInput.code, 2);
+    EXPECT_EQ(readBytes(input), kept);
+  }
   const Outcome unreadable =
       brivel({u"--merge"_s, original, tmp.file(u"нет.bz"_s), other, u"-o"_s, out});
   EXPECT_EQ(unreadable.code, 2);
