@@ -75,6 +75,7 @@ enum class Command : int {
   Indent,
   Outdent,
   History,
+  CompareWith,
   // Not a command: one past the last id. A new command goes above, with its row below.
   Count,
 };
@@ -161,6 +162,7 @@ inline const CommandRow kCommandRows[] = {
   {Command::Indent, u"Понизить уровень", {Qt::ALT | Qt::Key_Right}, KeyScope::Focus},
   {Command::Outdent, u"Повысить уровень", {Qt::ALT | Qt::Key_Left}, KeyScope::Focus},
   {Command::History, u"История изменений", {Qt::CTRL | Qt::Key_H}, KeyScope::Window},
+  {Command::CompareWith, u"Сравнить с…", {}},
 };
 
 // The menus, top to bottom.
@@ -179,7 +181,8 @@ inline const QList<Command> kEditMenu{
     Command::DuplicateNode, Command::DeleteNode, Command::Separator,
     Command::AddNode, Command::AddSibling, Command::Indent, Command::Outdent};
 inline const QList<Command> kToolsMenu{
-    Command::Check, Command::ConsultHere, Command::Separator, Command::Report, Command::Diagram};
+    Command::Check, Command::ConsultHere, Command::Separator, Command::Report, Command::Diagram,
+    Command::Separator, Command::CompareWith};
 inline const QList<Command> kModeMenu{
     Command::UserMode, Command::AuthorMode, Command::Separator, Command::ChangePassword};
 inline const QList<Command> kPlayMenu{Command::Play, Command::PlaySession};  // the toolbar's drop-down
