@@ -262,13 +262,16 @@ class Matcher {
     std::vector<Keyed> topSubtree, topFields, bySubtree, byFields, byText;
     for (Index i = 1; i < a_.Count(); ++i) {
       if (ab_[std::size_t(i)] >= 0) continue;
-      if (ab_[std::size_t(a_.Parent(i))] >= 0) {
-        topSubtree.emplace_back(a_.SubtreeHash(i), i);
-        topFields.emplace_back(a_.FieldsHash(i), i);
-      }
+      const bool top = ab_[std::size_t(a_.Parent(i))] >= 0, inner = a_.Size(i) > 1;
+      if (top) topSubtree.emplace_back(a_.SubtreeHash(i), i);
       bySubtree.emplace_back(a_.SubtreeHash(i), i);
+      // Only nodes with children are found by their own fields: a leaf of equal
+      // fields has an equal subtree, and a leaf taken for a node with children
+      // would leave those children behind as removed.
+      if (!inner) continue;
+      if (top) topFields.emplace_back(a_.FieldsHash(i), i);
       byFields.emplace_back(a_.FieldsHash(i), i);
-      if (a_.Size(i) > 1) byText.emplace_back(a_.TextHash(i), i);
+      byText.emplace_back(a_.TextHash(i), i);
     }
     if (bySubtree.empty()) return;
     Pool subtreeTops(std::move(topSubtree), ab_), fieldTops(std::move(topFields), ab_),
@@ -282,8 +285,10 @@ class Matcher {
         if (!pairSubtree(i, j)) follow(j);
         continue;
       }
-      i = fieldTops.Find(b_.FieldsHash(j));
-      if (i < 0) i = fields.Find(b_.FieldsHash(j));
+      if (b_.Size(j) > 1) {
+        i = fieldTops.Find(b_.FieldsHash(j));
+        if (i < 0) i = fields.Find(b_.FieldsHash(j));
+      }
       int looked = 0;
       for (Index c = b_.FirstChild(j); i < 0 && c >= 0 && looked < 8;
            c = b_.NextSibling(c), ++looked) {
