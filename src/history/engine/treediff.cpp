@@ -165,15 +165,20 @@ class Matcher {
   // Few children: the best run that keeps their order, an equal subtree worth
   // most, then an equal name, then equal texts; what kept its order is matched
   // as such, and only the rest counts as moved.
+  static constexpr std::uint32_t kMatched = 16, kSameSubtree = 8;
   void inOrder() {
     const std::size_t n = ca_.size(), m = cb_.size();
     auto weight = [&](std::size_t x, std::size_t y) -> std::uint32_t {
       const Index i = ca_[x], j = cb_[y];
-      if (ab_[std::size_t(i)] == j) return 4;  // matched already: others keep their order to it
+      if (ab_[std::size_t(i)] == j) return kMatched;  // others keep their order to it
       if (!free(i, j)) return 0;
-      if (a_.SubtreeHash(i) == b_.SubtreeHash(j)) return 3;
-      if (a_.NameHash(i) == b_.NameHash(j)) return 2;
-      return a_.TextHash(i) == b_.TextHash(j) ? 1 : 0;
+      if (a_.SubtreeHash(i) == b_.SubtreeHash(j)) return kSameSubtree;
+      const bool name = a_.NameHash(i) == b_.NameHash(j), text = a_.TextHash(i) == b_.TextHash(j);
+      if (!name && !text) return 0;
+      // Between namesakes («Да» and «Да»), the one whose first child is alike.
+      const Index ci = a_.FirstChild(i), cj = b_.FirstChild(j);
+      const std::uint32_t child = ci >= 0 && cj >= 0 && a_.FieldsHash(ci) == b_.FieldsHash(cj);
+      return (name ? 4 : 0) + (text ? 2 : 0) + child;
     };
     lcs_.assign((n + 1) * (m + 1), 0);
     auto at = [&](std::size_t x, std::size_t y) -> std::uint32_t& { return lcs_[x * (m + 1) + y]; };
@@ -186,8 +191,8 @@ class Matcher {
       const std::uint32_t w = weight(x, y);
       if (w > 0 && at(x, y) == at(x + 1, y + 1) + w) {
         const Index i = ca_[x++], j = cb_[y++];
-        if (w == 4) continue;
-        if (w == 3 && a_.Size(i) == b_.Size(j))
+        if (w == kMatched) continue;
+        if (w == kSameSubtree && a_.Size(i) == b_.Size(j))
           pairSubtree(i, j);
         else
           pair(i, j);
@@ -285,17 +290,26 @@ class Matcher {
         if (!pairSubtree(i, j)) follow(j);
         continue;
       }
-      if (b_.Size(j) > 1) {
+      // The old parent of one of its children's subtrees, with the same fields
+      // if there is one: answers named «Нет» with no text are everywhere.
+      int looked = 0;
+      Index voted = -1;
+      for (Index c = b_.FirstChild(j); c >= 0 && looked < 8; c = b_.NextSibling(c), ++looked) {
+        Index x = subtrees.Find(b_.SubtreeHash(c));
+        if (x < 0 && b_.Size(c) > 1) x = fields.Find(b_.FieldsHash(c));
+        const Index p = x >= 0 ? a_.Parent(x) : -1;
+        if (p <= 0 || ab_[std::size_t(p)] >= 0) continue;
+        if (voted < 0) voted = p;
+        if (a_.FieldsHash(p) == b_.FieldsHash(j)) {
+          i = p;
+          break;
+        }
+      }
+      if (i < 0 && b_.Size(j) > 1) {
         i = fieldTops.Find(b_.FieldsHash(j));
         if (i < 0) i = fields.Find(b_.FieldsHash(j));
       }
-      int looked = 0;
-      for (Index c = b_.FirstChild(j); i < 0 && c >= 0 && looked < 8;
-           c = b_.NextSibling(c), ++looked) {
-        const Index x = subtrees.Find(b_.SubtreeHash(c));
-        const Index p = x >= 0 ? a_.Parent(x) : -1;
-        if (p > 0 && ab_[std::size_t(p)] < 0) i = p;
-      }
+      if (i < 0) i = voted;
       // A leaf found by its texts alone would cost a move and a rename: no
       // better than its removal and addition, and often wrong.
       if (i < 0 && b_.Size(j) > 1) i = texts.Find(b_.TextHash(j));
