@@ -68,9 +68,12 @@ TEST_F(HistoryCommands, TextIsANodeALineAndHidesPasswords) {
   EXPECT_TRUE(lines.front().startsWith(u"0\tДиагностика ПК\tДиагностика ПК\t"_s));
   EXPECT_TRUE(lines.at(1).startsWith(u"1\tДиагностика ПК → Начало\tНачало\t"_s));
 
-  const QString secret = base("p.bz", u"Тест||Пример|секрет\r\nДа|Тест|Строка\x13\x0fдве|\r\n"_s);
+  const QString secret =
+      base("p.bz", u"Тест||Пример|секрет\r\nДа\tи нет|Тест|Строка\x13\x0fдве|\r\n"_s);
   const Outcome hidden = brivel({u"--text"_s, secret});
-  EXPECT_EQ(hidden.out, u"0\tТест\tТест\tПример\t[пароль]\n1\tТест → Да\tДа\tСтрока\\r\\nдве\n"_s);
+  EXPECT_EQ(hidden.out,
+            u"0\tТест\tТест\tПример\t[пароль]\n"
+            u"1\tТест → Да\\tи нет\tДа\\tи нет\tСтрока\\r\\nдве\n"_s);
 }
 
 TEST_F(HistoryCommands, MergeWritesOverOursAndListsConflicts) {

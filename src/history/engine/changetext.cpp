@@ -63,7 +63,7 @@ void BaseText(const link& root, const std::function<void(const QString& line)>& 
     for (std::size_t k =
              path.size() > std::size_t(kPathNames) ? path.size() - std::size_t(kPathNames) : 0;
          k < path.size(); ++k)
-      tail << path[k]->Name;
+      tail << escaped(path[k]->Name);  // a tab in a name would split the line's fields
     QString text = u"%1\t%2\t%3\t%4"_s.arg(depth).arg(BoundedPath(tail, depth), escaped(node.Name),
                                                       escaped(node.Question));
     if (!node.Password.isEmpty()) text += u"\t[пароль]"_s;
