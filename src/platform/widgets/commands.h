@@ -81,6 +81,7 @@ enum class Command : int {
   // The history of a base
   Versions,
   SpellOptions,
+  CompareWith,
   // Not a command: one past the last id. A new command goes above, with its row below.
   Count,
 };
@@ -171,6 +172,7 @@ inline const CommandRow kCommandRows[] = {
   {Command::SaveSessionAs, u"Сохранить сессию &как…", {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S}},
   {Command::Versions, u"Версии…", {}},
   {Command::SpellOptions, u"Орфография…", {}, KeyScope::Window},
+  {Command::CompareWith, u"Сравнить с…", {}},
 };
 
 // The menus, top to bottom.
@@ -191,7 +193,7 @@ inline const QList<Command> kEditMenu{
     Command::Find, Command::FindNext, Command::FindPrevious};
 inline const QList<Command> kToolsMenu{
     Command::Check, Command::SpellOptions, Command::ConsultHere, Command::Separator,
-    Command::Report, Command::Diagram};
+    Command::Report, Command::Diagram, Command::Separator, Command::CompareWith};
 inline const QList<Command> kModeMenu{
     Command::UserMode, Command::AuthorMode, Command::Separator, Command::ChangePassword};
 inline const QList<Command> kPlayMenu{Command::Play, Command::PlaySession};  // the toolbar's drop-down
