@@ -2,7 +2,9 @@
 
 #include "consult/answerpanel.h"
 #include "consult/engine/report.h"
+#include "consult/extrasview.h"
 #include "consult/frmreport.h"
+#include "model/emmulator.h"
 #include "model/treecopy.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/commands.h"
@@ -76,6 +78,7 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
       // No report of a base still being read.
       {Command::Report, [this] { ShowReport(); }, [this] { return !Loading(); }},
       {Command::Diagram, {}},  // drawn by the main window from DiagramOf
+      {Command::Why, [this] { ui.Extras->ShowWhy(); }, [this] { return ui.Extras->HasWhy(); }},
   });
   AddCommandKeys(*this, this, this);
   mnuReport = CommandAction(Command::Report);
@@ -197,6 +200,7 @@ void frmPlay::RestoreSession(const SessionRecord& record, SessionReadStatus stat
 // Presentation
 
 void frmPlay::TransformButton() {
+  ui.Extras->Show(NowLink ? Know.Extras.Of(*NowLink) : NodeExtras());
   panel_->Show(Engine.Present(), NowLink ? displayText(NowLink->Question) : NothingToAsk());
 }
 

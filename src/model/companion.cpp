@@ -2,6 +2,8 @@
 
 #include "model/link.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace brivel {
@@ -66,6 +68,10 @@ void Companion::Set(const link& node, NodeExtras extras) {
 
 void Companion::RemoveUnfound(std::size_t i) {
   if (i < unfound_.size()) unfound_.erase(unfound_.begin() + std::ptrdiff_t(i));
+}
+
+void Companion::InsertUnfound(std::size_t i, Unfound u) {
+  unfound_.insert(unfound_.begin() + std::ptrdiff_t(std::min(i, unfound_.size())), std::move(u));
 }
 
 std::vector<std::pair<std::shared_ptr<const link>, const NodeExtras*>> Companion::Nodes() const {

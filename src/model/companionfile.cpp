@@ -61,8 +61,8 @@ QJsonObject extrasToJson(const Companion::Unfound& n) {
   if (!n.Extras.Pictures.isEmpty()) {
     QJsonArray pictures;
     for (const Picture& p : n.Extras.Pictures)
-      pictures.append(QJsonObject{{u"name"_s, p.Name},
-                                  {u"data"_s, QString::fromLatin1(p.Data.toBase64())}});
+      pictures.append(
+          QJsonObject{{u"name"_s, p.Name}, {u"data"_s, QString::fromLatin1(p.Data.toBase64())}});
     o[u"pictures"_s] = pictures;
   }
   return o;
@@ -119,8 +119,7 @@ bool readCompanionFile(const QString& path, QByteArray* bytes, QString* why) {
 }
 
 QString damagedMessage(const QString& path, const QString& why) {
-  return u"Файл дополнений \""_s + QDir::toNativeSeparators(path) +
-         u"\" не прочитан: "_s + why +
+  return u"Файл дополнений \""_s + QDir::toNativeSeparators(path) + u"\" не прочитан: "_s + why +
          u"\nКартинки, заметки и пояснения базы не показаны. Сохранение базы отложит этот файл под именем \""_s +
          QFileInfo(path).fileName() + u".damaged\"."_s;
 }
@@ -266,9 +265,8 @@ FileResult SaveKnowWithCompanion(Emmulator& know, const QString& path) {
   now.Words = know.Extras.BaseWords();
   for (const auto& [node, extras] : know.Extras.Nodes())
     if (node->Root() == root) now.Nodes.push_back({NodeAddress::Of(*node), *extras});
-  std::sort(now.Nodes.begin(), now.Nodes.end(), [](const auto& a, const auto& b) {
-    return a.Address.Steps < b.Address.Steps;
-  });
+  std::sort(now.Nodes.begin(), now.Nodes.end(),
+            [](const auto& a, const auto& b) { return a.Address.Steps < b.Address.Steps; });
   for (const Companion::Unfound& u : know.Extras.Unfounds()) now.Nodes.push_back(u);
   std::vector<CompanionGeneration> gens{now};
   // The generation of the .bz still on disk stays until the new .bz replaces it.

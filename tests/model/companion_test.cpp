@@ -125,7 +125,8 @@ TEST_F(CompanionTest, AnExtraWhoseNodeIsGoneIsListedAndKept) {
 TEST_F(CompanionTest, ADamagedCompanionIsReportedAndKeptAside) {
   const QString path = tmp.file(u"kb.bz"_s);
   ASSERT_TRUE(SaveKnowFile(know, path).ok);
-  const QByteArray junk = "{\"format\":\"brivel-extras\",\"version\":1,\"generations\":[{\"nodes\":[7]}]}";
+  const QByteArray junk =
+      "{\"format\":\"brivel-extras\",\"version\":1,\"generations\":[{\"nodes\":[7]}]}";
   for (const QByteArray& bytes : {QByteArray("\0\xff garbage", 10), junk, QByteArray("[]")}) {
     ASSERT_TRUE(writeBytes(CompanionPath(path), bytes));
     Emmulator again;

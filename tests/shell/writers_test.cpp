@@ -398,24 +398,24 @@ TEST_F(Writers, ABaseAndItsCompanionNeverReadBackAsAMix) {
     const LinkPtr r = back.Links.Item(1);
     return r->Name + u'|' + back.Extras.Of(*r->Childs.Item(1)).Note;
   };
-  for (const PairedSaveStep step : {PairedSaveStep::BaseWritten,
-                                    PairedSaveStep::CompanionCommitted,
+  for (const PairedSaveStep step : {PairedSaveStep::BaseWritten, PairedSaveStep::CompanionCommitted,
                                     PairedSaveStep::BaseCommitted}) {
     SCOPED_TRACE(int(step));
     ASSERT_TRUE(saveWith(u"Старая"_s, u"старая заметка"_s).ok);
-    const std::optional<ChildOutcome> killed = ForkChild([] { return 0; }, [&] {
-      PairedSaveProbe = [step](PairedSaveStep at) {
-        if (at == step) ::_exit(42);
-        return true;
-      };
-      saveWith(u"Новая"_s, u"новая заметка"_s);
-      return QByteArray();
-    });
+    const std::optional<ChildOutcome> killed =
+        ForkChild([] { return 0; },
+                  [&] {
+                    PairedSaveProbe = [step](PairedSaveStep at) {
+                      if (at == step) ::_exit(42);
+                      return true;
+                    };
+                    saveWith(u"Новая"_s, u"новая заметка"_s);
+                    return QByteArray();
+                  });
     ASSERT_TRUE(killed);
     ASSERT_EQ(killed->exit, 42);
-    const QString expected = step == PairedSaveStep::BaseCommitted
-                                 ? u"Новая|новая заметка"_s
-                                 : u"Старая|старая заметка"_s;
+    const QString expected = step == PairedSaveStep::BaseCommitted ? u"Новая|новая заметка"_s
+                                                                   : u"Старая|старая заметка"_s;
     EXPECT_EQ(pairOnDisk(), expected);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{u"pair.bz"_s, u"pair.bz.extras"_s}));

@@ -75,6 +75,9 @@ enum class Command : int {
   Indent,
   Outdent,
   History,
+  // Extras beside the base: the editor's panel, the consultation's explanation
+  NodeExtras,
+  Why,
   // Not a command: one past the last id. A new command goes above, with its row below.
   Count,
 };
@@ -161,6 +164,8 @@ inline const CommandRow kCommandRows[] = {
   {Command::Indent, u"Понизить уровень", {Qt::ALT | Qt::Key_Right}, KeyScope::Focus},
   {Command::Outdent, u"Повысить уровень", {Qt::ALT | Qt::Key_Left}, KeyScope::Focus},
   {Command::History, u"История изменений", {Qt::CTRL | Qt::Key_H}, KeyScope::Window},
+  {Command::NodeExtras, u"Дополнения узла", {Qt::CTRL | Qt::Key_E}, KeyScope::Window},
+  {Command::Why, u"Почему?", {Qt::Key_F6}, KeyScope::Window},
 };
 
 // The menus, top to bottom.
@@ -174,7 +179,7 @@ inline const QList<Command> kExportMenu{
 inline const QList<Command> kImportMenu{
     Command::ImportJson, Command::ImportOpml, Command::ImportMarkdown, Command::ImportCsv};
 inline const QList<Command> kEditMenu{
-    Command::Undo, Command::Redo, Command::History, Command::Separator,
+    Command::Undo, Command::Redo, Command::History, Command::NodeExtras, Command::Separator,
     Command::CutNode, Command::CopyNode, Command::PasteNode, Command::PasteSibling,
     Command::DuplicateNode, Command::DeleteNode, Command::Separator,
     Command::AddNode, Command::AddSibling, Command::Indent, Command::Outdent};
