@@ -10,6 +10,7 @@
 #include "diagram/layout/graphvizlayout.h"
 #include "exchange/exchange.h"
 #include "model/basecheck.h"
+#include "model/companionfile.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/link.h"
@@ -60,6 +61,10 @@ std::unique_ptr<Emmulator> load(const QString& path, QString* why) {
         u"\"%1\": "_s.arg(path) + (read.message.isEmpty() ? u"файл не прочитан."_s : read.message);
     return nullptr;
   }
+  // The extras beside it go where the base goes (an export); a damaged
+  // companion leaves the base as it is and is said on the error stream.
+  if (const FileResult extras = LoadCompanion(*know, path); !extras.ok)
+    say(stderr, u"brivel: "_s + extras.message);
   return know;
 }
 
