@@ -136,6 +136,7 @@ frmPlay* frmPlay::StartCopy(const link& root, const link* at, const QString& cap
   std::vector<LinkPtr> chain;
   for (auto it = positions.rbegin(); it != positions.rend(); ++it)
     chain.push_back((chain.empty() ? top : chain.back())->Childs.Item(*it));
+  if (root.Emmulator) CopyExtras(root.Emmulator->Extras, root, w->Know.Extras, *top);
   w->Know.RefreshTree();
   w->SelNode = w->Links.Nodes(1);
   if (place) place(w);

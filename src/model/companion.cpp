@@ -90,6 +90,21 @@ bool Companion::Empty() const {
   return true;
 }
 
+void CopyExtras(const Companion& source, const link& from, Companion& target, link& to) {
+  for (const auto& [node, extras] : source.Nodes()) {
+    // Through the tree as it stands: a node taken out (kept by undo) is left.
+    std::vector<std::int32_t> positions;
+    const link* n = node.get();
+    for (; n && n != &from; n = n->StandingParent())
+      if (const link* parent = n->StandingParent()) positions.push_back(parent->PositionOf(n));
+    if (n != &from) continue;
+    link* at = &to;
+    for (auto it = positions.rbegin(); at && it != positions.rend(); ++it)
+      at = *it <= at->Childs.Count() ? at->Childs.Item(*it).get() : nullptr;
+    if (at) target.Set(*at, *extras);
+  }
+}
+
 void Companion::Clear() {
   byNode_.clear();
   unfound_.clear();

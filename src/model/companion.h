@@ -88,4 +88,8 @@ class Companion {
   QStringList words_;
 };
 
+// The extras of the nodes under `from` (itself included) put on the same
+// places under `to`, a copy of that subtree.
+void CopyExtras(const Companion& source, const link& from, Companion& target, link& to);
+
 }  // namespace brivel

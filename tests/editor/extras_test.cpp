@@ -139,5 +139,25 @@ TEST_F(ExtrasEditor, PicturesAreAddedRemovedAndRefusedWithAReason) {
   EXPECT_EQ(extrasOf(b).Pictures.size(), 1);
 }
 
+TEST_F(ExtrasEditor, AConsultationFromHereTakesTheExtrasOfItsCopy) {
+  open(sampleBase());
+  const LinkPtr a2 = at({1, 2});
+  editor->Know.Extras.Set(*a2, {u"заметка"_s, u"пояснение"_s, {}});
+  Emmulator copy;
+  copy.CreateRootLink();
+  const LinkPtr top = copy.Links.Item(1);
+  for (int i = 0; i < 2; ++i) copy.CreateSubLink(top, u"x"_s);
+  copy.CreateSubLink(top->Childs.Item(1), u"y"_s);
+  copy.CreateSubLink(top->Childs.Item(1), u"z"_s);
+  CopyExtras(editor->Know.Extras, *root(), copy.Extras, *top);
+  EXPECT_EQ(copy.Extras.Of(*top->Childs.Item(1)->Childs.Item(2)).Why, u"пояснение"_s);
+  // A node taken out of the tree is no part of the copy.
+  editor->Know.Detach(a2);
+  Emmulator again;
+  again.CreateRootLink();
+  CopyExtras(editor->Know.Extras, *root(), again.Extras, *again.Links.Item(1));
+  EXPECT_TRUE(again.Extras.Empty());
+}
+
 }  // namespace
 }  // namespace brivel
