@@ -139,6 +139,22 @@ TEST_F(ExtrasEditor, PicturesAreAddedRemovedAndRefusedWithAReason) {
   EXPECT_EQ(extrasOf(b).Pictures.size(), 1);
 }
 
+TEST_F(ExtrasEditor, ACopiedNodeTakesItsOwnCopyOfTheExtras) {
+  open(sampleBase());
+  const LinkPtr a = at({1});
+  click(a);
+  editor->ShowExtras();
+  QTest::keyClicks(panel().Why, u"why"_s);
+  editor->DuplicateNode();
+  const LinkPtr copy = at({2});
+  ASSERT_NE(copy, a);
+  EXPECT_EQ(extrasOf(copy).Why, u"why"_s);
+  click(copy);
+  QTest::keyClicks(panel().Why, u" not"_s);
+  EXPECT_EQ(extrasOf(a).Why, u"why"_s);
+  EXPECT_EQ(extrasOf(copy).Why, u"why not"_s);
+}
+
 TEST_F(ExtrasEditor, AConsultationFromHereTakesTheExtrasOfItsCopy) {
   open(sampleBase());
   const LinkPtr a2 = at({1, 2});
