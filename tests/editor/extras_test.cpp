@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
 #include <QUrl>
@@ -137,6 +138,33 @@ TEST_F(ExtrasEditor, PicturesAreAddedRemovedAndRefusedWithAReason) {
   EXPECT_TRUE(extrasOf(b).Empty());
   editor->Undo();
   EXPECT_EQ(extrasOf(b).Pictures.size(), 1);
+}
+
+TEST_F(ExtrasEditor, ExtrasOfANodeNotFoundAreListedKeptAndDeletedAsAStep) {
+  open(sampleBase());
+  editor->Know.Extras.Set(*at({2, 1}), {u"о B1"_s, {}, {}});
+  const QString path = tmp.file(u"kb.bz"_s);
+  dialogs.expectSave(path);
+  ASSERT_TRUE(editor->SaveAs());
+  // B1 renamed by another program.
+  QByteArray bz = readBytes(path);
+  bz.replace("B1|B|", "B9|B|");
+  ASSERT_TRUE(writeBytes(path, bz));
+
+  open();
+  dialogs.expectMessage({}, MsgResult::OK);
+  editor->Load(path);
+  EXPECT_TRUE(dialogs.last().text.startsWith(u"Не найден узел для дополнений \"R\\B\\B1\""_s))
+      << dialogs.last().text.toStdString();
+  ASSERT_TRUE(panel().isVisible());
+  ASSERT_EQ(panel().Unfound->count(), 1);
+  panel().Unfound->setCurrentRow(0);
+  panel().DropUnfoundButton->click();
+  EXPECT_TRUE(editor->Know.Extras.Unfounds().empty());
+  EXPECT_EQ(panel().Unfound->count(), 0);
+  editor->Undo();
+  ASSERT_EQ(editor->Know.Extras.Unfounds().size(), 1u);
+  EXPECT_EQ(editor->Know.Extras.Unfounds()[0].Extras.Note, u"о B1"_s);
 }
 
 TEST_F(ExtrasEditor, ACopiedNodeTakesItsOwnCopyOfTheExtras) {
