@@ -9,6 +9,7 @@
 #include "model/link.h"
 #include "model/nodename.h"
 #include "model/storable.h"
+#include "model/versionstore.h"
 #include "model/walk.h"
 #include "platform/textstream.h"
 
@@ -214,19 +215,33 @@ FileResult WriteKnow(Emmulator& know, QIODevice* device) {
   return writeKnow(know, writer, kCannotSave + u": ошибка записи (возможно, диск заполнен)."_s);
 }
 
-FileResult SaveKnowFile(Emmulator& know, const QString& path) {
-  if (!know.Extras.Empty() || know.ExtrasUnread || QFileInfo::exists(CompanionPath(path)))
-    return SaveKnowWithCompanion(know, path);
+FileResult SaveKnowFile(Emmulator& know, const QString& path, QString* warning) {
   know.Change = false;
   if (!know.GetRootLink()) return {false, kNoRoot};
   const QString where = kCannotSave + u" в файл \""_s + QDir::toNativeSeparators(path) + u"\".\n"_s;
-  QString why;
-  const std::unique_ptr<TextWriter> writer = TextWriter::Create(path, &why);
-  if (!writer) return {false, where + why};
-  QString problem;
-  if (!know.GetRootLink()->WriteLinkToTextStream(*writer, &problem)) return {false, problem, true};
-  if (!writer->Close()) return {false, where + writer->errorString()};
+  // The file about to be replaced becomes a version; a save that then fails
+  // replaced nothing, and its version goes again.
+  QString version;
+  const FileResult kept = VersionStore().Keep(path, &version);
+  auto failed = [&version](FileResult result) {
+    VersionStore::Forget(version);
+    return result;
+  };
+  if (!know.Extras.Empty() || know.ExtrasUnread || QFileInfo::exists(CompanionPath(path))) {
+    // The base with its extras, as a pair (model/companionfile.h).
+    if (FileResult paired = SaveKnowWithCompanion(know, path); !paired.ok)
+      return failed(std::move(paired));
+  } else {
+    QString why;
+    const std::unique_ptr<TextWriter> writer = TextWriter::Create(path, &why);
+    if (!writer) return failed({false, where + why});
+    QString problem;
+    if (!know.GetRootLink()->WriteLinkToTextStream(*writer, &problem))
+      return failed({false, problem, true});
+    if (!writer->Close()) return failed({false, where + writer->errorString()});
+  }
   know.Change = false;
+  if (warning) *warning = kept.ok ? QString() : u"База знаний сохранена. "_s + kept.message;
   return {};
 }
 
