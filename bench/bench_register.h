@@ -12,5 +12,6 @@ void RegisterCheckBenchmarks();
 void RegisterExchangeBenchmarks();
 void RegisterMarksBenchmarks();
 void RegisterHistoryBenchmarks();
+void RegisterSpellBenchmarks();
 
 }  // namespace brivel::bench

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   RegisterExchangeBenchmarks();
   RegisterMarksBenchmarks();
   RegisterHistoryBenchmarks();
+  RegisterSpellBenchmarks();
   RegisterStartupBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   const int bad = PrintSummary();

@@ -11,7 +11,7 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev libmspack-dev libfontconfig-dev
   qt6-svg-dev qt6-image-formats-plugins
-  libsodium-dev libgraphviz-dev
+  libsodium-dev libgraphviz-dev libhunspell-dev hunspell-ru
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wine xdg-utils
   # make test: the keyboard runs under Xvfb, the PDF checks, the web page in a browser

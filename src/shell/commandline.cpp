@@ -15,6 +15,7 @@
 #include "model/knowfile.h"
 #include "model/link.h"
 #include "model/nodename.h"
+#include "model/spell/spellcheck.h"
 #include "platform/safesave.h"
 
 #include <QApplication>
@@ -90,18 +91,38 @@ class Depths {
   std::unordered_map<const link*, std::int64_t> known_;
 };
 
-// A row a problem: the node by the end of its path, then the problem.
-int check(const QString& path) {
+// A row a problem: the node by the end of its path, then the problem. With
+// `spelling`, a row a misspelt word and node follows, by the base's and the
+// user's own word lists and options.
+int check(const QString& path, bool spelling) {
   QString why;
+  std::shared_ptr<Dictionary> dictionary;
+  if (spelling && !(dictionary = Dictionary::Russian(&why))) return fail(BadUse, why);
   const auto know = load(path, &why);
   if (!know) return fail(BadUse, why);
-  const std::vector<BaseProblem> problems = CheckBase(*know->Links.Item(1));
+  const link& root = *know->Links.Item(1);
+  std::vector<BaseProblem> problems = CheckBase(root);
+  if (spelling) {
+    UserWordList user;
+    if (const FileResult r = user.Reload(); !r.ok) return fail(BadUse, r.message);
+    // The base's own words are in its companion.
+    if (const FileResult r = LoadCompanion(*know, path); !r.ok) return fail(BadUse, r.message);
+    MemoryWordList base;
+    for (const QString& w : know->Extras.BaseWords()) base.Add(w);
+    Speller speller(dictionary);
+    speller.SetOptions(LoadSpellOptions());
+    speller.SetLists(&base, &user);
+    std::vector<BaseProblem> words = CheckSpelling(TakeSpellSnapshot(root, speller));
+    problems.insert(problems.end(), words.begin(), words.end());
+  }
   Depths depths;
   QString rows;
   for (const BaseProblem& p : problems) {
     const auto node = p.Node.lock();
     if (!node) continue;
-    rows += BoundedPath(*node, depths.Of(*node)) + u": "_s + BaseProblemText(p.Kind) + u'\n';
+    rows += BoundedPath(*node, depths.Of(*node)) + u": "_s + BaseProblemText(p.Kind);
+    if (p.Kind == BaseProblemKind::Spelling) rows += u": «%1»"_s.arg(p.Word);
+    rows += u'\n';
     if (rows.size() > 1 << 16) {
       say(stdout, rows);
       rows.clear();
@@ -231,7 +252,8 @@ QString HelpText() {
   return u"Использование:\n"
          u"  brivel [ФАЙЛ.bz | СЕССИЯ.ses]   консультация по базе знаний или восстановление "
          u"сессии\n"
-         u"  brivel --check ФАЙЛ.bz          проверка базы: по строке на каждую проблему\n"
+         u"  brivel --check ФАЙЛ.bz [--spell] проверка базы: по строке на каждую проблему;\n"
+         u"                                  с --spell и слова с ошибками в написании\n"
          u"  brivel --export ФОРМАТ ФАЙЛ.bz -o ВЫХОД\n"
          u"                                  экспорт: html (веб-страница консультации), json, "
          u"opml,\n"
@@ -256,6 +278,7 @@ int Run(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption checkOption(u"check"_s);
+  const QCommandLineOption spellOption(u"spell"_s);
   const QCommandLineOption exportOption(u"export"_s, QString(), u"ФОРМАТ"_s);
   const QCommandLineOption importOption(u"import"_s, QString(), u"ФОРМАТ"_s);
   const QCommandLineOption diagramOption(u"diagram"_s);
@@ -265,9 +288,9 @@ int Run(int argc, char** argv) {
   const QCommandLineOption fromOption(u"from"_s, QString(), u"ПУТЬ"_s);
   const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s});
   const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s, u"?"_s});
-  const QList<QCommandLineOption> options{checkOption,   exportOption, importOption, diagramOption,
-                                          reportOption,  outputOption, depthOption,  fromOption,
-                                          versionOption, helpOption};
+  const QList<QCommandLineOption> options{checkOption,   spellOption,   exportOption, importOption,
+                                          diagramOption, reportOption,  outputOption, depthOption,
+                                          fromOption,    versionOption, helpOption};
   parser.addOptions(options);
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
@@ -301,6 +324,8 @@ int Run(int argc, char** argv) {
   if (!wantsOut && parser.isSet(outputOption))
     return badUse(u"--check не пишет файлов: -o не нужен."_s);
   if (wantsOut && SafeSave::SameFile(in, out)) return sameFile(out, in);
+  if (parser.isSet(spellOption) && !parser.isSet(checkOption))
+    return badUse(u"--spell относится только к --check."_s);
   if ((parser.isSet(depthOption) || parser.isSet(fromOption)) && !parser.isSet(diagramOption))
     return badUse(u"--depth и --from относятся только к --diagram."_s);
 
@@ -316,7 +341,7 @@ int Run(int argc, char** argv) {
     return report(in, out);
   }
   QCoreApplication app(argc, argv);
-  if (parser.isSet(checkOption)) return check(in);
+  if (parser.isSet(checkOption)) return check(in, parser.isSet(spellOption));
   if (parser.isSet(exportOption)) return exportTo(parser.value(exportOption), in, out);
   return importFrom(parser.value(importOption), in, out);
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -21,11 +22,17 @@ struct Outcome {
   QString out, err;
 };
 
-// `display`, when given, is the X display the program is told of.
+// `display`, when given, is the X display the program is told of; `home`, the
+// user's home and data folder for the run.
 Outcome brivel(const QStringList& arguments, const QString& folder = QString(),
-               const QString& display = QString()) {
+               const QString& display = QString(), const QString& home = QString()) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!home.isEmpty()) {
+    env.insert(u"HOME"_s, home);
+    env.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
+    env.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
+  }
   env.remove(u"DISPLAY"_s);
   env.remove(u"WAYLAND_DISPLAY"_s);
   env.remove(u"QT_QPA_PLATFORM"_s);
@@ -93,6 +100,28 @@ TEST_F(CommandLine, CheckNamesDeepNodesByTheEndOfTheirPath) {
       u"… → N1 → N2 → N3 → N4 (глубина 4): у вопроса один ответ: ответить «Нет» нельзя; добавьте второй ответ"_s);
   EXPECT_EQ(rows.back().left(rows.back().indexOf(u':')),
             u"… → N2996 → N2997 → N2998 → N2999 (глубина 2999)"_s);
+}
+
+TEST_F(CommandLine, SpellAddsTheMisspeltWordsToTheCheck) {
+  const QString base =
+      tmp.write(u"spell.bz"_s, cp1251(u"Корень||комм|\r\nДа|Корень|Проверьте кабль и ИБП|\r\n"
+                                      u"Нет|Корень|Всё в порядке|\r\n"_s));
+  const QString home = tmp.file(u"home"_s);
+  auto run = [&](const QStringList& arguments) { return brivel(arguments, {}, {}, home); };
+  // Without --spell the words are no problem.
+  EXPECT_EQ(run({u"--check"_s, base}).code, 0);
+  const Outcome found = run({u"--check"_s, u"--spell"_s, base});
+  EXPECT_EQ(found.code, 1) << found.err.toStdString();
+  EXPECT_EQ(found.out, u"Корень → Да: Орфография: «кабль»\n"_s);
+  // The user's own word list counts.
+  const QString words = home + u"/data/Brivel/spelling/words.txt"_s;
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(words).absolutePath()));
+  tmp.write(QDir(tmp.path()).relativeFilePath(words), "кабль\n");
+  const Outcome clean = run({u"--check"_s, u"--spell"_s, base});
+  EXPECT_EQ(clean.code, 0) << clean.out.toStdString() << clean.err.toStdString();
+  EXPECT_EQ(run({u"--check"_s, u"--spell"_s, example("pc-diagnosis.bz")}).code, 0);
+  EXPECT_EQ(brivel({u"--export"_s, u"json"_s, u"--spell"_s, base, u"-o"_s, tmp.file(u"x"_s)}).code,
+            2);
 }
 
 TEST_F(CommandLine, ExportThenImportGivesTheSameFile) {

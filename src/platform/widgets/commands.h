@@ -80,6 +80,7 @@ enum class Command : int {
   SaveSessionAs,
   // The history of a base
   Versions,
+  SpellOptions,
   // Extras beside the base: the editor's panel, the consultation's explanation
   NodeExtras,
   Why,
@@ -172,6 +173,7 @@ inline const CommandRow kCommandRows[] = {
   {Command::SaveSession, u"&Сохранить сессию", {Qt::CTRL | Qt::ALT | Qt::Key_S}},
   {Command::SaveSessionAs, u"Сохранить сессию &как…", {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S}},
   {Command::Versions, u"Версии…", {}},
+  {Command::SpellOptions, u"Орфография…", {}, KeyScope::Window},
   {Command::NodeExtras, u"Дополнения узла", {Qt::CTRL | Qt::Key_E}, KeyScope::Window},
   {Command::Why, u"Почему?", {Qt::Key_F6}, KeyScope::Window},
 };
@@ -193,7 +195,8 @@ inline const QList<Command> kEditMenu{
     Command::AddNode, Command::AddSibling, Command::Indent, Command::Outdent, Command::Separator,
     Command::Find, Command::FindNext, Command::FindPrevious};
 inline const QList<Command> kToolsMenu{
-    Command::Check, Command::ConsultHere, Command::Separator, Command::Report, Command::Diagram};
+    Command::Check, Command::SpellOptions, Command::ConsultHere, Command::Separator,
+    Command::Report, Command::Diagram};
 inline const QList<Command> kModeMenu{
     Command::UserMode, Command::AuthorMode, Command::Separator, Command::ChangePassword};
 inline const QList<Command> kPlayMenu{Command::Play, Command::PlaySession};  // the toolbar's drop-down
