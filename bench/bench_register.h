@@ -13,5 +13,6 @@ void RegisterExchangeBenchmarks();
 void RegisterMarksBenchmarks();
 void RegisterHistoryBenchmarks();
 void RegisterSpellBenchmarks();
+void RegisterDiffBenchmarks();
 
 }  // namespace brivel::bench

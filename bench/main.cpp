@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   RegisterMarksBenchmarks();
   RegisterHistoryBenchmarks();
   RegisterSpellBenchmarks();
+  RegisterDiffBenchmarks();
   RegisterStartupBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   const int bad = PrintSummary();

@@ -22,6 +22,8 @@ packages=(
   # make package (CPack needs file) and scripts/check-package.sh (the desktop
   # entry, the file types, and gio for what a double-click opens)
   dpkg-dev file desktop-file-utils shared-mime-info libglib2.0-bin
+  # the history commands' tests: git runs the program as its merge driver
+  git
 )
 # The web page's tests drive chromium from node; npm comes with some builds of nodejs.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -17,6 +17,7 @@
 #include "model/nodename.h"
 #include "model/spell/spellcheck.h"
 #include "platform/safesave.h"
+#include "shell/historycommands.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -264,12 +265,13 @@ QString HelpText() {
          u"                                  схема дерева: N уровней от узла ПУТЬ (имена через "
          u"\\)\n"
          u"  brivel --report СЕССИЯ.ses -o ОТЧЁТ.pdf\n"
-         u"                                  отчёт о консультации в PDF\n"
+         u"                                  отчёт о консультации в PDF\n"_s +
+         HistoryHelpText() +
          u"  brivel --version                версия программы\n"
          u"  brivel --help                   эта справка\n"
          u"\n"
-         u"Коды завершения: 0 — успешно, 1 — найдены проблемы или файл не записан,\n"
-         u"2 — неверный вызов или входной файл не прочитан.\n"_s;
+         u"Коды завершения: 0 — успешно, 1 — найдены проблемы, различия или конфликты\n"
+         u"слияния, или файл не записан; 2 — неверный вызов или входной файл не прочитан.\n"_s;
 }
 
 int Run(int argc, char** argv) {
@@ -283,6 +285,7 @@ int Run(int argc, char** argv) {
   const QCommandLineOption importOption(u"import"_s, QString(), u"ФОРМАТ"_s);
   const QCommandLineOption diagramOption(u"diagram"_s);
   const QCommandLineOption reportOption(u"report"_s);
+  const QCommandLineOption diffOption(u"diff"_s), textOption(u"text"_s), mergeOption(u"merge"_s);
   const QCommandLineOption outputOption({u"o"_s, u"output"_s}, QString(), u"ВЫХОД"_s);
   const QCommandLineOption depthOption(u"depth"_s, QString(), u"N"_s);
   const QCommandLineOption fromOption(u"from"_s, QString(), u"ПУТЬ"_s);
@@ -290,7 +293,8 @@ int Run(int argc, char** argv) {
   const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s, u"?"_s});
   const QList<QCommandLineOption> options{checkOption,   spellOption,   exportOption, importOption,
                                           diagramOption, reportOption,  outputOption, depthOption,
-                                          fromOption,    versionOption, helpOption};
+                                          fromOption,    versionOption, helpOption,   diffOption,
+                                          textOption,    mergeOption};
   parser.addOptions(options);
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
@@ -310,11 +314,24 @@ int Run(int argc, char** argv) {
     say(stdout, u"brivel "_s + QStringLiteral(BRIVEL_VERSION));
     return Ok;
   }
-  const bool commands[] = {parser.isSet(checkOption), parser.isSet(exportOption),
+  const bool commands[] = {parser.isSet(checkOption),  parser.isSet(exportOption),
                            parser.isSet(importOption), parser.isSet(diagramOption),
-                           parser.isSet(reportOption)};
+                           parser.isSet(reportOption), parser.isSet(diffOption),
+                           parser.isSet(textOption),   parser.isSet(mergeOption)};
   if (std::count(std::begin(commands), std::end(commands), true) != 1)
-    return badUse(u"укажите одну команду: --check, --export, --import, --diagram или --report."_s);
+    return badUse(
+        u"укажите одну команду: --check, --export, --import, --diagram, --report, --diff, "
+        u"--text или --merge."_s);
+  if (parser.isSet(diffOption) || parser.isSet(textOption) || parser.isSet(mergeOption)) {
+    if (parser.isSet(depthOption) || parser.isSet(fromOption))
+      return badUse(u"--depth и --from относятся только к --diagram."_s);
+    QCoreApplication app(argc, argv);
+    const HistoryCommand command = parser.isSet(diffOption)   ? HistoryCommand::Diff
+                                   : parser.isSet(textOption) ? HistoryCommand::Text
+                                                              : HistoryCommand::Merge;
+    return RunHistoryCommand(command, parser.positionalArguments(), parser.value(outputOption),
+                             parser.isSet(outputOption));
+  }
   const QStringList files = parser.positionalArguments();
   if (files.size() != 1) return badUse(u"укажите один входной файл."_s);
   const QString in = files.front();

@@ -1,12 +1,11 @@
 // Every form of the command line, through the real program, without a display.
 
+#include "clikit.h"
 #include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -16,41 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 namespace {
-
-struct Outcome {
-  int code = -1;
-  QString out, err;
-};
-
-// `display`, when given, is the X display the program is told of; `home`, the
-// user's home and data folder for the run.
-Outcome brivel(const QStringList& arguments, const QString& folder = QString(),
-               const QString& display = QString(), const QString& home = QString()) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (!home.isEmpty()) {
-    env.insert(u"HOME"_s, home);
-    env.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
-    env.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
-  }
-  env.remove(u"DISPLAY"_s);
-  env.remove(u"WAYLAND_DISPLAY"_s);
-  env.remove(u"QT_QPA_PLATFORM"_s);
-  if (!display.isEmpty()) env.insert(u"DISPLAY"_s, display);
-  process.setProcessEnvironment(env);
-  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
-  process.start(QStringLiteral(BRIVEL_PROGRAM), arguments);
-  Outcome run;
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
-  run.code = process.exitCode();
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
-
-QString example(const char* name) {
-  return QStringLiteral(BRIVEL_EXAMPLES) + u'/' + QString::fromUtf8(name);
-}
 
 class CommandLine : public TempDirTest {};
 

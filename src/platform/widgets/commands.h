@@ -81,6 +81,7 @@ enum class Command : int {
   // The history of a base
   Versions,
   SpellOptions,
+  CompareWith,
   // Extras beside the base: the editor's panel, the consultation's explanation
   NodeExtras,
   Why,
@@ -174,6 +175,7 @@ inline const CommandRow kCommandRows[] = {
   {Command::SaveSessionAs, u"Сохранить сессию &как…", {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S}},
   {Command::Versions, u"Версии…", {}},
   {Command::SpellOptions, u"Орфография…", {}, KeyScope::Window},
+  {Command::CompareWith, u"Сравнить с…", {}},
   {Command::NodeExtras, u"Дополнения узла", {Qt::CTRL | Qt::Key_E}, KeyScope::Window},
   {Command::Why, u"Почему?", {Qt::Key_F6}, KeyScope::Window},
 };
@@ -196,7 +198,7 @@ inline const QList<Command> kEditMenu{
     Command::Find, Command::FindNext, Command::FindPrevious};
 inline const QList<Command> kToolsMenu{
     Command::Check, Command::SpellOptions, Command::ConsultHere, Command::Separator,
-    Command::Report, Command::Diagram};
+    Command::Report, Command::Diagram, Command::Separator, Command::CompareWith};
 inline const QList<Command> kModeMenu{
     Command::UserMode, Command::AuthorMode, Command::Separator, Command::ChangePassword};
 inline const QList<Command> kPlayMenu{Command::Play, Command::PlaySession};  // the toolbar's drop-down
