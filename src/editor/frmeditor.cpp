@@ -3,6 +3,8 @@
 #include "editor/basewords.h"
 #include "editor/carefulsave.h"
 #include "editor/editorlayout.h"
+#include "editor/extrascommand.h"
+#include "editor/extraspanel.h"
 #include "editor/findpanel.h"
 #include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
@@ -30,6 +32,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUndoView>
@@ -99,8 +102,10 @@ void frmEditor::showNodeKinds() {
     // The fix's invisible marks, drawn so the author sees the names differ.
     if (role == Qt::DisplayRole)
       return node->Name.contains(kNameMark) ? QVariant(AuthorName(node->Name)) : QVariant();
-    if (role == Qt::DecorationRole) return NodeKindIcon(KindOf(*node));
-    if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
+    const QString& note = Know.Extras.Of(*node).Note;
+    if (role == Qt::DecorationRole)
+      return note.isEmpty() ? NodeKindIcon(KindOf(*node)) : NoteMarkedIcon(KindOf(*node));
+    if (role == Qt::ToolTipRole) return NoteTip(QuestionTip(node->Question), note);
     if (role == Qt::ForegroundRole && cut_ && node == CopyLink)
       return palette().brush(QPalette::Disabled, QPalette::Text);
     if (role == Qt::BackgroundRole && ui.FindBar->IsMatch(*node)) return FindMatchBrush();
@@ -150,6 +155,17 @@ void frmEditor::connectPanels() {
     if (byKey) treeBack();
   });
 
+  ExtrasPanel* extras = ui.ExtrasPanel;
+  extras->Selected = [this] { return SelectedLink(); };
+  extras->Extras = [this] { return &Know.Extras; };
+  connect(extras, &ExtrasPanel::Edited, this,
+          [this](const LinkPtr& node, const NodeExtras& value, int chain, const QString& what) {
+            push(new ExtrasCommand(*this, node, value, chain, what));
+          });
+  connect(extras, &ExtrasPanel::DropUnfound, this,
+          [this](int index) { push(new DropUnfoundCommand(*this, std::size_t(index))); });
+  connect(extras, &ExtrasPanel::CloseAsked, this, &frmEditor::ShowExtras);
+
   ui.HistoryPanel->SetStack(undo_);
   connect(ui.HistoryPanel, &UndoPanel::CloseAsked, this, &frmEditor::ShowHistory);
 }
@@ -181,6 +197,7 @@ void frmEditor::CreateNewBZ() {
   Know.Editor = this;
   Links.Nodes.Clear();
   Know.CreateRootLink();
+  Know.Extras.Clear();
   undo_->clear();
   props_->ShowSelection();
 }
@@ -208,6 +225,9 @@ void frmEditor::endLoad() {
   setEnabled(true);
   if (!veiled_) FocusTree();  // a disabled tree could not take it as the window showed
   props_->ShowSelection();
+  ui.ExtrasPanel->ShowNode();
+  // Extras kept for nodes not found: the panel lists them for the author.
+  if (!Know.Extras.Unfounds().empty() && !ui.ExtrasPanel->isVisibleTo(this)) ShowExtras();
   announceCommands();
   // The base opens with its first level in view.
   ShowFirstLevel();
@@ -257,6 +277,7 @@ void frmEditor::Links_NodeClick(const TreeItem& Node) {
   props_->NewChain();
   props_->LoadLinkProperties();
   props_->ShowSelection();
+  ui.ExtrasPanel->ShowNode();
   announceCommands();
 }
 
@@ -298,6 +319,11 @@ void frmEditor::SetReadOnly(bool readOnly) {
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
   followMarks();
+  if (field == EditField::Extras) {
+    ui.ExtrasPanel->ShowNode();
+    if (node && !node->Node.isNull()) ui.Links->treeModel()->marksChanged(node->Node);
+    return;
+  }
   props_->Follow(node, field);
 }
 
@@ -447,6 +473,14 @@ void frmEditor::ShowHistory() {
   ui.HistoryPanel->setVisible(show);
   Form_Resize();
   (show ? static_cast<QWidget*>(ui.HistoryList) : ui.Links)->setFocus(Qt::OtherFocusReason);
+}
+
+void frmEditor::ShowExtras() {
+  const bool show = !ui.ExtrasPanel->isVisibleTo(this);
+  ui.ExtrasPanel->setVisible(show);
+  ui.ExtrasPanel->ShowNode();
+  Form_Resize();
+  (show ? static_cast<QWidget*>(ui.ExtrasPanel->Note) : ui.Links)->setFocus(Qt::OtherFocusReason);
 }
 
 void frmEditor::DeleteNode() {
@@ -609,6 +643,7 @@ void frmEditor::bindCommands() {
        }},
       {Command::History, [this] { ShowHistory(); }},
       {Command::SpellOptions, [this] { EditSpellOptions(this); }},
+      {Command::NodeExtras, [this] { ShowExtras(); }},
   });
   // The commands' keys. The node commands' work on the tree only: in the
   // fields the keys stay the fields' own, but for the levels (Alt+arrows).
@@ -661,6 +696,7 @@ void frmEditor::Timer1_Timer() {
 
 void frmEditor::Form_Resize() {
   const bool history = ui.HistoryPanel->isVisibleTo(this);
+  const bool extras = ui.ExtrasPanel->isVisibleTo(this);
   const bool check = ui.CheckPanel->isVisibleTo(this);
   EditorLayout g{QRect(Links.Left, Links.Top, Links.Width, Links.Height),
                  ui.Frame1->geometry(),
@@ -668,14 +704,23 @@ void frmEditor::Form_Resize() {
                  ui.HistoryPanel->geometry(),
                  ui.CheckPanel->geometry(),
                  ui.FindBar->geometry()};
-  LayOutEditor(g, width(), height(), history, check);
+  LayOutEditor(g, width(), height(), history || extras, check);
   ui.Frame1->setGeometry(g.Frame1);
   ui.Picture2->resize(g.Picture2);
   ui.RichTextBox1->resize(g.Picture2 - QSize(2, 2));
   Links.Width = g.Tree.width();
   Links.Height = g.Tree.height();
   ui.Links->syncGeometry();
-  if (history) ui.HistoryPanel->setGeometry(g.History);
+  // The extras and the history share the column beside the tree.
+  QRect column = g.History;
+  if (history && extras) {
+    const int half = column.height() / 2;
+    ui.ExtrasPanel->setGeometry(column.adjusted(0, 0, 0, -(column.height() - half) - 2));
+    column.setTop(column.top() + half + 2);
+  } else if (extras) {
+    ui.ExtrasPanel->setGeometry(column);
+  }
+  if (history) ui.HistoryPanel->setGeometry(column);
   if (check) ui.CheckPanel->setGeometry(g.Check);
   ui.FindBar->setGeometry(g.Find);
 }
