@@ -10,6 +10,7 @@
 #include <QUndoCommand>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace brivel {
@@ -27,6 +28,10 @@ class EditTarget {
   // The tree has changed; `reveal` (when set) is the node to bring into view,
   // and with `select` to select as if clicked.
   virtual void TreeChanged(const LinkPtr& reveal, bool select) = 0;
+  // The tree has changed at several nodes, to be selected together.
+  virtual void NodesChanged(const std::vector<LinkPtr>& nodes) {
+    TreeChanged(nodes.empty() ? nullptr : nodes.front(), !nodes.empty());
+  }
 };
 
 // A new value of one field of one node. Typing merges into one command while
@@ -127,6 +132,39 @@ class MoveCommand : public QUndoCommand {
   LinkPtr node_;
   LinkPtr from_, to_;
   std::int32_t fromPosition_ = 0, toPosition_;
+};
+
+// Several subtrees placed anew as one step: taken out, put in, or moved.
+// Each node's place is planned on the tree as the nodes before it left it,
+// when the step is first done; redo and undo then replay the same places, so
+// every node keeps its identity. Afterwards the placed nodes are selected.
+class GroupCommand : public QUndoCommand {
+ public:
+  struct Place {
+    LinkPtr to;                 // null: taken out of the tree
+    std::int32_t position = 0;  // 1-based, counted once the node has left its place
+  };
+  using Plan = std::function<Place(const LinkPtr& node)>;
+
+  GroupCommand(EditTarget& target, std::vector<LinkPtr> nodes, Plan plan, const QString& text);
+  void redo() override;
+  void undo() override;
+
+ private:
+  struct Step {
+    LinkPtr node;
+    LinkPtr from;  // null: not in the tree before
+    std::int32_t fromPosition = 0;
+    Place to;
+  };
+  void plan();
+  // The node from where it stands to `place` (or out); false when refused.
+  bool apply(const LinkPtr& node, const Place& place);
+
+  EditTarget& target_;
+  std::vector<LinkPtr> nodes_;
+  Plan plan_;  // dropped once planned
+  std::vector<Step> steps_;
 };
 
 }  // namespace brivel

@@ -18,6 +18,7 @@ class QUndoStack;
 
 namespace brivel {
 
+class GroupEdit;
 class LiveCheck;
 class PropertyPanel;
 struct StorablePlan;
@@ -51,7 +52,9 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void Veil(bool hidden);
   bool Veiled() const { return veiled_; }
 
-  // The node commands of the popup and the keyboard, on this window.
+  // The node commands of the popup and the keyboard, on this window. With
+  // several nodes selected, copy, cut, paste, delete, the moves and the
+  // changes of level act on them all as one step (GroupEdit).
   void AddNode();
   void CopyNode();
   void PasteNode();
@@ -150,6 +153,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   LinkPtr selectedParent() const;
   // CopyLink marked by a copy, or by a cut (its row greyed until the paste).
   void markCopy(LinkPtr node, bool cut);
+  // The selected nodes marked together, CopyLink none of them; one alone as CopyLink.
+  void markGroup(bool cut);
   // The cut node, its mark taken, when it still stands in the tree and
   // `place` lies outside its subtree; else null, the mark kept.
   LinkPtr takeCut(const link& place);
@@ -170,12 +175,14 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   Emmulator& Base() override { return Know; }
   void FieldChanged(const LinkPtr& node, EditField field) override;
   void TreeChanged(const LinkPtr& reveal, bool select) override;
+  void NodesChanged(const std::vector<LinkPtr>& nodes) override;
 
   frmEditorControls ui;
   brivel::CommonDialog CommonDialog;  // for SaveAs
   QUndoStack* undo_;
   std::unique_ptr<LiveCheck> live_;
   std::unique_ptr<PropertyPanel> props_;  // over ui's fields; it goes before them
+  GroupEdit* group_;                      // the several selected nodes; the tree owns it
   bool veiled_ = false;
   bool cut_ = false;
 };
