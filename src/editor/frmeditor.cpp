@@ -443,6 +443,7 @@ void frmEditor::MoveNode(int step) {
 }
 
 void frmEditor::Links_NodeDrop(const TreeItem& item, const TreeItem& parent, std::int32_t row) {
+  if (group_->Several()) return push(group_->Drop(parent.TagAs<link>(), row));
   const LinkPtr node = item.TagAs<link>();
   const LinkPtr to = parent.TagAs<link>();
   const LinkPtr from = node ? node->Parent.lock() : nullptr;

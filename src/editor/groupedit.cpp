@@ -29,6 +29,27 @@ QString counted(const QString& what, std::size_t count) {
   return what + u": "_s + QString::number(count);
 }
 
+// Each node into `to` after the one placed before it, the first after
+// `after`, or with none first or (`atEnd`) last: the group keeps its order.
+GroupCommand::Plan inOrder(LinkPtr to, LinkPtr after, bool atEnd) {
+  auto anchor = std::make_shared<LinkPtr>(std::move(after));
+  return [to, anchor, atEnd](const LinkPtr& node) {
+    const bool here = node->StandingParent() == to.get();
+    std::int32_t position = *anchor ? PositionInParent(**anchor) + 1
+                            : atEnd ? to->GetChildCount() + 1
+                                    : 1;
+    if (here && PositionInParent(*node) < position) --position;  // counted once it has left
+    *anchor = node;
+    return Place{to, position};
+  };
+}
+
+// Whether `place` lies within one of `nodes`: no place for them.
+bool within(const link& place, const std::vector<LinkPtr>& nodes) {
+  return std::any_of(nodes.begin(), nodes.end(),
+                     [&place](const LinkPtr& node) { return place.IsWithin(node.get()); });
+}
+
 }  // namespace
 
 GroupEdit::GroupEdit(TreeWidget& tree, EditTarget& target, std::function<LinkPtr()> root)
@@ -171,26 +192,23 @@ QUndoCommand* GroupEdit::Paste(const LinkPtr& to, const LinkPtr& after) {
   if (cut) {
     // Those deleted since the cut stay out; into its own subtree none can go.
     nodes = TopsInOrder(marked_, root.get());
-    for (const LinkPtr& node : nodes)
-      if (to->IsWithin(node.get()) || (after && after.get() == node.get())) return nullptr;
-    if (nodes.empty()) return nullptr;
+    if (nodes.empty() || within(*to, nodes) || (after && within(*after, nodes))) return nullptr;
     Unmark();  // a cut is pasted once
   } else {
     for (const LinkPtr& node : marked_) nodes.push_back(CopySubtree(*node, &target_.Base()));
   }
-  // Each goes after the one placed before it: the group keeps its order.
-  auto anchor = std::make_shared<LinkPtr>(after);
   const std::size_t count = nodes.size();
-  return new GroupCommand(
-      target_, std::move(nodes),
-      [to, anchor](const LinkPtr& node) {
-        const bool here = node->StandingParent() == to.get();
-        std::int32_t position = *anchor ? PositionInParent(**anchor) + 1 : to->GetChildCount() + 1;
-        if (here && PositionInParent(*node) < position) --position;  // counted once it has left
-        *anchor = node;
-        return Place{to, position};
-      },
-      counted(cut ? u"перенос узлов"_s : u"вставка узлов"_s, count));
+  return new GroupCommand(target_, std::move(nodes), inOrder(to, after, true),
+                          counted(cut ? u"перенос узлов"_s : u"вставка узлов"_s, count));
+}
+
+QUndoCommand* GroupEdit::Drop(const LinkPtr& to, std::int32_t row) const {
+  std::vector<LinkPtr> tops = Tops();
+  if (!to || tops.empty() || within(*to, tops)) return nullptr;
+  const LinkPtr after = row > 0 && row <= to->GetChildCount() ? to->Childs.Item(row) : nullptr;
+  const std::size_t count = tops.size();
+  return new GroupCommand(target_, std::move(tops), inOrder(to, after, row > 0),
+                          counted(u"перемещение узлов"_s, count));
 }
 
 }  // namespace brivel

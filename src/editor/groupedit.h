@@ -53,6 +53,9 @@ class GroupEdit : public QObject {
   // of `to`) when set. Null when nothing can go there: a cut node's own
   // subtree is no place for it.
   QUndoCommand* Paste(const LinkPtr& to, const LinkPtr& after);
+  // The selection dragged to stand at `row` (0-based) among the children of
+  // `to` as they are now. Null into a selected node's own subtree.
+  QUndoCommand* Drop(const LinkPtr& to, std::int32_t row) const;
 
  signals:
   // The selection has changed; `several` says whether it now holds more than one row.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program under a virtual X server of its own, driven by keys alone:
 # Author mode, a new base built with Insert, Enter, typing and Alt+arrows, one
-# step undone, saved, and the program closed as by the window's close button,
+# step undone, two nodes selected with Shift+Up and deleted together, saved, and the program closed as by the window's close button,
 # which asks nothing once the base is saved.
 # Usage: edit_by_keyboard.sh <brivel>
 # Exit code 77 (skipped) when Xvfb, xdotool or python3 is missing (session.sh).
@@ -34,6 +34,13 @@ node No "It is a cold."
 keys Return
 node Maybe "Ask again."
 keys alt+Right alt+Left ctrl+z
+# Two more answers beside Maybe, selected together with Shift+Up and deleted
+# with one Delete.
+keys Return
+node Oops "Not wanted."
+keys Return
+node Again "Not wanted either."
+keys shift+Up Delete
 keys Home F2
 type Flu
 keys Tab

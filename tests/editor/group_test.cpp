@@ -218,5 +218,18 @@ TEST_F(GroupTest, ACopyOfSeveralPastesAnewEachTimeAndACutOnce) {
   EXPECT_EQ(tree_(), u"R{A{A3},B{B1,C,D,C,D},C{A1,A2},D}"_s);
 }
 
+TEST_F(GroupTest, ADragMovesTheWholeSelectionInItsOrder) {
+  open(groupBase());
+  select({{1, 1}, {1, 3}, {4}});
+  editor->Links_NodeDrop(node({4})->Node, node({2})->Node, 0);  // first under B
+  EXPECT_EQ(tree_(), u"R{A{A2},B{A1,A3,D,B1},C}"_s);
+  EXPECT_EQ(editor->UndoStack().count(), 1);
+  select({{2, 1}, {2, 2}});
+  editor->Links_NodeDrop(node({2, 1})->Node, node({2, 2})->Node, 0);  // into itself
+  EXPECT_EQ(tree_(), u"R{A{A2},B{A1,A3,D,B1},C}"_s);
+  editor->Undo();
+  EXPECT_EQ(tree_(), u"R{A{A1,A2,A3},B{B1},C,D}"_s);
+}
+
 }  // namespace
 }  // namespace brivel
