@@ -56,6 +56,7 @@ GroupEdit::GroupEdit(TreeWidget& tree, EditTarget& target, std::function<LinkPtr
     : QObject(&tree), tree_(tree), target_(target), root_(std::move(root)) {
   tree_.setSelectionMode(QAbstractItemView::ExtendedSelection);
   auto follow = [this] {
+    topsKnown_ = false;
     const bool several = Several();
     if (several == several_ && !several) return;
     several_ = several;
@@ -64,6 +65,15 @@ GroupEdit::GroupEdit(TreeWidget& tree, EditTarget& target, std::function<LinkPtr
   connect(tree_.selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
   // A reset clears the selection without a word.
   connect(tree_.model(), &QAbstractItemModel::modelReset, this, follow);
+  auto forget = [this] {
+    topsKnown_ = false;
+    tops_.clear();
+  };
+  QAbstractItemModel* model = tree_.model();
+  connect(model, &QAbstractItemModel::rowsInserted, this, forget);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+  connect(model, &QAbstractItemModel::rowsMoved, this, forget);
+  connect(model, &QAbstractItemModel::layoutChanged, this, forget);
 }
 
 bool GroupEdit::Several() const {
@@ -74,13 +84,16 @@ bool GroupEdit::Several() const {
 }
 
 std::vector<LinkPtr> GroupEdit::Tops() const {
+  if (topsKnown_) return tops_;
   std::vector<LinkPtr> nodes;
   const QModelIndexList rows = tree_.selectionModel()->selectedIndexes();
   nodes.reserve(std::size_t(rows.size()));
   for (const QModelIndex& index : rows)
     if (LinkPtr node = tree_.treeModel()->itemOf(index).TagAs<link>()) nodes.push_back(node);
   const LinkPtr root = root_();
-  return root ? TopsInOrder(nodes, root.get()) : std::vector<LinkPtr>();
+  tops_ = root ? TopsInOrder(nodes, root.get()) : std::vector<LinkPtr>();
+  topsKnown_ = true;
+  return tops_;
 }
 
 void GroupEdit::Select(const std::vector<LinkPtr>& nodes) {

@@ -66,6 +66,10 @@ class GroupEdit : public QObject {
   EditTarget& target_;
   std::function<LinkPtr()> root_;
   bool several_ = false;
+  // Tops as last found: the menus ask for them after every change, and a
+  // selection can hold many rows. Forgotten when the selection or the rows change.
+  mutable std::vector<LinkPtr> tops_;
+  mutable bool topsKnown_ = false;
   std::vector<LinkPtr> marked_;
   std::unordered_set<const link*> held_;  // the marked nodes, for greying the cut rows
   bool cut_ = false;

@@ -185,6 +185,13 @@ TEST_F(GroupTest, ShiftArrowsSelectAndThePanelShowsNoNodeWhileSeveral) {
   editor->Undo();
   EXPECT_EQ(tree_(), u"R{A{A1,A2,A3},B{B1},C,D}"_s);
   EXPECT_EQ(tree()->selectionModel()->selectedIndexes().size(), 3) << "back, and selected";
+
+  clickRow(node({3}));
+  press(Qt::CTRL | Qt::Key_Down);  // the cursor alone moves
+  EXPECT_EQ(tree()->selectionModel()->selectedIndexes().size(), 1);
+  press(Qt::CTRL | Qt::Key_Space);
+  EXPECT_EQ(tree()->selectionModel()->selectedIndexes().size(), 2);
+  EXPECT_EQ(editor->SelectedLink(), node({4}));
 }
 
 TEST_F(GroupTest, MovedNodesStaySelectedForTheNextStep) {
