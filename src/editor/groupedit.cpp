@@ -97,12 +97,26 @@ std::vector<LinkPtr> GroupEdit::Tops() const {
 }
 
 void GroupEdit::Select(const std::vector<LinkPtr>& nodes) {
+  // Runs of siblings as one range each: a group moved or pasted is mostly one run.
   QItemSelection selection;
+  QModelIndex first, last;
   for (const LinkPtr& node : nodes) {
     if (node->Node.isNull()) continue;
     const QModelIndex at = tree_.treeModel()->indexOf(node->Node);
-    selection.select(at, at);
+    if (last.isValid() && at.parent() == last.parent()) {
+      if (at.row() == last.row() + 1) {
+        last = at;
+        continue;
+      }
+      if (at.row() == first.row() - 1) {
+        first = at;
+        continue;
+      }
+    }
+    if (first.isValid()) selection.select(first, last);
+    first = last = at;
   }
+  if (first.isValid()) selection.select(first, last);
   tree_.selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
