@@ -6,6 +6,7 @@
 #include "model/treecopy.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/commands.h"
+#include "platform/widgets/filewritten.h"
 #include "platform/widgets/imagelist.h"
 
 #include <QAction>
@@ -328,6 +329,7 @@ frmReport* frmPlay::ReportWindow() const { return report_; }
 void frmPlay::ShowReport() {
   if (Loading()) return;
   const ConsultationReport report = MakeReport(Engine, QDateTime::currentDateTime());
+  ReportFile.InitDir = BaseFolder(FileName);
   if (report_) {
     report_->SetReport(report);
   } else {
@@ -351,7 +353,7 @@ SessionRecord frmPlay::CurrentSession() const {
 }
 
 bool frmPlay::SaveSess() {
-  CommonDialog.InitDir = DialogStartFolder();
+  CommonDialog.InitDir = BaseFolder(FileName);
   CommonDialog.Filter = u"Сессия (*.ses)|*.ses"_s;
   if (!CommonDialog.ShowSave()) return true;  // nothing chosen, nothing written
   const FileResult result = SaveSessionFile(CurrentSession(), CommonDialog.FileName);
@@ -361,6 +363,7 @@ bool frmPlay::SaveSess() {
     return false;
   }
   SaveSession = true;
+  ShowFileWritten(CommonDialog.FileName, this);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "consult/linklabel.h"
 #include "platform/widgets/fonts.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -47,7 +48,18 @@ Control* make(const QString& name, QWidget* parent, Args&&... args) {
   return control;
 }
 
+QAccessibleInterface* questionPanelFactory(const QString& key, QObject* object) {
+  return key == u"brivel::QuestionPanel"_s
+             ? new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane)
+             : nullptr;
+}
+
 }  // namespace
+
+QuestionPanel::QuestionPanel(QWidget* parent) : QScrollArea(parent) {
+  static const bool installed = (QAccessible::installFactory(&questionPanelFactory), true);
+  Q_UNUSED(installed);
+}
 
 QColor LinkColor() { return QColor(0, 0, 255); }
 

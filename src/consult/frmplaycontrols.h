@@ -22,9 +22,13 @@ class LinkLabel;
 
 // The question panel. Where its content scrolls, a strip at its top stays out of
 // the scrolling: the links back and forward stand there, always in sight.
+// Its accessible interface lists the links on it too, which a scroll area's
+// would leave out (it lists only what it scrolls).
 class QuestionPanel : public QScrollArea {
+  Q_OBJECT
+
  public:
-  using QScrollArea::QScrollArea;
+  explicit QuestionPanel(QWidget* parent = nullptr);
   void SetTopStrip(int height) { setViewportMargins(0, height, 0, 0); }
   int TopStrip() const { return viewportMargins().top(); }
 };

@@ -2,6 +2,7 @@
 
 #include "consult/reportprint.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/filewritten.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@ namespace brivel {
 
 frmReport::frmReport(const ConsultationReport& report, CommonDialog& file, QWidget* parent)
     : QDialog(parent), file_(file) {
+  file_.Filter = u"PDF (*.pdf)|*.pdf"_s;
   setObjectName(u"frmReport"_s);
   setWindowTitle(u"Отчёт о консультации"_s);
   Text1 = new QTextBrowser(this);
@@ -45,18 +47,24 @@ void frmReport::SetReport(const ConsultationReport& report) {
   Text1->setDocument(document_->clone(Text1));
 }
 
-void frmReport::PrintButton_Click() { PrintReport(*document_, this); }
+QString frmReport::ProposedPdf() const { return file_.ProposedPath(u"Отчёт о консультации.pdf"_s); }
+
+void frmReport::PrintButton_Click() {
+  QString written;
+  if (!PrintReport(*document_, this, ProposedPdf(), &written) || written.isEmpty()) return;
+  file_.Chosen(written);
+  ShowFileWritten(written, this);
+}
 
 bool frmReport::PdfButton_Click() {
-  file_.InitDir = DialogStartFolder();
-  file_.Filter = u"PDF (*.pdf)|*.pdf"_s;
-  if (file_.FileName.isEmpty()) file_.FileName = u"Отчёт о консультации.pdf"_s;
+  file_.FileName = ProposedPdf();
   if (!file_.ShowSave()) return false;
   const FileResult result = SaveReportPdf(*document_, file_.FileName);
   if (!result.ok) {
     MsgBox(result.message, MsgButtons::OK);
     return false;
   }
+  ShowFileWritten(file_.FileName, this);
   return true;
 }
 

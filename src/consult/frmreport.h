@@ -27,6 +27,10 @@ class frmReport : public QDialog {
   void SetReport(const ConsultationReport& report);
   const QTextDocument& Document() const { return *document_; }
 
+  // The PDF both buttons propose: the kept name (else «Отчёт о консультации.pdf»)
+  // in the folder a PDF's dialog starts in.
+  QString ProposedPdf() const;
+
   // The buttons' handlers; public so that tests drive them.
   void PrintButton_Click();
   // Asks for a file and writes the PDF; false when nothing was written (cancel

@@ -161,18 +161,38 @@ FileResult SaveReportPdf(const QTextDocument& document, const QString& path) {
   return result;
 }
 
-bool PrintReport(const QTextDocument& document, QWidget* parent) {
+void SetUpReportPrinter(QPrinter& printer, const QTextDocument& document, const QString& pdfPath) {
+  printer.setResolution(kResolution);
+  printer.setPageLayout(ReportPageLayout());
+  printer.setDocName(document.metaInformation(QTextDocument::DocumentTitle));
+  // The name alone switches the printer to a file; a real printer, where there
+  // is one, stays the first choice.
+  printer.setOutputFileName(pdfPath);
+  printer.setOutputFormat(QPrinter::NativeFormat);
+}
+
+bool PrintReport(const QTextDocument& document, QWidget* parent, const QString& pdfPath,
+                 QString* writtenPdf) {
   if (!fitsOnPaper(document)) {
     MsgBox(u"Невозможно напечатать отчёт о консультации, "_s + kTooLarge, MsgButtons::OK);
     return false;
   }
   QPrinter printer;
-  printer.setResolution(kResolution);
-  printer.setPageLayout(ReportPageLayout());
-  printer.setDocName(document.metaInformation(QTextDocument::DocumentTitle));
+  SetUpReportPrinter(printer, document, pdfPath);
   QPrintDialog dialog(&printer, parent);
   dialog.setWindowTitle(u"Печать отчёта"_s);
   if (dialog.exec() != QDialog::Accepted) return false;
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    // A PDF file is written as "Сохранить в PDF…" writes it: whole or not at all.
+    const QString path = printer.outputFileName();
+    const FileResult result = SaveReportPdf(document, path);
+    if (!result.ok) {
+      MsgBox(result.message, MsgButtons::OK);
+      return false;
+    }
+    if (writtenPdf) *writtenPdf = path;
+    return true;
+  }
   document.print(&printer);
   if (printer.printerState() == QPrinter::Error) {
     MsgBox(u"Не удалось напечатать отчёт о консультации."_s, MsgButtons::OK);

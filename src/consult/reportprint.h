@@ -11,6 +11,7 @@
 #include <memory>
 
 class QIODevice;
+class QPrinter;
 class QTextDocument;
 class QWidget;
 
@@ -33,9 +34,14 @@ FileResult WriteReportPdf(const QTextDocument& document, QIODevice* device);
 // written whole: a failed save leaves whatever stood at `path` as it was.
 FileResult SaveReportPdf(const QTextDocument& document, const QString& path);
 
-// Asks for a printer with the system's print dialog and prints the document.
-// False when the user cancelled or printing failed or the document is too
-// large to lay out (the user has been told).
-bool PrintReport(const QTextDocument& document, QWidget* parent);
+// The printer the print dialog starts from: A4, the document's title, and
+// `pdfPath` as the file its PDF printer proposes.
+void SetUpReportPrinter(QPrinter& printer, const QTextDocument& document, const QString& pdfPath);
+// Asks for a printer with the system's print dialog and prints the document;
+// a PDF file chosen there is written as SaveReportPdf writes it, and its path
+// goes to `writtenPdf`. False when the user cancelled or printing failed or
+// the document is too large to lay out (the user has been told).
+bool PrintReport(const QTextDocument& document, QWidget* parent, const QString& pdfPath,
+                 QString* writtenPdf = nullptr);
 
 }  // namespace brivel

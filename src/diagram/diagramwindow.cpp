@@ -4,6 +4,7 @@
 #include "diagram/diagramscene.h"
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/filewritten.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -116,11 +117,13 @@ void DiagramWindow::showEvent(QShowEvent* event) {
   }
 }
 
+void DiagramWindow::SetBaseFile(const QString& path) { exportFile_.InitDir = BaseFolder(path); }
+
 void DiagramWindow::Export() {
-  exportFile_.InitDir = DialogStartFolder();
   exportFile_.Filter = DiagramExportFilter();
   exportFile_.DialogTitle = u"Сохранить схему"_s;
-  if (exportFile_.ShowSave()) ExportTo(exportFile_.FileName);
+  if (exportFile_.ShowSave() && ExportTo(exportFile_.FileName))
+    ShowFileWritten(exportFile_.FileName, this);
 }
 
 bool DiagramWindow::ExportTo(const QString& path) {

@@ -39,6 +39,8 @@ class DiagramWindow : public QWidget {
   void ZoomIn();
   void ZoomOut();
   void FitToWindow();
+  // The file of the base drawn: a first export starts in its folder.
+  void SetBaseFile(const QString& path);
   // Asks for a file through the save dialog and writes the diagram there.
   void Export();
   // Writes the diagram to `path`; a failure is reported. True when written.

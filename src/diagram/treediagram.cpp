@@ -3,6 +3,7 @@
 #include "diagram/diagramwindow.h"
 #include "diagram/layout/diagramgraph.h"
 #include "diagram/layout/diagramjob.h"
+#include "model/childwindow.h"
 #include "model/link.h"
 #include "platform/dialogs.h"
 
@@ -60,6 +61,7 @@ TreeDiagramRequest::TreeDiagramRequest(QWidget* owner, DiagramJob* job)
       return;
     }
     auto* window = new DiagramWindow(std::move(layout), owner_);
+    window->SetBaseFile(BaseFile);
     window->show();
     window->raise();
     window->activateWindow();
@@ -92,8 +94,10 @@ TreeDiagramRequest* ShowTreeDiagram(QWidget* owner, const link& top,
     limits.Depth = askDepth(total, SuggestedDiagramDepth(top));
     if (limits.Depth == 0) return nullptr;
   }
-  return new TreeDiagramRequest(owner,
-                                new DiagramJob(BuildDiagramGraph(top, highlightedPath, limits)));
+  auto* request = new TreeDiagramRequest(
+      owner, new DiagramJob(BuildDiagramGraph(top, highlightedPath, limits)));
+  if (top.Emmulator && top.Emmulator->Editor) request->BaseFile = top.Emmulator->Editor->FileName;
+  return request;
 }
 
 }  // namespace brivel

@@ -33,6 +33,8 @@ class TreeDiagramRequest : public QObject {
 
   static QString ProgressText();  // "Построение схемы…"
 
+  QString BaseFile;  // the file of the base drawn, for the window's exports
+
  signals:
   void Shown(brivel::DiagramWindow* window);
 

@@ -82,6 +82,7 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   Links = make<TreeWidget>(u"Links"_s, frmEditor, surface);
   Links->syncGeometry();
   Links->setToolTip(u"Дерево узлов"_s);
+  Links->setAccessibleName(u"Дерево узлов"_s);
 
   Frame1 = make<QFrame>(u"Frame1"_s, frmEditor);
   Frame1->setFrameShape(QFrame::NoFrame);
@@ -91,10 +92,12 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   Label2 = label(u"Label2"_s, Frame1, u"Имя узла:"_s, QRect(13, 5, 57, 17));
   Picture1 = holder(u"Picture1"_s, Frame1, QRect(70, 5, 167, 20));
   Text1 = textBox(u"Text1"_s, Picture1, u"Название узла"_s);
+  Text1->setAccessibleName(u"Имя узла"_s);
 
   Label3 = label(u"Label3"_s, Frame1, u"Пароль:"_s, QRect(13, 34, 57, 17));
   Picture3 = holder(u"Picture3"_s, Frame1, QRect(70, 34, 167, 20));
   Text2 = textBox(u"Text2"_s, Picture3, u"Пароль для редактирования базы"_s);
+  Text2->setAccessibleName(u"Пароль"_s);
   Text2->setEchoMode(QLineEdit::Password);
 
   NameHint = label(u"NameHint"_s, Frame1, QString(), QRect(13, 57, 228, 52));
@@ -118,6 +121,7 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   RichTextBox1->setFrameShape(QFrame::NoFrame);
   RichTextBox1->setFont(makeFont(u"Tahoma"_s, 8.25));
   RichTextBox1->setToolTip(u"Вопрос в виде форматированного текста RTF"_s);
+  RichTextBox1->setAccessibleName(u"Вопрос"_s);
 
   QWidget::setTabOrder(Links, Text1);
   QWidget::setTabOrder(Text1, RichTextBox1);

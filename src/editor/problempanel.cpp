@@ -26,6 +26,7 @@ ProblemPanel::ProblemPanel(QWidget* parent)
   List->setUniformItemSizes(true);
   List->setEditTriggers(QAbstractItemView::NoEditTriggers);
   List->setToolTip(u"Щелчок или Enter показывает узел в дереве"_s);
+  List->setAccessibleName(u"Проблемы базы"_s);
   List->setModel(rows_);
   head.column->addWidget(List, 1);
   hide();

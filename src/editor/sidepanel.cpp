@@ -26,6 +26,7 @@ PanelHead MakePanelHead(QFrame* panel, const QString& name, const QString& spoke
   close->setObjectName(closeName);
   close->setText(u"×"_s);
   close->setToolTip(closeTip);
+  close->setAccessibleName(QString(closeTip).remove(u" (Esc)"_s));
   close->setAutoRaise(true);
   head->addWidget(label, 1);
   head->addWidget(close);

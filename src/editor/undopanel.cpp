@@ -22,6 +22,7 @@ UndoPanel::UndoPanel(QWidget* parent) : QFrame(parent) {
   List->setEmptyLabel(u"Исходное состояние"_s);
   List->setCleanIcon(ImageListIcon(3));  // the saved state
   List->setToolTip(u"Щелчок по шагу возвращает базу к нему"_s);
+  List->setAccessibleName(u"История изменений"_s);
   head.column->addWidget(List, 1);
   hide();
 

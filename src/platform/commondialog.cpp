@@ -14,6 +14,9 @@ namespace brivel {
 
 namespace {
 
+// The folder chosen last for any kind of file.
+const QString kAnyKind = u"LastFolder/*"_s;
+
 // "*.svg *.png" -> "LastFolder/svg png": one setting per kind of file.
 QString folderKey(const QStringList& patterns) {
   QString kind = patterns.join(u' ');
@@ -32,45 +35,69 @@ QStringList filterPatterns(const QString& filter) {
   return patterns;
 }
 
-// The folder last chosen for files of `filter`; empty when none is kept or it is gone.
-QString rememberedFolder(const QString& filter) {
-  const QStringList patterns = filterPatterns(filter);
-  if (patterns.isEmpty()) return QString();
-  const QString folder = OpenSettings()->value(folderKey(patterns)).toString();
-  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+// A folder to start in: one that is there, and not the program's own (an
+// installed program's folder takes no files, a built one should not).
+bool usable(const QString& folder) {
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
+  const QString program = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+  return QFileInfo(folder).canonicalFilePath() != program;
+}
+
+QString remembered(const QString& key) {
+  const QString folder = OpenSettings()->value(key).toString();
+  return usable(folder) ? folder : QString();
 }
 
 }  // namespace
 
-QString DialogStartFolder() { return DialogStartFolder(QCoreApplication::applicationDirPath()); }
-
-QString DialogStartFolder(const QString& programFolder) {
-  const QFileInfo program(programFolder);
-  if (program.isDir() && program.isWritable()) return programFolder;
+QString DialogStartFolder() {
+  if (QString any = remembered(kAnyKind); !any.isEmpty()) return any;
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   // A home without a documents folder still has itself.
   return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString BaseFolder(const QString& path) {
+  return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
 
 bool CommonDialog::ShowOpen() { return show(false); }
 
 bool CommonDialog::ShowSave() { return show(true); }
 
-bool CommonDialog::show(bool save) {
+QString CommonDialog::StartFolder() const {
   const QStringList patterns = filterPatterns(Filter);
+  if (!patterns.isEmpty())
+    if (QString own = remembered(folderKey(patterns)); !own.isEmpty()) return own;
+  return usable(InitDir) ? InitDir : DialogStartFolder();
+}
+
+QString CommonDialog::ProposedPath(const QString& defaultName) const {
+  const QString kept = QFileInfo(FileName).fileName();
+  const bool ofKind = !kept.isEmpty() && QDir::match(filterPatterns(Filter), kept);
+  return QDir(StartFolder()).filePath(ofKind ? kept : defaultName);
+}
+
+void CommonDialog::Chosen(const QString& path) {
+  FileName = path;
+  const QString folder = QFileInfo(path).absolutePath();
+  const QStringList patterns = filterPatterns(Filter);
+  if (!patterns.isEmpty()) OpenSettings()->setValue(folderKey(patterns), folder);
+  OpenSettings()->setValue(kAnyKind, folder);
+}
+
+bool CommonDialog::show(bool save) {
   FileRequest request;
-  const QString remembered = rememberedFolder(Filter);
-  request.initialDir = remembered.isEmpty() ? InitDir : remembered;
+  request.initialDir = StartFolder();
   request.filter = Filter;
   request.title = DialogTitle;
   // A session's name in the dialog of a knowledge base would be saved as one.
-  if (QDir::match(patterns, QFileInfo(FileName).fileName())) request.fileName = FileName;
-  QString path =
+  if (QDir::match(filterPatterns(Filter), QFileInfo(FileName).fileName()))
+    request.fileName = FileName;
+  const QString path =
       save ? CurrentDialogs().GetSaveFileName(request) : CurrentDialogs().GetOpenFileName(request);
   if (path.isEmpty()) return false;  // cancelled: the old name stays
-  FileName = std::move(path);
-  if (!patterns.isEmpty())
-    OpenSettings()->setValue(folderKey(patterns), QFileInfo(FileName).absolutePath());
+  Chosen(path);
   return true;
 }
 

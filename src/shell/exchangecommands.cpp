@@ -5,6 +5,7 @@
 #include "model/walk.h"
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/filewritten.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,7 +45,7 @@ bool ExportChild(ChildWindow& child, ExchangeFormat format, CommonDialog& dialog
     return false;
   }
   if (child.Know.Links.isEmpty()) return false;
-  dialog.InitDir = DialogStartFolder();
+  dialog.InitDir = BaseFolder(child.FileName);
   dialog.Filter = ExchangeFilter(format);
   if (!child.FileName.isEmpty()) {
     const QFileInfo base(child.FileName);
@@ -53,8 +54,12 @@ bool ExportChild(ChildWindow& child, ExchangeFormat format, CommonDialog& dialog
   if (!dialog.ShowSave()) return false;
   const FileResult written =
       ExportFile(*child.Know.Links.Item(1), format, dialog.FileName, child.FileName);
-  if (!written.ok) MsgBox(written.message, MsgButtons::OK);
-  return written.ok;
+  if (!written.ok) {
+    MsgBox(written.message, MsgButtons::OK);
+    return false;
+  }
+  ShowFileWritten(dialog.FileName);
+  return true;
 }
 
 frmEditor* ImportToEditor(ExchangeFormat format, CommonDialog& dialog,

@@ -102,6 +102,8 @@ void MDIControls::setupToolbar(QMainWindow* MDI) {
     const QAction* shown = CommandAction(command);
     QAction* a = Toolbar1->addAction(shown ? shown->icon() : QIcon(), QString());
     a->setData(key);
+    if (QWidget* w = Toolbar1->widgetForAction(a); w && shown)
+      w->setAccessibleName(QString(shown->text()).remove(u'&'));
     return a;
   };
   Buttons[tbNew - 1] = button(u"New"_s, Command::New);
@@ -143,6 +145,7 @@ void MDIControls::setupStatusBar(QMainWindow* MDI) {
   LoadProgress = new QProgressBar(StatusBar1);
   LoadProgress->setObjectName(u"LoadProgress"_s);
   LoadProgress->setTextVisible(true);
+  LoadProgress->setAccessibleName(u"Загрузка базы знаний"_s);
   LoadProgress->setMinimumWidth(
       LoadProgress->fontMetrics().horizontalAdvance(u"Загрузка: прочитано записей: 00000000"_s) +
       24);

@@ -375,7 +375,7 @@ TEST_F(PlayTest, ClosePromptDecidesWhetherTheWindowGoes) {
       {"yes and saved", MsgResult::Yes, file, true, true},
       {"yes, cannot write, stays", MsgResult::Yes, tmp.file(u"нет/s.ses"_s), false, false},
   };
-  QString folder = QCoreApplication::applicationDirPath();  // until a session is saved
+  QString folder = tmp.path();  // the base's folder, where its first session starts
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QFile::remove(file);

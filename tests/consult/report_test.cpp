@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -269,7 +271,7 @@ TEST_F(ReportWindowTest, CtrlPShowsTheReportAndItsPdfIsSavedWhereChosen) {
   dialogs.expectSave(path);
   EXPECT_TRUE(report->PdfButton_Click());
   EXPECT_EQ(dialogs.last().file.filter, u"PDF (*.pdf)|*.pdf"_s);
-  EXPECT_EQ(dialogs.last().file.initialDir, DialogStartFolder());
+  EXPECT_EQ(dialogs.last().file.initialDir, BaseFolder(tmp.file(u"fever.bz"_s)));
   EXPECT_TRUE(readBytes(path).startsWith("%PDF"));
 
   const QString bad = tmp.file(u"нет/r.pdf"_s);
@@ -279,6 +281,25 @@ TEST_F(ReportWindowTest, CtrlPShowsTheReportAndItsPdfIsSavedWhereChosen) {
 
   dialogs.expectSave(QString());  // cancelled: nothing written, nothing said
   EXPECT_FALSE(report->PdfButton_Click());
+}
+
+TEST_F(ReportWindowTest, PrintingProposesTheFileThatSaveAsPdfWould) {
+  w->ShowReport();
+  frmReport* report = w->ReportWindow();
+  ASSERT_NE(report, nullptr);
+  const QString proposed = tmp.file(u"Отчёт о консультации.pdf"_s);
+  EXPECT_EQ(report->ProposedPdf(), proposed) << "the base's folder";
+  QPrinter printer;
+  SetUpReportPrinter(printer, report->Document(), report->ProposedPdf());
+  EXPECT_EQ(printer.outputFileName(), proposed);
+  EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+
+  // A PDF saved elsewhere is what both propose next.
+  ASSERT_TRUE(QDir(tmp.path()).mkdir(u"pdf"_s));
+  const QString chosen = tmp.file(u"pdf/итог.pdf"_s);
+  dialogs.expectSave(chosen);
+  ASSERT_TRUE(report->PdfButton_Click());
+  EXPECT_EQ(report->ProposedPdf(), chosen);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "diagram/layout/diagramjob.h"
 #include "diagram/layout/graphvizlayout.h"
 #include "diagram/treediagram.h"
+#include "model/childwindow.h"
 #include "model/emmulator.h"
 #include "model/link.h"
 #include "platform/commondialog.h"
@@ -161,6 +162,21 @@ TEST_F(DiagramTest, SvgHoldsTheNodesTheAnswersAndTheHighlightedPath) {
   ASSERT_EQ(layout.Edges.size(), 7u);
   for (const auto& node : layout.Nodes) EXPECT_TRUE(layout.Bounds.contains(node.Box));
   EXPECT_LT(layout.Nodes[0].Box.bottom(), layout.Nodes[1].Box.top());  // top-down
+}
+
+TEST_F(DiagramTest, ADiagramsFirstExportStartsInTheFolderOfTheBaseDrawn) {
+  QTemporaryDir dir;
+  ChildWindow base;  // the window whose base is drawn
+  base.Know.Editor = &base;
+  binaryTree(base.Know, 2);
+  base.Doc.SetFileName(dir.filePath(u"база.bz"_s));
+  DiagramWindow* window = windowOf(ShowTreeDiagram(nullptr, *base.Know.Links.Item(1), {}));
+  ASSERT_NE(window, nullptr);
+  ScriptedDialogs dialogs;
+  dialogs.expectSave(QString());
+  window->Export();
+  EXPECT_EQ(dialogs.last().file.initialDir, dir.path());
+  window->close();
 }
 
 TEST_F(DiagramTest, LabelsAreWrappedAndShortened) {

@@ -8,12 +8,15 @@
 #include "model/emmulator.h"
 #include "model/link.h"
 #include "platform/commondialog.h"
+#include "platform/widgets/filewritten.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -66,13 +69,26 @@ TEST(DiagramWindowTest, ExportsSvgPngAndPdfThroughTheSaveDialog) {
   EXPECT_EQ(svg.readAll(), window.Layout().Svg);
 }
 
-TEST(DiagramWindowTest, FirstExportStartsInTheDialogStartFolder) {
-  DiagramWindow window(smallLayout());
+TEST(DiagramWindowTest, FirstExportStartsInTheBasesFolderAndIsNamedInTheStatusBar) {
+  {
+    DiagramWindow window(smallLayout());  // a base never saved
+    ScriptedDialogs dialogs;
+    dialogs.expectSave(QString());  // cancelled: nothing happens
+    window.Export();
+    EXPECT_EQ(dialogs.last().file.initialDir, DialogStartFolder());
+    EXPECT_TRUE(dialogs.messages().empty());
+  }
+  QTemporaryDir dir;
+  QMainWindow main;
+  main.show();
+  auto* window = new DiagramWindow(smallLayout(), &main);
+  window->SetBaseFile(dir.filePath(u"база.bz"_s));
   ScriptedDialogs dialogs;
-  dialogs.expectSave(QString());  // cancelled: nothing happens
-  window.Export();
-  EXPECT_EQ(dialogs.last().file.initialDir, DialogStartFolder());
-  EXPECT_TRUE(dialogs.messages().empty());
+  const QString path = dir.filePath(u"схема.png"_s);
+  dialogs.expectSave(path);
+  window->Export();
+  EXPECT_EQ(dialogs.last().file.initialDir, dir.path());
+  EXPECT_EQ(main.statusBar()->currentMessage(), FileWrittenText(path));
 }
 
 TEST(DiagramWindowTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {

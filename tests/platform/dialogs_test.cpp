@@ -4,6 +4,7 @@
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,14 +75,14 @@ TEST(Dialogs, WithoutInstalledDialogsEverythingIsRefused) {
 TEST(CommonDialog, KeepsTheNameBetweenUsesAndOnCancel) {
   ScriptedDialogs dialogs;
   CommonDialog cd;
-  cd.InitDir = u"/opt/brivel"_s;
+  cd.InitDir = QDir::tempPath();  // a folder that is there
   cd.Filter = u"База знаний (*.bz)|*.bz"_s;
 
   dialogs.expectOpen(u"/data/a.bz"_s);
   EXPECT_TRUE(cd.ShowOpen());
   EXPECT_EQ(cd.FileName, u"/data/a.bz"_s);
   const FileRequest first = dialogs.last().file;
-  EXPECT_EQ(first.initialDir, u"/opt/brivel"_s);
+  EXPECT_EQ(first.initialDir, QDir::tempPath());
   EXPECT_EQ(first.filter, u"База знаний (*.bz)|*.bz"_s);
   EXPECT_TRUE(first.fileName.isEmpty());
 
@@ -167,37 +168,71 @@ class DialogStartFolderTest : public TempDirTest {
   QByteArray xdgConfig_;
 };
 
-TEST_F(DialogStartFolderTest, TheProgramsFolderWhereItCanBeWrittenElseDocuments) {
+TEST_F(DialogStartFolderTest, DocumentsElseHomeThenTheLastFolderOfAnyKindNeverTheProgramsOwn) {
   const QString home = tmp.file(u"home"_s);
   const QString documents = home + u"/Documents"_s;
-  const QString writable = tmp.path();
-  const QString missing = tmp.file(u"gone"_s);
-  const QString file = tmp.write(u"brivel"_s, "a program");
-  const QString readOnly = tmp.file(u"bin"_s);
-  ASSERT_TRUE(QDir(tmp.path()).mkdir(u"bin"_s));
-  ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
-
   // Without a documents folder the home folder stands in.
-  EXPECT_EQ(DialogStartFolder(missing), home);
+  EXPECT_EQ(DialogStartFolder(), home);
   ASSERT_TRUE(QDir(home).mkdir(u"Documents"_s));
+  EXPECT_EQ(DialogStartFolder(), documents);
 
-  struct Case {
-    const char* name;
-    QString programFolder;
-    QString expected;
-  };
-  const Case cases[] = {
-      {"writable", writable, writable},
-      {"missing", missing, documents},
-      {"a file, no folder", file, documents},
-      {"read-only", readOnly, documents},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.programFolder == readOnly && QFileInfo(readOnly).isWritable()) continue;  // root
-    EXPECT_EQ(DialogStartFolder(c.programFolder), c.expected);
-  }
-  QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ScriptedDialogs dialogs;
+  CommonDialog cd;
+  cd.Filter = u"Сессия (*.ses)|*.ses"_s;
+  // The program's folder, even where it can be written, is never a place to start.
+  cd.InitDir = QCoreApplication::applicationDirPath();
+  dialogs.expectSave(QString());
+  cd.ShowSave();
+  EXPECT_EQ(dialogs.last().file.initialDir, documents);
+  ASSERT_TRUE(QFileInfo(cd.InitDir).isWritable()) << "the case this guards";
+
+  ASSERT_TRUE(QDir(tmp.path()).mkdir(u"sessions"_s));
+  dialogs.expectSave(tmp.file(u"sessions/a.ses"_s));
+  ASSERT_TRUE(cd.ShowSave());
+  EXPECT_EQ(DialogStartFolder(), tmp.file(u"sessions"_s)) << "the last folder of any kind";
+  // A program folder chosen by hand is remembered for its kind, but starts nothing.
+  dialogs.expectSave(QCoreApplication::applicationDirPath() + u"/b.ses"_s);
+  ASSERT_TRUE(cd.ShowSave());
+  EXPECT_EQ(DialogStartFolder(), documents);
+  dialogs.expectSave(QString());
+  cd.ShowSave();
+  EXPECT_EQ(dialogs.last().file.initialDir, documents);
+}
+
+TEST_F(TempDirTest, AKindsFirstDialogStartsInTheBasesFolderElseTheLastOneOfAnyKind) {
+  for (const QString& folder : {u"base"_s, u"other"_s, u"pdf"_s})
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(folder));
+  const QString base = tmp.file(u"base"_s), other = tmp.file(u"other"_s);
+  EXPECT_EQ(BaseFolder(tmp.file(u"base/a.bz"_s)), base);
+  EXPECT_TRUE(BaseFolder(QString()).isEmpty());
+  ScriptedDialogs dialogs;
+  CommonDialog session, pdf, picture, page;
+  session.Filter = u"Сессия (*.ses)|*.ses"_s;
+  pdf.Filter = u"PDF (*.pdf)|*.pdf"_s;
+  picture.Filter = u"Рисунок SVG (*.svg)|*.svg|Рисунок PNG (*.png)|*.png"_s;
+  page.Filter = u"Веб-страница (*.html)|*.html"_s;
+
+  session.InitDir = base;  // the active base's folder
+  EXPECT_EQ(session.StartFolder(), base);
+  dialogs.expectSave(tmp.file(u"other/s.ses"_s));
+  ASSERT_TRUE(session.ShowSave());
+  EXPECT_EQ(dialogs.last().file.initialDir, base);
+  // No base: the last folder used for any kind.
+  EXPECT_EQ(picture.StartFolder(), other);
+  // A base: its folder, for a kind used for the first time.
+  page.InitDir = base;
+  EXPECT_EQ(page.StartFolder(), base);
+  // Used once, a kind starts where it was used.
+  EXPECT_EQ(session.StartFolder(), other);
+
+  // One proposal for a file: the start folder and the kept name of the kind.
+  pdf.InitDir = base;
+  EXPECT_EQ(pdf.ProposedPath(u"Отчёт.pdf"_s), tmp.file(u"base/Отчёт.pdf"_s));
+  pdf.FileName = tmp.file(u"other/s.ses"_s);  // no name of its kind
+  EXPECT_EQ(pdf.ProposedPath(u"Отчёт.pdf"_s), tmp.file(u"base/Отчёт.pdf"_s));
+  pdf.Chosen(tmp.file(u"pdf/r.pdf"_s));  // as a print dialog's PDF
+  EXPECT_EQ(pdf.ProposedPath(u"Отчёт.pdf"_s), tmp.file(u"pdf/r.pdf"_s));
+  EXPECT_EQ(DialogStartFolder(), tmp.file(u"pdf"_s));
 }
 
 TEST(ScriptedDialogs, ReportsWhatWasNotScripted) {

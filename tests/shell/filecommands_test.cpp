@@ -75,9 +75,11 @@ class FileCommandsTest : public TempDirTest {
     return tmp.write(
         name, cp1251(u"Тест||Пример|"_s + password + u"\r\nНачало|Тест|Есть температура?|\r\n"_s));
   }
-  void expectKnowDialog() const {
+  // `start`: where a dialog of a base with no folder of its own started.
+  void expectKnowDialog(const QString& start = DialogStartFolder()) const {
     const auto& p = dialogs.last();
-    EXPECT_EQ(p.file.initialDir, QCoreApplication::applicationDirPath());
+    EXPECT_EQ(p.file.initialDir, start);
+    EXPECT_NE(p.file.initialDir, QCoreApplication::applicationDirPath());
     EXPECT_EQ(p.file.filter, kFilter);
   }
 
@@ -223,8 +225,9 @@ TEST_F(FileCommandsTest, SaveAndSaveAsFollowTheTableOfCases) {
   // Save, confirmed: written, named; a second Save asks nothing.
   const QString first = tmp.file(u"new.bz"_s);
   dialogs.expectSave(first);
+  const QString start = DialogStartFolder();
   window->Toolbar1_ButtonClick(u"Save"_s);
-  expectKnowDialog();
+  expectKnowDialog(start);
   EXPECT_EQ(editor->FileName, first);
   EXPECT_TRUE(QFile::exists(first));
   EXPECT_FALSE(editor->Doc.Modified());

@@ -334,7 +334,7 @@ TEST_F(MdiTest, CommandLineOfQuotesAloneAsksForAFile) {
   ASSERT_EQ(dialogs.prompts().size(), 1u);
   const FileRequest asked = dialogs.last().file;
   EXPECT_EQ(asked.filter, u"База знаний (*.bz)|*.bz"_s);
-  EXPECT_EQ(asked.initialDir, QCoreApplication::applicationDirPath());  // writable here
+  EXPECT_EQ(asked.initialDir, DialogStartFolder());  // never the program's folder
   EXPECT_TRUE(window->MdiArea()->subWindowList().isEmpty());
 }
 
@@ -355,7 +355,7 @@ TEST_F(MdiTest, PlayButtonAndDropDownAskThroughTheSharedDialog) {
   dialogs.expectOpen(QString());
   window->Controls().Toolbar1PlayMenu->actions().at(1)->trigger();
   EXPECT_EQ(dialogs.last().file.filter, u"Сессия (*.ses)|*.ses"_s);
-  EXPECT_EQ(dialogs.last().file.initialDir, QCoreApplication::applicationDirPath());
+  EXPECT_EQ(dialogs.last().file.initialDir, DialogStartFolder());
   EXPECT_EQ(window->MdiArea()->subWindowList().size(), 1);
 
   // Keys are exact; anything else, or none, does nothing.

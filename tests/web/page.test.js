@@ -155,6 +155,47 @@ test("the program's keys", async () => {
   await pick.close();
 });
 
+test("a move by key puts the focus on the earlier answer", async () => {
+  const focused = (page) => page.evaluate(() => document.activeElement.textContent);
+  const page = await open(urls.yesNo);
+  await button(page, "Да").click();
+  await button(page, "Нет").click();
+  assert.equal(await question(page), "Заключение Б");
+  // Each row: the key, the question it leads to, the answer given there before.
+  for (const [key, to, earlier] of [["Backspace", "Второй вопрос?", "Нет"],
+    ["Alt+ArrowLeft", "Первый вопрос?", "Да"], ["Alt+ArrowRight", "Второй вопрос?", "Нет"]]) {
+    await page.keyboard.press(key);
+    assert.equal(await question(page), to, key);
+    assert.equal(await focused(page), earlier, key);
+  }
+  // Enter on the focused answer takes the same way again.
+  await page.keyboard.press("Enter");
+  assert.equal(await question(page), "Заключение Б");
+  // A path item keeps the focus while the path is drawn again.
+  await page.locator("#path button", { hasText: "Начало" }).focus();
+  await page.keyboard.press("Enter");
+  assert.equal(await question(page), "Первый вопрос?");
+  assert.equal(await focused(page), "Начало");
+  await page.close();
+
+  const pick = await open(urls.choices);
+  await pick.keyboard.press("3");
+  await pick.keyboard.press("Backspace");
+  assert.equal(await focused(pick), "3. Синий");
+  await pick.close();
+});
+
+test("the base's comment is shown under its name", async () => {
+  const page = await open(urls.yesNo);
+  assert.ok(await page.locator("#comment").isVisible());
+  assert.equal(await page.locator("#comment").textContent(), "Комментарий базы");
+  await page.close();
+  // A base without a comment shows no empty line for it.
+  const none = await open(urls.choices);
+  assert.ok(!(await none.locator("#comment").isVisible()));
+  await none.close();
+});
+
 test("texts that look like markup show as typed and run nothing", async () => {
   const page = await open(urls.nasty);
   assert.equal(await page.title(), nasty[0]);

@@ -2,13 +2,16 @@
 
 #include "platform/treemodel.h"
 #include "platform/widgets/imagelist.h"
+#include "platform/widgets/treeaccessible.h"
 
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,7 @@ namespace brivel {
 
 TreeWidget::TreeWidget(TreeView* surface, QWidget* parent)
     : QTreeView(parent), model_(new TreeModel(surface, this)) {
+  TreeAccessible::Install();
   model_->setImageProvider(
       [](int image) { return image > 0 ? QVariant(ImageListIcon(image)) : QVariant(); });
   // Before setModel: the view forgets its rows in a slot of its own.
@@ -44,6 +48,46 @@ TreeWidget::TreeWidget(TreeView* surface, QWidget* parent)
 TreeWidget::~TreeWidget() = default;
 
 TreeView* TreeWidget::surface() const { return model_->view(); }
+
+int TreeWidget::rowStep() const {
+  // Rows are uniform: any row's height, as the view has laid it out, is every row's.
+  const_cast<TreeWidget*>(this)->executeDelayedItemsLayout();
+  const QModelIndex top = indexAt(QPoint(header()->sectionViewportPosition(0) + 1, 0));
+  return top.isValid() ? visualRect(top).height() : 0;
+}
+
+QModelIndex TreeWidget::ShownRow(int row) const {
+  const int step = rowStep();
+  if (row < 0 || step <= 0 || row > (std::numeric_limits<int>::max() - step) / step)
+    return QModelIndex();
+  const QPoint at(header()->sectionViewportPosition(0) + 1,
+                  row * step + step / 2 - verticalOffset());
+  return indexAt(at);
+}
+
+int TreeWidget::ShownRowCount() const {
+  if (!ShownRow(0).isValid()) return 0;
+  // The first row not shown, found by doubling and then halving.
+  int shown = 0, past = 1;
+  while (ShownRow(past).isValid()) {
+    shown = past;
+    if (past > std::numeric_limits<int>::max() / 2) return past;
+    past *= 2;
+  }
+  while (past - shown > 1) {
+    const int middle = shown + (past - shown) / 2;
+    (ShownRow(middle).isValid() ? shown : past) = middle;
+  }
+  return past;
+}
+
+int TreeWidget::ShownRowOf(const QModelIndex& index) const {
+  const int step = rowStep();
+  if (!index.isValid() || index.model() != model_ || step <= 0) return -1;
+  const QRect rect = visualRect(index);
+  if (!rect.isValid()) return -1;
+  return (rect.top() + verticalOffset()) / step;
+}
 
 void TreeWidget::syncGeometry() {
   const TreeView* s = surface();

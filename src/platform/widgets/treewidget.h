@@ -31,6 +31,14 @@ class TreeWidget : public QTreeView {
   // Moves and sizes the widget to the surface's Left, Top, Width and Height.
   void syncGeometry();
 
+  // The rows as shown, top to bottom (children of collapsed items are not
+  // shown), found from the uniform row height without a walk of the rows:
+  // how many there are, the index at a row (invalid past the end), the row
+  // of an index (-1 when it is not shown).
+  int ShownRowCount() const;
+  QModelIndex ShownRow(int row) const;
+  int ShownRowOf(const QModelIndex& index) const;
+
   // The codes of the surface's MouseDown: button 1 left, 2 right, 4 middle;
   // shift bits 1 Shift, 2 Ctrl, 4 Alt.
   static int ButtonCode(Qt::MouseButton button);
@@ -46,6 +54,8 @@ class TreeWidget : public QTreeView {
   void rememberTop();
   void restoreLayout();
   void reopen(const QModelIndex& parent, int first, int last);
+  // The height of every row; 0 while there are none. Lays out pending rows first.
+  int rowStep() const;
 
   TreeModel* model_;
   // Followed through the expanded and collapsed signals, never by walking the
