@@ -96,6 +96,7 @@ void frmEditor::connectFields() {
   connect(group_, &GroupEdit::SelectionChanged, this, [this] {
     props_->ShowSelection();
     props_->LoadLinkProperties();
+    props_->ShowHint();
     announceCommands();
   });
   props_->Root = [this] { return Know.GetRootLink(); };

@@ -9,6 +9,8 @@
 #include "platform/widgets/treewidget.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QUndoStack>
 
@@ -165,17 +167,21 @@ TEST_F(GroupTest, ShiftArrowsSelectAndThePanelShowsNoNodeWhileSeveral) {
   open(groupBase());
   tree()->expandAll();
   clickRow(node({1, 1}));
-  EXPECT_EQ(editor->Controls().Text1->text(), u"A1"_s);
+  QLineEdit* name = editor->Controls().Text1;
+  QTest::keyClicks(name, u"|"_s);  // a name that would not save: the hint under it says so
+  EXPECT_FALSE(editor->Controls().NameHint->isHidden());
   press(Qt::SHIFT | Qt::Key_Down);
   press(Qt::SHIFT | Qt::Key_Down);
   EXPECT_EQ(tree()->selectionModel()->selectedIndexes().size(), 3);
   EXPECT_EQ(editor->SelectedLink(), node({1, 3})) << "the current node stays SelNode";
-  EXPECT_TRUE(editor->Controls().Text1->text().isEmpty());
-  EXPECT_FALSE(editor->Controls().Text1->isEnabled());
+  EXPECT_TRUE(name->text().isEmpty());
+  EXPECT_FALSE(name->isEnabled());
+  EXPECT_TRUE(editor->Controls().NameHint->isHidden()) << "no node's hint";
   press(Qt::SHIFT | Qt::Key_Up);
   press(Qt::SHIFT | Qt::Key_Up);
-  EXPECT_EQ(editor->Controls().Text1->text(), u"A1"_s) << "one again: its fields";
-  EXPECT_TRUE(editor->Controls().Text1->isEnabled());
+  EXPECT_EQ(name->text(), u"A1|"_s) << "one again: its fields";
+  EXPECT_TRUE(name->isEnabled());
+  editor->Undo();
   press(Qt::SHIFT | Qt::Key_Down);
   press(Qt::SHIFT | Qt::Key_Down);
   press(Qt::Key_Delete);
