@@ -192,6 +192,11 @@ TEST_F(GroupTest, ShiftArrowsSelectAndThePanelShowsNoNodeWhileSeveral) {
   EXPECT_EQ(tree_(), u"R{A{A1,A2,A3},B{B1},C,D}"_s);
   EXPECT_EQ(tree()->selectionModel()->selectedIndexes().size(), 3) << "back, and selected";
 
+  clickRow(node({1, 1}));
+  clickRow(node({2}), Qt::ShiftModifier);  // A1 down to B: a run of rows
+  EXPECT_EQ(tree()->selectionModel()->selectedIndexes().size(), 4);
+  EXPECT_EQ(editor->SelectedLink(), node({2}));
+
   clickRow(node({3}));
   press(Qt::CTRL | Qt::Key_Down);  // the cursor alone moves
   EXPECT_EQ(tree()->selectionModel()->selectedIndexes().size(), 1);
