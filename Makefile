@@ -64,9 +64,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_TARGETS = knowfile session diagram help import
 
+# The copy of libmspack that fuzz_help builds is checked against its sums first.
 fuzz-build: deps
 	$(NEED_SYMBOLIZER)
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cd fuzz/libmspack-0.11 && sha256sum --quiet -c SHA256SUMS
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DBRIVEL_FUZZ=ON -DBRIVEL_TESTS=OFF -DBRIVEL_BENCH=OFF $(CMAKE_OPTIONS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 
@@ -91,7 +93,9 @@ chm:
 	@bash docs/help/build-chm.sh
 
 # The house style: one .clang-format for every source.
-SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
+# The vendored copy under fuzz/ keeps its upstream form.
+SOURCES = $(shell git ls-files --cached --others --exclude-standard '*.cpp' '*.h' \
+  ':!:fuzz/libmspack-0.11/*')
 
 format:
 	@clang-format -i $(SOURCES)

@@ -336,6 +336,7 @@ void frmPlay::ShowReport() {
     report_ = new frmReport(report, ReportFile, this);
     report_->setAttribute(Qt::WA_DeleteOnClose);
   }
+  report_->Inputs = {FileName};
   report_->show();
   report_->raise();
   report_->activateWindow();

@@ -51,7 +51,7 @@ QString frmReport::ProposedPdf() const { return file_.ProposedPath(u"Отчёт 
 
 void frmReport::PrintButton_Click() {
   QString written;
-  if (!PrintReport(*document_, this, ProposedPdf(), &written) || written.isEmpty()) return;
+  if (!PrintReport(*document_, this, ProposedPdf(), &written, Inputs) || written.isEmpty()) return;
   file_.Chosen(written);
   ShowFileWritten(written, this);
 }
@@ -59,7 +59,7 @@ void frmReport::PrintButton_Click() {
 bool frmReport::PdfButton_Click() {
   file_.FileName = ProposedPdf();
   if (!file_.ShowSave()) return false;
-  const FileResult result = SaveReportPdf(*document_, file_.FileName);
+  const FileResult result = SaveReportPdf(*document_, file_.FileName, Inputs);
   if (!result.ok) {
     MsgBox(result.message, MsgButtons::OK);
     return false;

@@ -41,6 +41,8 @@ class frmReport : public QDialog {
   QPushButton* PrintButton = nullptr;
   QPushButton* PdfButton = nullptr;
   QPushButton* CloseButton = nullptr;
+  // The files the report is made from (its base): no PDF replaces them.
+  QStringList Inputs;
 
  private:
   CommonDialog& file_;

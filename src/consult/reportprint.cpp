@@ -147,9 +147,10 @@ FileResult WriteReportPdf(const QTextDocument& document, QIODevice* device) {
   return FileResult{};
 }
 
-FileResult SaveReportPdf(const QTextDocument& document, const QString& path) {
+FileResult SaveReportPdf(const QTextDocument& document, const QString& path,
+                         const QStringList& inputs) {
   FileResult result;
-  SafeSave file(path);
+  SafeSave file(path, inputs);
   if (!file.begin()) {
     result = refuse(file.reason());
   } else {
@@ -172,7 +173,7 @@ void SetUpReportPrinter(QPrinter& printer, const QTextDocument& document, const 
 }
 
 bool PrintReport(const QTextDocument& document, QWidget* parent, const QString& pdfPath,
-                 QString* writtenPdf) {
+                 QString* writtenPdf, const QStringList& inputs) {
   if (!fitsOnPaper(document)) {
     MsgBox(u"Невозможно напечатать отчёт о консультации, "_s + kTooLarge, MsgButtons::OK);
     return false;
@@ -185,7 +186,7 @@ bool PrintReport(const QTextDocument& document, QWidget* parent, const QString& 
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
     // A PDF file is written as "Сохранить в PDF…" writes it: whole or not at all.
     const QString path = printer.outputFileName();
-    const FileResult result = SaveReportPdf(document, path);
+    const FileResult result = SaveReportPdf(document, path, inputs);
     if (!result.ok) {
       MsgBox(result.message, MsgButtons::OK);
       return false;

@@ -32,7 +32,8 @@ QPageLayout ReportPageLayout();
 FileResult WriteReportPdf(const QTextDocument& document, QIODevice* device);
 // The document as the PDF file `path`. The file is there only once it is
 // written whole: a failed save leaves whatever stood at `path` as it was.
-FileResult SaveReportPdf(const QTextDocument& document, const QString& path);
+FileResult SaveReportPdf(const QTextDocument& document, const QString& path,
+                         const QStringList& inputs = {});
 
 // The printer the print dialog starts from: A4, the document's title, and
 // `pdfPath` as the file its PDF printer proposes.
@@ -42,6 +43,6 @@ void SetUpReportPrinter(QPrinter& printer, const QTextDocument& document, const 
 // goes to `writtenPdf`. False when the user cancelled or printing failed or
 // the document is too large to lay out (the user has been told).
 bool PrintReport(const QTextDocument& document, QWidget* parent, const QString& pdfPath,
-                 QString* writtenPdf = nullptr);
+                 QString* writtenPdf = nullptr, const QStringList& inputs = {});
 
 }  // namespace brivel

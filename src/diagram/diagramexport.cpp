@@ -68,7 +68,8 @@ QString DiagramExportFilter() {
   return u"Рисунок SVG (*.svg)|*.svg|Рисунок PNG (*.png)|*.png|Документ PDF (*.pdf)|*.pdf"_s;
 }
 
-FileResult ExportDiagram(const DiagramLayout& layout, QGraphicsScene& scene, const QString& path) {
+FileResult ExportDiagram(const DiagramLayout& layout, QGraphicsScene& scene, const QString& path,
+                         const QStringList& inputs) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   const QString shown = QDir::toNativeSeparators(path);
   QByteArray bytes;
@@ -89,7 +90,7 @@ FileResult ExportDiagram(const DiagramLayout& layout, QGraphicsScene& scene, con
     return {false,
             u"Не удалось построить рисунок схемы для файла %1. Файл не записан."_s.arg(shown)};
 
-  SafeSave file(path);
+  SafeSave file(path, inputs);
   if (!file.begin() || file.write(bytes) != bytes.size() || !file.commit())
     return {false, u"Не удалось сохранить схему в файл %1:\n%2"_s.arg(shown, file.reason())};
   return {};

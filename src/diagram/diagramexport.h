@@ -15,6 +15,8 @@ namespace brivel {
 QString DiagramExportFilter();
 
 // Writes the format the path's suffix names (.svg, .png, .pdf).
-FileResult ExportDiagram(const DiagramLayout& layout, QGraphicsScene& scene, const QString& path);
+// `inputs`: files the picture is drawn from, which it never replaces (the base).
+FileResult ExportDiagram(const DiagramLayout& layout, QGraphicsScene& scene, const QString& path,
+                         const QStringList& inputs = {});
 
 }  // namespace brivel

@@ -117,7 +117,10 @@ void DiagramWindow::showEvent(QShowEvent* event) {
   }
 }
 
-void DiagramWindow::SetBaseFile(const QString& path) { exportFile_.InitDir = BaseFolder(path); }
+void DiagramWindow::SetBaseFile(const QString& path) {
+  baseFile_ = path;
+  exportFile_.InitDir = BaseFolder(path);
+}
 
 void DiagramWindow::Export() {
   exportFile_.Filter = DiagramExportFilter();
@@ -127,7 +130,7 @@ void DiagramWindow::Export() {
 }
 
 bool DiagramWindow::ExportTo(const QString& path) {
-  const FileResult result = ExportDiagram(*layout_, *scene_, path);
+  const FileResult result = ExportDiagram(*layout_, *scene_, path, {baseFile_});
   if (!result.ok) MsgBox(result.message, MsgButtons::OK, QString(), MsgIcon::Critical);
   return result.ok;
 }

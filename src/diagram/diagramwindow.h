@@ -60,6 +60,7 @@ class DiagramWindow : public QWidget {
   QGraphicsScene* scene_;
   DiagramView* view_;
   CommonDialog exportFile_;
+  QString baseFile_;  // the base drawn: no export replaces it
   bool fitted_ = false;
 };
 

@@ -6,9 +6,12 @@
 #include "model/childwindow.h"
 #include "model/link.h"
 #include "platform/dialogs.h"
+#include "platform/settings.h"
 
 #include <QProgressDialog>
 #include <QTimer>
+
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +41,24 @@ std::int32_t askDepth(std::int64_t total, std::int32_t suggested) {
 
 QString TreeDiagramRequest::ProgressText() { return u"Построение схемы…"_s; }
 
+QString TreeDiagramRequest::StillRunningText(int seconds) {
+  return u"Схема всё ещё строится (дольше %1 с). Можно подождать ещё или прервать построение."_s
+      .arg(seconds);
+}
+
+int TreeDiagramRequest::StillRunningSeconds() {
+  bool ok = false;
+  const int seconds = OpenSettings()->value(u"Diagram/StillRunningSeconds"_s, 60).toInt(&ok);
+  return ok && seconds > 0 ? seconds : 60;
+}
+
+void TreeDiagramRequest::StillRunning_Timer() {
+  if (!progress_ || !job_->Running()) return;
+  progress_->setLabelText(StillRunningText(StillRunningSeconds()));
+  progress_->setCancelButtonText(u"Прервать"_s);
+  progress_->show();
+}
+
 TreeDiagramRequest::TreeDiagramRequest(QWidget* owner, DiagramJob* job)
     : QObject(owner), owner_(owner), job_(job) {
   job_->setParent(this);
@@ -52,6 +73,8 @@ TreeDiagramRequest::TreeDiagramRequest(QWidget* owner, DiagramJob* job)
   QTimer::singleShot(kProgressDelayMs, progress_, [p = progress_] {
     if (p) p->show();
   });
+  QTimer::singleShot(std::chrono::seconds(StillRunningSeconds()), this,
+                     &TreeDiagramRequest::StillRunning_Timer);
   connect(job_, &DiagramJob::Finished, this, [this](std::shared_ptr<const DiagramLayout> layout) {
     closeProgress();
     deleteLater();

@@ -35,6 +35,14 @@ class TreeDiagramRequest : public QObject {
 
   QString BaseFile;  // the file of the base drawn, for the window's exports
 
+  // A layout still running after StillRunningSeconds() says so, and its
+  // progress offers «Прервать» rather than a plain Cancel: a hung helper
+  // would otherwise be waited for forever. Public, so that tests tick it.
+  void StillRunning_Timer();
+  static QString StillRunningText(int seconds);
+  // The setting "Diagram/StillRunningSeconds", 60 by default.
+  static int StillRunningSeconds();
+
  signals:
   void Shown(brivel::DiagramWindow* window);
 

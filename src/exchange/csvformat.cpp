@@ -7,6 +7,7 @@
 #include "exchange/recordpipeline.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
+#include "model/nodename.h"
 #include "model/textarena.h"
 #include "model/walk.h"
 
@@ -158,11 +159,11 @@ FileResult WriteCsv(const link& root, QIODevice* device) {
         appendRow(out.text(), path, *child);
         return out.Pace();
       });
-  if (tooDeep)  // its path alone would fill the message
+  if (tooDeep)
     return {false,
             u"Невозможно экспортировать базу знаний: дерево слишком глубоко для %1 (узел "
-            u"\"%2\" на глубине %3). Выберите JSON или OPML."_s.arg(u"таблицы CSV"_s, tooDeep->Name)
-                .arg(tooDepth)};
+            u"\"%2\"). Выберите JSON или OPML."_s.arg(u"таблицы CSV"_s,
+                                                      BoundedPath(*tooDeep, tooDepth))};
   return ok && out.Finish() ? FileResult{} : WriteFailed();
 }
 
@@ -171,6 +172,13 @@ namespace {
 const QString kNoHeader = u"первая строка должна быть заголовком \"%1\"."_s.arg(kHeader);
 
 // A row as it reads on its own; whether it stands in its place depends on the rows before.
+// A row's path as a message shows it: a deep one by its end only.
+QString shownPath(QByteArrayView path) {
+  constexpr qsizetype kShown = 40;
+  if (path.size() <= kShown) return QString::fromUtf8(path);
+  return u"…"_s + QString::fromUtf8(path.last(kShown));
+}
+
 struct Row {
   std::int64_t line;
   QString fault;  // of the row alone, with the line it is on
@@ -211,7 +219,7 @@ class RowParser {
       row.path = fields_[0];
       pathNumbers(row.path, numbers_);
       if (numbers_.empty() || numbers_.front() != 1) {
-        fault = u"путь \"%1\" не вида 1, 1.1, 1.2.1…"_s.arg(QString::fromUtf8(row.path));
+        fault = u"путь \"%1\" не вида 1, 1.1, 1.2.1…"_s.arg(shownPath(row.path));
       } else {
         row.numbersAt = std::uint32_t(all.size());
         row.depth = std::uint32_t(numbers_.size() - 1);
@@ -269,7 +277,7 @@ FileResult ReadCsv(QIODevice* device, TreeBuilder& tree) {
           return LineFault(
               row.line,
               u"узел \"%1\" не на своём месте: строки идут в порядке дерева, "
-              u"узел за своим родителем и старшими братьями."_s.arg(QString::fromUtf8(row.path)));
+              u"узел за своим родителем и старшими братьями."_s.arg(shownPath(row.path)));
       }
       children.resize(std::size_t(depth));
       if (depth > 0) ++children[std::size_t(depth - 1)];

@@ -2,6 +2,7 @@
 
 #include "exchange/formats.h"
 #include "exchange/treebuilder.h"
+#include "exchange/watcheddevice.h"
 #include "model/emmulator.h"
 #include "platform/safesave.h"
 #include "platform/textstream.h"
@@ -106,7 +107,10 @@ FileResult ImportBase(ExchangeFormat format, QIODevice* device, Emmulator& know)
   return read.ok ? tree.Finish() : read;
 }
 
-FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& know) {
+QString ImportStoppedMessage() { return u"Импорт базы знаний прерван."_s; }
+
+FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& know,
+                      ImportWatch* watch) {
   OpenStatus status = OpenStatus::Unreadable;
   const std::unique_ptr<QFile> file = OpenRegularFile(path, &status);
   if (!file)
@@ -114,7 +118,14 @@ FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& kno
                        QDir::toNativeSeparators(path) +
                        (status == OpenStatus::NotRegular ? u"\" не является обычным файлом."_s
                                                          : u"\" не найден или недоступен."_s)};
-  return ImportBase(format, file.get(), know);
+  if (!watch) return ImportBase(format, file.get(), know);
+  WatchedDevice device(*file, *watch);
+  FileResult read = ImportBase(format, &device, know);
+  if (watch->stop) {
+    know.Links.Clear();
+    read = {false, ImportStoppedMessage()};
+  }
+  return read;
 }
 
 }  // namespace brivel

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 
 class QIODevice;
@@ -37,7 +39,18 @@ FileResult ExportFile(const link& root, ExchangeFormat format, const QString& pa
 // the tree, which the .bz can store and reads back as it is; on any failure it
 // holds nothing and the message names the line, the record or the node.
 FileResult ImportBase(ExchangeFormat format, QIODevice* device, Emmulator& know);
+// How far an import running on another thread has come, and its stop: once
+// `stop` is set, the file's next read fails and the import ends with nothing.
+struct ImportWatch {
+  std::atomic<std::int64_t> read{0};   // bytes of the file taken so far
+  std::atomic<std::int64_t> total{0};  // its size
+  std::atomic<bool> stop{false};
+};
+// The message of an import stopped through its watch.
+QString ImportStoppedMessage();
+
 // Regular files only.
-FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& know);
+FileResult ImportFile(ExchangeFormat format, const QString& path, Emmulator& know,
+                      ImportWatch* watch = nullptr);
 
 }  // namespace brivel

@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -200,9 +202,61 @@ Layout readRecordLines(QIODevice* device, TreeBuilder& tree, FileResult& failure
   return LayoutEnd(lines, ended, failure);
 }
 
+// Whether the parser stopped only because the bytes ran out: a file cut short
+// in the middle of a character, a number, a word or an escape, or before the
+// document closes.
+bool endsEarly(QByteArrayView bytes, const QJsonParseError& error) {
+  qsizetype end = bytes.size();
+  while (end > 0 && QByteArrayView(" \t\r\n").contains(bytes[end - 1])) --end;
+  const qsizetype at = std::clamp<qsizetype>(error.offset, 0, bytes.size());
+  switch (error.error) {
+    case QJsonParseError::UnterminatedObject:
+    case QJsonParseError::UnterminatedArray:
+    case QJsonParseError::UnterminatedString:
+    case QJsonParseError::TerminationByNumber:
+    case QJsonParseError::MissingNameSeparator:
+    case QJsonParseError::MissingValueSeparator:
+      return at >= end;
+    case QJsonParseError::IllegalUTF8String: {
+      // A lead byte with fewer continuation bytes after it than it asks for.
+      if (at >= end) return false;
+      const uchar lead = uchar(bytes[at]);
+      const qsizetype wants = lead >= 0xF0 && lead <= 0xF4   ? 3
+                              : lead >= 0xE0 && lead <= 0xEF ? 2
+                              : lead >= 0xC2 && lead <= 0xDF ? 1
+                                                             : 0;
+      const QByteArrayView rest = bytes.sliced(at + 1, end - at - 1);
+      return rest.size() < wants && std::all_of(rest.begin(), rest.end(),
+                                                [](char c) { return (uchar(c) & 0xC0) == 0x80; });
+    }
+    case QJsonParseError::IllegalValue: {
+      // The start of true, false or null.
+      qsizetype word = std::min(at, end);
+      while (word > 0 && bytes[word - 1] >= 'a' && bytes[word - 1] <= 'z') --word;
+      const QByteArrayView start = bytes.sliced(word, end - word);
+      return !start.isEmpty() && (QByteArrayView("true").startsWith(start) ||
+                                  QByteArrayView("false").startsWith(start) ||
+                                  QByteArrayView("null").startsWith(start));
+    }
+    case QJsonParseError::IllegalEscapeSequence: {
+      // A backslash last, or \u and fewer than four hex digits.
+      if (end > 0 && bytes[end - 1] == '\\') return true;
+      const qsizetype u = bytes.first(end).lastIndexOf("\\u");
+      if (u < 0 || end - u - 2 >= 4) return false;
+      return std::all_of(bytes.begin() + u + 2, bytes.begin() + end,
+                         [](char c) { return std::isxdigit(uchar(c)); });
+    }
+    default:
+      return false;
+  }
+}
+
 FileResult readDocument(const QByteArray& bytes, TreeBuilder& tree) {
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+  if (error.error != QJsonParseError::NoError && endsEarly(bytes, error))
+    return LineFault(LineAt(bytes, bytes.size()),
+                     u"файл обрывается раньше конца JSON: он обрезан или не дописан."_s);
   if (error.error != QJsonParseError::NoError)
     return LineFault(LineAt(bytes, error.offset), u"ошибка JSON (%1)."_s.arg(error.errorString()));
   const QJsonObject top = doc.object();

@@ -7,6 +7,7 @@
 #include "exchange/recordpipeline.h"
 #include "exchange/textout.h"
 #include "exchange/treebuilder.h"
+#include "model/nodename.h"
 #include "model/textarena.h"
 #include "model/walk.h"
 
@@ -120,12 +121,11 @@ FileResult WriteMarkdown(const link& root, QIODevice* device) {
         appendNode(out.text(), *child, depth);
         return out.Pace();
       });
-  if (tooDeep)  // its path alone would fill the message
-    return {
-        false,
-        u"Невозможно экспортировать базу знаний: дерево слишком глубоко для %1 (узел "
-        u"\"%2\" на глубине %3). Выберите JSON или OPML."_s.arg(u"списка Markdown"_s, tooDeep->Name)
-            .arg(tooDepth)};
+  if (tooDeep)
+    return {false,
+            u"Невозможно экспортировать базу знаний: дерево слишком глубоко для %1 (узел "
+            u"\"%2\"). Выберите JSON или OPML."_s.arg(u"списка Markdown"_s,
+                                                      BoundedPath(*tooDeep, tooDepth))};
   return ok && out.Finish() ? FileResult{} : WriteFailed();
 }
 
@@ -210,7 +210,7 @@ class LineParser {
 }  // namespace
 
 FileResult ReadMarkdown(QIODevice* device, TreeBuilder& tree) {
-  RecordReader reader(device, RecordReader::Ends::LineFeed);
+  RecordReader reader(device, RecordReader::Ends::LineBreaks);
   RecordPipeline<std::vector<Line>, LineParser> lines(reader, 4);
   link* last = nullptr;  // the item read last
   std::int32_t lastDepth = -1;

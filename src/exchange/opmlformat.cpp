@@ -3,6 +3,7 @@
 // characters, even as references: they go out as their Unicode pictures
 // (U+2400 on), which Windows-1251 has not, so no base holds them otherwise.
 
+#include "exchange/attributescan.h"
 #include "exchange/formats.h"
 #include "exchange/outlinequeue.h"
 #include "exchange/recordpipeline.h"
@@ -208,8 +209,10 @@ class ElementParser {
         continue;
       }
       // No "<" stands in a value: one at the start makes the line one tag at most.
+      // A crowded tag is left to the whole document's scan, which names it.
       if (!line.startsWith("<outline ") || !line.endsWith('>') ||
-          std::memchr(line.data() + 1, '<', std::size_t(line.size() - 1)))
+          std::memchr(line.data() + 1, '<', std::size_t(line.size() - 1)) ||
+          CrowdedTagLine(line) > 0)
         continue;
       const bool leaf = line.endsWith("/>");
       elements[i].kind = leaf ? Element::Kind::Leaf : Element::Kind::Open;
@@ -330,6 +333,10 @@ FileResult ReadOpml(QIODevice* device, TreeBuilder& tree) {
         return readWritersLayout(lines, tree, failure);
       },
       [&](const QByteArray& bytes) {
+        if (const std::int64_t line = CrowdedTagLine(bytes); line > 0)
+          return LineFault(line,
+                           u"у элемента больше %1 атрибутов: это не база знаний "
+                           u"(у узла их не больше трёх)."_s.arg(kMostAttributes));
         // Qt's reader takes a device that fails for one with more to come, and
         // waits forever: it is given the bytes, through a device so that it
         // decodes them a piece at a time, markedly quicker than all at once.

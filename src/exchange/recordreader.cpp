@@ -29,6 +29,8 @@ RecordReader::RecordReader(QIODevice* device, Ends ends, qsizetype longest)
 bool RecordReader::more() {
   if (atEnd_) return false;
   buffer_.remove(0, begin_);  // only the unfinished record stays, at the front
+  lfAt_ = lfAt_ >= begin_ ? lfAt_ - begin_ : -1;
+  lfSearched_ = std::max<qsizetype>(lfSearched_ - begin_, 0);
   begin_ = 0;
   const qsizetype kept = buffer_.size();
   if (kept >= longest_) {
@@ -50,9 +52,27 @@ bool RecordReader::more() {
     if (QByteArrayView(buffer_).startsWith(kBom)) {
       buffer_.remove(0, kBom.size());
       scanned_ = 0;  // what was scanned of it holds no break nor quote
+      lfAt_ = -1;
+      lfSearched_ = 0;
     }
   }
   return true;
+}
+
+// The first CR or LF in [at, end). What the search for an LF learnt is kept,
+// so that CR-only lines never search the rest of the buffer for an LF each.
+const char* RecordReader::lineBreak(const char* at, const char* end) {
+  const char* const data = buffer_.constData();
+  const qsizetype from = at - data;
+  if (lfAt_ < from) {
+    lfSearched_ = std::max(lfSearched_, from);
+    const char* lf = find(data + lfSearched_, end, '\n');
+    lfAt_ = lf ? lf - data : -1;
+    lfSearched_ = lf ? lf - data : end - data;
+  }
+  const char* const lf = lfAt_ >= 0 ? data + lfAt_ : nullptr;
+  const char* const cr = find(at, lf ? lf : end, '\r');
+  return cr ? cr : lf;
 }
 
 bool RecordReader::Next(QByteArrayView& record) {
@@ -63,6 +83,8 @@ bool RecordReader::Next(QByteArrayView& record) {
     const char* stop = nullptr;  // the break that ends the record
     if (ends_ == Ends::LineFeed) {
       stop = find(at, end, '\n');
+    } else if (ends_ == Ends::LineBreaks) {
+      stop = lineBreak(at, end);
     } else {
       // Most rows hold no quote and end in CR LF or LF: found with memchr alone.
       if (!quoted_) {

@@ -18,6 +18,7 @@ class RecordReader {
  public:
   enum class Ends {
     LineFeed,        // a record ends at LF; a CR before it stays in the record
+    LineBreaks,      // at CR, LF or CR LF, as a text line does on any system
     UnquotedBreaks,  // at CR, LF or CR LF outside double quotes, as CSV rows do
   };
   // Far past any text of a base: a longer record is some other file, read in bounded memory.
@@ -38,6 +39,7 @@ class RecordReader {
  private:
   bool more();
   bool isBreak(char c) const { return c == '\n' || (ends_ == Ends::UnquotedBreaks && c == '\r'); }
+  const char* lineBreak(const char* at, const char* end);
 
   QIODevice* device_;
   const Ends ends_;
@@ -53,6 +55,10 @@ class RecordReader {
   bool failed_ = false;
   bool bomChecked_ = false;
   bool tooLong_ = false;
+  // For LineBreaks: an LF found ahead of the scan (-1: none), and how far the
+  // buffer is known to hold no other.
+  qsizetype lfAt_ = -1;
+  qsizetype lfSearched_ = 0;
 };
 
 // The whole of what `device` holds; false when it cannot be read to its end.

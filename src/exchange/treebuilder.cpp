@@ -12,37 +12,39 @@ namespace {
 
 const QString kCannotImport = u"Невозможно импортировать базу знаний"_s;
 
-QString nodeFault(const link& node, const QString& why) {
-  return kCannotImport + u": узел \""_s + node.NamePath() + u"\" "_s + why;
+QString nodeFault(const link& node, const QString& why, std::int64_t depth = -1) {
+  return kCannotImport + u": узел \""_s + BoundedPath(node, depth) + u"\" "_s + why;
 }
 
 // The first node the .bz cannot hold as it is, by the writer's own rules.
 QString firstUnstorable(const link& root) {
   QString why;
   ReadBack readBack;
-  auto fields = [&](const link& node, QStringView parentName) {
+  auto fields = [&](const link& node, QStringView parentName, std::int32_t depth) {
     if (!RecordFits(node, parentName)) {
-      why = kCannotImport + u": узел \""_s + BoundedPath(node) + u"\" "_s + TooLongText();
+      why = nodeFault(node, TooLongText(), depth);
       return false;
     }
     const Flaws flaws = FieldFlaws(node);
     if (flaws == 0) return true;
     const Flaws record = flaws & ~FlawBit(Unstorable::Unencodable);
-    why =
-        nodeFault(node, UnstorableText(record ? FirstRecordFlaw(record) : Unstorable::Unencodable));
+    why = nodeFault(
+        node, UnstorableText(record ? FirstRecordFlaw(record) : Unstorable::Unencodable), depth);
     return false;
   };
   readBack.Next(root, 0);
-  if (!fields(root, QStringView())) return why;
+  if (!fields(root, QStringView(), 0)) return why;
   WalkSubtree(root,
               [&](const LinkPtr& child, const link& parent, std::int32_t, std::int32_t depth) {
                 if (!readBack.Next(*child, depth)) {
-                  why = nodeFault(*child, u"при чтении из файла .bz окажется под узлом \""_s +
-                                              TakenFor(*child, parent).NamePath() +
-                                              u"\", а не под своим родителем с тем же именем."_s);
+                  why = nodeFault(*child,
+                                  u"при чтении из файла .bz окажется под узлом \""_s +
+                                      BoundedPath(TakenFor(*child, parent)) +
+                                      u"\", а не под своим родителем с тем же именем."_s,
+                                  depth);
                   return false;
                 }
-                return fields(*child, parent.Name);
+                return fields(*child, parent.Name, depth);
               });
   return why;
 }

@@ -45,8 +45,7 @@ std::size_t memLimit() {
 }
 
 std::unique_ptr<QSettings> openSettings() {
-  if (!settingsFile().isEmpty())
-    return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
+  if (!settingsFile().isEmpty()) return OpenSettingsAt(settingsFile());
   return OpenSettings();
 }
 

@@ -13,6 +13,7 @@
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/link.h"
+#include "model/nodename.h"
 #include "platform/safesave.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -60,14 +63,46 @@ std::unique_ptr<Emmulator> load(const QString& path, QString* why) {
   return know;
 }
 
+// Depths of the nodes met so far: each node is counted once, so naming every
+// problem of a chain a million deep stays linear.
+class Depths {
+ public:
+  std::int64_t Of(const link& node) {
+    std::vector<const link*> above;
+    std::int64_t depth = -1;
+    for (const link* n = &node; n; n = n->StandingParent()) {
+      if (const auto known = known_.find(n); known != known_.end()) {
+        depth = known->second;
+        break;
+      }
+      above.push_back(n);
+    }
+    for (auto n = above.rbegin(); n != above.rend(); ++n) known_.emplace(*n, ++depth);
+    return depth;
+  }
+
+ private:
+  std::unordered_map<const link*, std::int64_t> known_;
+};
+
+// A row a problem: the node by the end of its path, then the problem.
 int check(const QString& path) {
   QString why;
   const auto know = load(path, &why);
   if (!know) return fail(BadUse, why);
   const std::vector<BaseProblem> problems = CheckBase(*know->Links.Item(1));
-  for (const BaseProblem& p : problems)
-    if (const auto node = p.Node.lock())
-      say(stdout, node->NamePath() + u": "_s + BaseProblemText(p.Kind));
+  Depths depths;
+  QString rows;
+  for (const BaseProblem& p : problems) {
+    const auto node = p.Node.lock();
+    if (!node) continue;
+    rows += BoundedPath(*node, depths.Of(*node)) + u": "_s + BaseProblemText(p.Kind) + u'\n';
+    if (rows.size() > 1 << 16) {
+      say(stdout, rows);
+      rows.clear();
+    }
+  }
+  if (!rows.isEmpty()) say(stdout, rows);
   return problems.empty() ? Ok : ProblemsFound;
 }
 
@@ -144,20 +179,39 @@ int diagram(const QString& path, const QString& out, const DiagramLimits& limits
 }
 
 int report(const QString& sessionPath, const QString& out) {
+  if (QFileInfo(sessionPath).suffix().compare(u"bz"_s, Qt::CaseInsensitive) == 0)
+    return badUse(
+        u"--report строит отчёт по сессии: укажите файл сессии .ses, а не базу \"%1\"."_s.arg(
+            sessionPath));
   SessionRecord record;
   const SessionReadStatus status = ReadSessionFile(sessionPath, record);
   if (status == SessionReadStatus::Unreadable)
     return fail(BadUse, u"невозможно открыть файл сессии \"%1\"."_s.arg(sessionPath));
   QString why;
-  const auto know = load(record.KnowFileName, &why);
+  // A relative base is beside the session, as the window finds it.
+  const QString basePath = SessionKnowPath(record, sessionPath);
+  const auto know = load(basePath, &why);
   if (!know) return fail(BadUse, why);
-  if (SafeSave::SameFile(record.KnowFileName, out)) return sameFile(out, record.KnowFileName);
+  if (SafeSave::SameFile(basePath, out)) return sameFile(out, basePath);
   Consultation engine(*know);
   engine.SetFirst();
   engine.Restore(record, status);
   const auto document = ReportDocument(MakeReport(engine, QDateTime::currentDateTime()));
   const FileResult written = SaveReportPdf(*document, out);
   return written.ok ? Ok : fail(ProblemsFound, written.message);
+}
+
+// The first option given more than once; a second value would be dropped unseen.
+QString repeated(const QCommandLineParser& parser, const QList<QCommandLineOption>& options) {
+  const QStringList given = parser.optionNames();
+  for (const QCommandLineOption& option : options) {
+    const auto times = std::count_if(given.cbegin(), given.cend(), [&](const QString& name) {
+      return option.names().contains(name);
+    });
+    if (times > 1)
+      return u"параметр \"%1\" указан больше одного раза."_s.arg(option.names().back());
+  }
+  return QString();
 }
 
 }  // namespace
@@ -204,14 +258,20 @@ int Run(int argc, char** argv) {
   const QCommandLineOption fromOption(u"from"_s, QString(), u"ПУТЬ"_s);
   const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s});
   const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s, u"?"_s});
-  parser.addOptions({checkOption, exportOption, importOption, diagramOption, reportOption,
-                     outputOption, depthOption, fromOption, versionOption, helpOption});
+  const QList<QCommandLineOption> options{checkOption,   exportOption, importOption, diagramOption,
+                                          reportOption,  outputOption, depthOption,  fromOption,
+                                          versionOption, helpOption};
+  parser.addOptions(options);
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
     return badUse(unknown.isEmpty() ? u"у параметра не указано значение."_s
                                     : u"неизвестный параметр \"%1\"."_s.arg(unknown.front()));
   }
 
+  if (const QString why = repeated(parser, options); !why.isEmpty()) return badUse(why);
+  const bool alone = parser.optionNames().size() == 1 && parser.positionalArguments().isEmpty();
+  if ((parser.isSet(helpOption) || parser.isSet(versionOption)) && !alone)
+    return badUse(u"--help и --version указываются без других параметров."_s);
   if (parser.isSet(helpOption)) {
     say(stdout, HelpText());
     return Ok;

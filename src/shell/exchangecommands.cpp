@@ -7,13 +7,24 @@
 #include "platform/dialogs.h"
 #include "platform/widgets/filewritten.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <limits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace brivel {
+
+int ImportProgressDelayMs = 300;
 
 namespace {
 
@@ -35,6 +46,49 @@ void moveTree(Emmulator& from, Emmulator& to) {
   to.Links.Add(root);
   to.RefreshTree();
   to.Change = true;
+}
+
+// The import on a thread of its own, so that the window stays alive: once it
+// takes a moment, a modal progress with «Прервать», which stops it at its next
+// read. Until then the window takes no input, so no command runs meanwhile.
+FileResult importWatched(ExchangeFormat format, const QString& path, Emmulator& read) {
+  ImportWatch watch;
+  FileResult result;
+  std::atomic<bool> done = false;
+  const std::unique_ptr<QThread> thread(QThread::create([&] {
+    result = ImportFile(format, path, read, &watch);
+    done = true;
+  }));
+  QProgressDialog progress(u"Импорт базы знаний…"_s, u"Прервать"_s, 0, 1000,
+                           QApplication::activeWindow());
+  progress.setObjectName(u"ImportProgress"_s);
+  progress.setWindowTitle(AppTitle());
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.setMinimumDuration(std::numeric_limits<int>::max());  // shown below, not by itself
+  progress.setAutoReset(false);
+  progress.setAutoClose(false);
+  QObject::connect(&progress, &QProgressDialog::canceled, [&] { watch.stop = true; });
+  QTimer tick;
+  tick.setInterval(100);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const std::int64_t total = watch.total, done = watch.read;
+    if (total > 0) progress.setValue(int(std::min<std::int64_t>(1000, done * 1000 / total)));
+    progress.setLabelText(
+        u"Импорт базы знаний: прочитано %1 из %2 КБ"_s.arg(done >> 10).arg(total >> 10));
+  });
+  QEventLoop loop;
+  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+  tick.start();
+  thread->start();
+  QTimer::singleShot(ImportProgressDelayMs, &loop, &QEventLoop::quit);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!done) {
+    progress.show();
+    loop.exec();  // the thread's end quits it, pending or to come
+  }
+  thread->wait();
+  if (watch.stop) return {false, ImportStoppedMessage()};  // asked for after the last read
+  return result;
 }
 
 }  // namespace
@@ -69,9 +123,9 @@ frmEditor* ImportToEditor(ExchangeFormat format, CommonDialog& dialog,
   dialog.Filter = ExchangeFilter(format);
   if (!dialog.ShowOpen()) return nullptr;
   Emmulator read;
-  const FileResult result = ImportFile(format, dialog.FileName, read);
+  const FileResult result = importWatched(format, dialog.FileName, read);
   if (!result.ok) {
-    MsgBox(result.message, MsgButtons::OK);
+    if (result.message != ImportStoppedMessage()) MsgBox(result.message, MsgButtons::OK);
     return nullptr;
   }
   const QString password = read.Links.Item(1)->Password;

@@ -22,7 +22,12 @@ bool ExportChild(ChildWindow& child, ExchangeFormat format, CommonDialog& dialog
 // fresh base is replaced by the one read, unsaved and without a file. A base
 // with an editing password is opened only with it, as "Открыть" does. Returns
 // the editor, or nullptr (cancelled, or refused with a message).
+// The file is read on a thread of its own; an import that takes longer than
+// ImportProgressDelayMs shows a modal progress whose «Прервать» stops it,
+// opening nothing and saying nothing more.
 frmEditor* ImportToEditor(ExchangeFormat format, CommonDialog& dialog,
                           const std::function<frmEditor*()>& newEditor);
+// Tests shorten it to see the progress at once.
+extern int ImportProgressDelayMs;
 
 }  // namespace brivel

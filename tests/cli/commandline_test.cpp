@@ -21,13 +21,17 @@ struct Outcome {
   QString out, err;
 };
 
-Outcome brivel(const QStringList& arguments) {
+// `display`, when given, is the X display the program is told of.
+Outcome brivel(const QStringList& arguments, const QString& folder = QString(),
+               const QString& display = QString()) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(u"DISPLAY"_s);
   env.remove(u"WAYLAND_DISPLAY"_s);
   env.remove(u"QT_QPA_PLATFORM"_s);
+  if (!display.isEmpty()) env.insert(u"DISPLAY"_s, display);
   process.setProcessEnvironment(env);
+  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
   process.start(QStringLiteral(BRIVEL_PROGRAM), arguments);
   Outcome run;
   if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
@@ -65,8 +69,26 @@ TEST_F(CommandLine, CheckPrintsARowAProblem) {
   const Outcome found = brivel({u"--check"_s, bad});
   EXPECT_EQ(found.code, 1);
   EXPECT_EQ(found.out,
-            u"Корень\\A: у узла один потомок: ответ «Нет» невозможен\n"
-            u"Корень\\A: пустой текст вопроса\n"_s);
+            u"Корень → A: у узла один потомок: ответ «Нет» невозможен\n"
+            u"Корень → A: пустой текст вопроса\n"_s);
+}
+
+// Each row names its node by the end of its path: a chain's rows stay short.
+TEST_F(CommandLine, CheckNamesDeepNodesByTheEndOfTheirPath) {
+  constexpr int kDeep = 3000;
+  QByteArray chain = "N0||комм|\r\n";
+  for (int i = 1; i <= kDeep; ++i)
+    chain += "N" + QByteArray::number(i) + "|N" + QByteArray::number(i - 1) + "|q|\r\n";
+  const Outcome run = brivel({u"--check"_s, tmp.write(u"chain.bz"_s, chain)});
+  EXPECT_EQ(run.code, 1);
+  const QStringList rows = run.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(rows.size(), kDeep - 1);  // each node between the top and the leaf has one child
+  EXPECT_EQ(rows.front(), u"N0 → N1: у узла один потомок: ответ «Нет» невозможен"_s);
+  EXPECT_EQ(rows[2], u"N0 → N1 → N2 → N3: у узла один потомок: ответ «Нет» невозможен"_s);
+  EXPECT_EQ(rows[3],
+            u"… → N1 → N2 → N3 → N4 (глубина 4): у узла один потомок: ответ «Нет» невозможен"_s);
+  EXPECT_EQ(rows.back().left(rows.back().indexOf(u':')),
+            u"… → N2996 → N2997 → N2998 → N2999 (глубина 2999)"_s);
 }
 
 TEST_F(CommandLine, ExportThenImportGivesTheSameFile) {
@@ -125,6 +147,34 @@ TEST_F(CommandLine, ReportOfASession) {
   EXPECT_EQ(run.code, 0) << run.err.toStdString();
   EXPECT_TRUE(readBytes(out).startsWith("%PDF"));
   EXPECT_EQ(brivel({u"--report"_s, tmp.file(u"none.ses"_s), u"-o"_s, out}).code, 2);
+
+  const Outcome base = brivel({u"--report"_s, example("cold-or-flu.bz"), u"-o"_s, out});
+  EXPECT_EQ(base.code, 2);
+  EXPECT_TRUE(base.err.contains(u"сессии"_s)) << base.err.toStdString();
+}
+
+TEST_F(CommandLine, ReportFindsARelativeBaseBesideTheSession) {
+  ASSERT_TRUE(QDir(tmp.path()).mkpath(u"kept/here"_s));
+  ASSERT_TRUE(QFile::copy(example("cold-or-flu.bz"), tmp.file(u"kept/here/cold.bz"_s)));
+  const QString session = tmp.write(
+      u"kept/s.ses"_s,
+      cp1251(u"here/cold.bz\r\nВысокая температура\r\n2\r\nНачало\r\nВысокая температура\r\n"_s));
+  const QString out = tmp.file(u"report.pdf"_s);
+  const Outcome run = brivel({u"--report"_s, session, u"-o"_s, out}, tmp.path());
+  EXPECT_EQ(run.code, 0) << run.err.toStdString();
+  EXPECT_TRUE(readBytes(out).startsWith("%PDF"));
+}
+
+TEST_F(CommandLine, TheWindowWithoutADisplaySaysSoAndEndsWithCodeTwo) {
+  // No display named at all, and one named that is not there.
+  for (const QString& display : {QString(), u":93"_s}) {
+    SCOPED_TRACE(display.toStdString());
+    for (const QStringList& row : {QStringList{}, QStringList{example("cold-or-flu.bz")}}) {
+      const Outcome run = brivel(row, QString(), display);
+      EXPECT_EQ(run.code, 2) << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(u"нет дисплея"_s)) << run.err.toStdString();
+    }
+  }
 }
 
 TEST_F(CommandLine, BadUseIsCodeTwo) {
@@ -139,6 +189,16 @@ TEST_F(CommandLine, BadUseIsCodeTwo) {
       {u"--check"_s, tmp.file(u"missing.bz"_s)},
       {u"--diagram"_s, base, u"-o"_s, tmp.file(u"x.gif"_s)},
       {u"--diagram"_s, base, u"-o"_s, tmp.file(u"x.svg"_s), u"--depth"_s, u"0"_s},
+      // Repeated or stray: a second value or argument is never dropped unseen.
+      {u"--export"_s, u"json"_s, base, u"-o"_s, tmp.file(u"a"_s), u"-o"_s, tmp.file(u"b"_s)},
+      {u"--export"_s, u"json"_s, base, u"--output"_s, tmp.file(u"a"_s), u"-o"_s, tmp.file(u"b"_s)},
+      {u"--check"_s, base, u"--check"_s},
+      {u"--export"_s, u"json"_s, u"--export"_s, u"csv"_s, base, u"-o"_s, tmp.file(u"a"_s)},
+      {u"--diagram"_s, base, u"-o"_s, tmp.file(u"x.svg"_s), u"--depth"_s, u"2"_s, u"--depth"_s,
+       u"3"_s},
+      {u"--version"_s, u"extra"_s},
+      {u"--version"_s, u"--check"_s, base},
+      {u"--help"_s, u"--help"_s},
   };
   for (const QStringList& row : rows) {
     SCOPED_TRACE(row.join(u' ').toStdString());
@@ -146,6 +206,7 @@ TEST_F(CommandLine, BadUseIsCodeTwo) {
     EXPECT_EQ(run.code, 2);
     EXPECT_TRUE(run.err.startsWith(u"brivel: "_s)) << run.err.toStdString();
   }
+  EXPECT_FALSE(QFile::exists(tmp.file(u"a"_s)) || QFile::exists(tmp.file(u"b"_s)));
 }
 
 // An output that is its own input, by any name: refused as bad use, nothing written.

@@ -281,6 +281,15 @@ TEST_F(ReportWindowTest, CtrlPShowsTheReportAndItsPdfIsSavedWhereChosen) {
 
   dialogs.expectSave(QString());  // cancelled: nothing written, nothing said
   EXPECT_FALSE(report->PdfButton_Click());
+
+  // The base the report is made from is never replaced by it.
+  const QString base = tmp.file(u"fever.bz"_s);
+  const QByteArray bytes = readBytes(base);
+  dialogs.expectSave(base).expectMessage(QString(), MsgResult::OK);
+  EXPECT_FALSE(report->PdfButton_Click());
+  EXPECT_TRUE(dialogs.messages().back().contains(u"Это исходный файл"_s))
+      << dialogs.messages().back().toStdString();
+  EXPECT_EQ(readBytes(base), bytes);
 }
 
 TEST_F(ReportWindowTest, PrintingProposesTheFileThatSaveAsPdfWould) {

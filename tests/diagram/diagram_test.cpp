@@ -5,17 +5,20 @@
 #include "diagram/layout/diagramgraph.h"
 #include "diagram/layout/diagramjob.h"
 #include "diagram/layout/graphvizlayout.h"
+#include "diagram/layout/layoutwire.h"
 #include "diagram/treediagram.h"
 #include "model/childwindow.h"
 #include "model/emmulator.h"
 #include "model/link.h"
 #include "platform/commondialog.h"
+#include "platform/settings.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -303,6 +306,80 @@ TEST_F(DiagramTest, LayoutProgramThatCannotStartIsReported) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return request.isNull(); }, 5000));
   EXPECT_EQ(dialogs.pending(), 0);
   EXPECT_TRUE(diagramWindows().empty());
+}
+
+// A helper standing in for the layout program: `body` is its shell script.
+QString fakeHelper(const QTemporaryDir& dir, const QByteArray& body) {
+  const QString path = dir.filePath(u"brivel-layout"_s);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\n" + body + '\n');
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return path;
+}
+
+// A layout read back must be of the graph asked for: a count that lies is
+// refused before anything is made for it.
+TEST_F(DiagramTest, ALayoutOfAnotherSizeIsRefused) {
+  DiagramLayout layout;
+  layout.Nodes.resize(3);
+  layout.Edges.resize(2);
+  const QByteArray bytes = WriteDiagramLayout(layout);
+  DiagramLayout back;
+  EXPECT_TRUE(ReadDiagramLayout(bytes, back, 3));
+  EXPECT_FALSE(ReadDiagramLayout(bytes, back, 2));
+  EXPECT_FALSE(ReadDiagramLayout(bytes, back, 4));
+  layout.Nodes.resize(1);
+  EXPECT_FALSE(ReadDiagramLayout(WriteDiagramLayout(layout), back, 1)) << "more edges than nodes";
+}
+
+// A helper that writes without end, or more than any layout of the graph
+// takes, is stopped and reported; one that hangs is offered «Прервать».
+TEST_F(DiagramTest, AHelperThatWritesOnOrHangsIsStoppedOrOffered) {
+  Emmulator know;
+  binaryTree(know, 2);
+  auto owner = std::make_unique<QWidget>();
+  QTemporaryDir dir;
+  for (const QByteArray& body :
+       {QByteArray("cat /dev/zero"), QByteArray("head -c 50000000 /dev/zero")}) {
+    SCOPED_TRACE(body.toStdString());
+    DiagramJob::SetLayoutProgram(fakeHelper(dir, "cat >/dev/null; exec " + body));
+    ScriptedDialogs dialogs;
+    dialogs.expectMessage(
+        u"Не удалось построить схему дерева:\nпостроение схемы вернуло больше "
+        u"данных, чем может занять схема"_s,
+        MsgResult::OK);
+    QPointer<TreeDiagramRequest> request = ShowTreeDiagram(owner.get(), *know.Links.Item(1), {});
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return request.isNull(); }, 20000));
+    EXPECT_EQ(dialogs.pending(), 0);
+  }
+
+  DiagramJob::SetLayoutProgram(fakeHelper(dir, "exec sleep 600"));
+  QPointer<TreeDiagramRequest> request = ShowTreeDiagram(owner.get(), *know.Links.Item(1), {});
+  ASSERT_TRUE(request);
+  QPointer<QProgressDialog> progress = &request->Progress();
+  request->StillRunning_Timer();
+  EXPECT_EQ(progress->labelText(), TreeDiagramRequest::StillRunningText(60));
+  EXPECT_TRUE(progress->isVisible());
+  QPushButton* button = progress->findChild<QPushButton*>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), u"Прервать"_s);
+  button->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return progress.isNull() && request.isNull(); }, 1000));
+  DiagramJob::WaitForIdle();
+  EXPECT_TRUE(diagramWindows().empty());
+}
+
+TEST_F(DiagramTest, HowLongBeforeTheStillRunningNoticeIsASetting) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(u"settings.ini"_s);
+  SetSettingsFile(ini);
+  EXPECT_EQ(TreeDiagramRequest::StillRunningSeconds(), 60);
+  OpenSettings()->setValue(u"Diagram/StillRunningSeconds"_s, 5);
+  EXPECT_EQ(TreeDiagramRequest::StillRunningSeconds(), 5);
+  SetSettingsFile(QString());
 }
 
 }  // namespace

@@ -121,6 +121,28 @@ TEST(DiagramWindowTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
             QStringList{u"файл"_s});
 }
 
+// A picture named like one but linked to the base drawn never replaces the base.
+TEST(DiagramWindowTest, TheBaseDrawnIsNeverReplacedByItsPicture) {
+  QTemporaryDir dir;
+  const QString base = dir.filePath(u"база.bz"_s);
+  QFile file(base);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write("base"), 4);
+  file.close();
+  const QString link = dir.filePath(u"схема.svg"_s);
+  ASSERT_TRUE(QFile::link(base, link));
+  DiagramWindow window(smallLayout());
+  window.SetBaseFile(base);
+  ScriptedDialogs dialogs;
+  dialogs.expectMessage(QString(), MsgResult::OK);
+  EXPECT_FALSE(window.ExportTo(link));
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_TRUE(dialogs.messages().front().contains(u"Это исходный файл"_s))
+      << dialogs.messages().front().toStdString();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("base"));
+}
+
 TEST(DiagramWindowTest, ZoomsWithKeysAndCtrlWheelAndFitsTheWindow) {
   DiagramWindow window(smallLayout());
   window.resize(800, 600);

@@ -77,7 +77,7 @@ TEST_F(EditorTest, ARefusedSaveOffersTheList) {
   at({1, 1})->Question = u"A|1"_s;  // no rename mends a question
   const QString path = tmp.path() + u"/out.bz"_s;
   const QString refusal =
-      u"Невозможно сохранить базу знаний: узел \"R\\A\\A1\" содержит символ \"|\"."_s;
+      u"Невозможно сохранить базу знаний: узел \"R → A → A1\" содержит символ \"|\"."_s;
   for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
     SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
     dialogs.expectSave(path).expectMessage(refusal + u"\n\n"_s + frmEditor::ShowProblemsPrompt(),

@@ -66,6 +66,11 @@ TEST(RecordReader, SplitsRecordsWithTheirLinesHoweverTheReadsFall) {
        {1, 3}},
       {"csv_cr_last", Ends::UnquotedBreaks, "a\r", {"a"}, {1}},
       {"csv_unclosed", Ends::UnquotedBreaks, "a\n\"b\nc", {"a", "\"b\nc"}, {1, 2}},
+      {"text_breaks",
+       Ends::LineBreaks,
+       "a\rb\r\nc\n\r\"d\ne\"\r",
+       {"a", "b", "c", "", "\"d", "e\""},
+       {1, 2, 3, 4, 5, 6}},
   };
   for (const auto& row : rows)
     for (const qint64 perCall : {qint64(1), qint64(2), qint64(3), qint64(1) << 30}) {

@@ -3,6 +3,7 @@
 
 #include "exchangekit.h"
 #include "model/link.h"
+#include "support/testfiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -175,6 +176,67 @@ TEST(Malformed, CsvPathForms) {
   }
 }
 
+// A JSON file cut short at any byte says so, whether the cut falls inside a
+// character, a number, a word or between records; other faults say what they are.
+TEST(Malformed, JsonCutShortSaysItEndsEarly) {
+  const auto know = LoadBz(readBytes(QStringLiteral(BRIVEL_EXAMPLES) + u"/cold-or-flu.bz"_s));
+  ASSERT_TRUE(know);
+  const QByteArray whole = Export(*know, ExchangeFormat::Json);
+  const qsizetype end = whole.trimmed().size();
+  for (qsizetype cut = 1; cut < end; ++cut) {
+    SCOPED_TRACE(cut);
+    FileResult result;
+    Import(ExchangeFormat::Json, whole.left(cut), &result);
+    ASSERT_FALSE(result.ok);
+    ASSERT_TRUE(result.message.contains(u"обрывается"_s)) << result.message.toStdString();
+  }
+  const struct {
+    const char* bytes;
+    const char* says;
+  } others[] = {
+      {"{\"format\": \"x\xff\"}", "invalid UTF8 string"},
+      {"{\"format\": tru}", "ошибка JSON"},
+      {"{\"format\": 1}  x", "ошибка JSON"},
+      {"{\"format\": \"\\u12x4\"}", "ошибка JSON"},
+  };
+  for (const auto& row : others) {
+    SCOPED_TRACE(row.bytes);
+    FileResult result;
+    Import(ExchangeFormat::Json, row.bytes, &result);
+    EXPECT_TRUE(result.message.contains(QString::fromUtf8(row.says)))
+        << result.message.toStdString();
+    EXPECT_FALSE(result.message.contains(u"обрывается"_s));
+  }
+}
+
+// An import watched from another thread counts what it reads, and once told
+// to stop ends with nothing, in every format.
+TEST(Watched, AnImportCountsItsBytesAndStopsWithNothing) {
+  const auto know = LoadBz(readBytes(QStringLiteral(BRIVEL_EXAMPLES) + u"/cold-or-flu.bz"_s));
+  ASSERT_TRUE(know);
+  TempDir tmp;
+  for (const ExchangeFormat format : kRoundTrips) {
+    SCOPED_TRACE(FormatName(format).toStdString());
+    const QByteArray bytes = Export(*know, format);
+    const QString path = tmp.write(u"in"_s, bytes);
+    for (const bool stop : {false, true}) {
+      ImportWatch watch;
+      watch.stop = stop;
+      Emmulator read;
+      const FileResult result = ImportFile(format, path, read, &watch);
+      EXPECT_EQ(result.ok, !stop) << result.message.toStdString();
+      EXPECT_EQ(watch.total.load(), bytes.size());
+      if (stop) {
+        EXPECT_EQ(result.message, ImportStoppedMessage());
+        EXPECT_TRUE(read.Links.isEmpty());
+      } else {
+        EXPECT_EQ(watch.read.load(), bytes.size());
+        EXPECT_EQ(SaveBz(read), SaveBz(*know));
+      }
+    }
+  }
+}
+
 // A base the writer refuses, in every format: a character Windows-1251 lacks,
 // and a node the reader would put under a namesake of its parent.
 TEST(Unstorable, RefusedNamingTheNode) {
@@ -195,7 +257,7 @@ TEST(Unstorable, RefusedNamingTheNode) {
   const struct {
     Emmulator* know;
     QString node;
-  } rows[] = {{unencodable.get(), u"База\\Галочка ✓"_s}, {elsewhere.get(), u"R\\P\\C2"_s}};
+  } rows[] = {{unencodable.get(), u"База → Галочка ✓"_s}, {elsewhere.get(), u"R → P → C2"_s}};
   for (const auto& row : rows)
     for (const ExchangeFormat format : kRoundTrips) {
       SCOPED_TRACE((row.node + u" via "_s + FormatName(format)).toStdString());
@@ -206,6 +268,24 @@ TEST(Unstorable, RefusedNamingTheNode) {
       EXPECT_TRUE(result.message.contains(u'"' + row.node + u'"')) << result.message.toStdString();
       EXPECT_TRUE(back->Links.isEmpty());
     }
+}
+
+// An import refused deep down names the node by the end of its path only.
+TEST(Unstorable, ADeepNodeIsNamedByTheEndOfItsPath) {
+  Emmulator know;
+  know.CreateRootLink();
+  LinkPtr deepest = know.Links.Item(1);
+  deepest->Name = u"N0"_s;
+  for (int i = 1; i <= 100000; ++i)
+    deepest = know.CreateSubLink(deepest, u"N"_s + QString::number(i));
+  deepest->Name = u"Галочка ✓"_s;
+  FileResult result;
+  const auto back = Import(ExchangeFormat::Json, Export(know, ExchangeFormat::Json), &result);
+  EXPECT_TRUE(result.unstorable);
+  EXPECT_LT(result.message.size(), 300) << result.message.left(300).toStdString();
+  EXPECT_TRUE(
+      result.message.contains(u"\"… → N99997 → N99998 → N99999 → Галочка ✓ (глубина 100000)\""_s))
+      << result.message.toStdString();
 }
 
 // The page's data stands in a script element: no text of the base may end it,

@@ -38,6 +38,24 @@ TEST(RoundTrip, EveryExampleComesBackByteForByte) {
   }
 }
 
+// A file whose lines a Mac or Windows editor has rewritten reads the same.
+// (A CSV row's own line ends are data inside its quotes, and the records test
+// covers its breaks.)
+TEST(RoundTrip, FilesWithCrOrCrLfLineEndsReadTheSame) {
+  const auto know = LoadBz(readBytes(QStringLiteral(BRIVEL_EXAMPLES) + u"/cold-or-flu.bz"_s));
+  ASSERT_TRUE(know);
+  const QByteArray bz = SaveBz(*know);
+  for (const ExchangeFormat format : {ExchangeFormat::Json, ExchangeFormat::Markdown})
+    for (const char* ends : {"\r", "\r\n"}) {
+      SCOPED_TRACE(
+          (FormatName(format) + u" with "_s + QString::number(qstrlen(ends))).toStdString());
+      FileResult result;
+      const auto back = Import(format, Export(*know, format).replace("\n", ends), &result);
+      ASSERT_TRUE(result.ok) << result.message.toStdString();
+      EXPECT_EQ(SaveBz(*back), bz);
+    }
+}
+
 TEST(RoundTrip, RandomTreesOfHardTextsComeBackByteForByte) {
   for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     const auto know = RandomBase(seed, 1 + int(seed * 7 % 120));

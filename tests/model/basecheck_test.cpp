@@ -4,6 +4,7 @@
 #include "model/basecheck.h"
 
 #include "model/knowfile.h"
+#include "model/nodename.h"
 #include "model/storable.h"
 #include "modelsupport.h"
 #include "platform/textstream.h"
@@ -166,7 +167,7 @@ TEST_P(BaseCheck, AgreesWithTheWriter) {
   ASSERT_EQ(result.ok, refused == problems.end()) << result.message.toStdString();
   if (result.ok) return;
   EXPECT_TRUE(result.unstorable);
-  const QString node = refused->Node.lock()->NamePath();
+  const QString node = BoundedPath(*refused->Node.lock());
   EXPECT_TRUE(result.message.contains(u"узел \""_s + node + u'"')) << result.message.toStdString();
 }
 

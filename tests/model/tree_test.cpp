@@ -110,7 +110,7 @@ TEST(KnowledgeTree, KeysCountOnAcrossContainersAndLoads) {
   Emmulator first, second;
   first.CreateRootLink();
   second.CreateRootLink();
-  EXPECT_EQ(mdlMain::KeyCounter, start) << "a root takes no key";
+  EXPECT_EQ(mdlMain::KeyCounter.load(), start) << "a root takes no key";
 
   const LinkPtr x = first.CreateSubLink(first.GetRootLink(), u"X"_s);
   const LinkPtr y = second.CreateSubLink(second.GetRootLink(), u"Y"_s);

@@ -152,6 +152,14 @@ TEST_F(AccessPasswordTest, TheSettingsFileIsForItsOwnerOnly) {
   }
 }
 
+TEST_F(AccessPasswordTest, CheckingMakesAnOlderReadableStoreOwnerOnly) {
+  ASSERT_TRUE(SetAccessPassword(u"Тайна"_s));
+  ASSERT_TRUE(QFile::setPermissions(
+      ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+  EXPECT_EQ(CheckAccessPassword(u"Тайна"_s), AccessCheck::Right);
+  EXPECT_FALSE(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther));
+}
+
 TEST_F(AccessPasswordTest, UnreadableStoreOpensNothing) {
   ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file should be
   EXPECT_EQ(CheckAccessPassword(u"marlok"_s), AccessCheck::Unreadable);

@@ -10,8 +10,12 @@
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -120,6 +124,36 @@ TEST_F(ExchangeCommandsTest, ImportsIntoANewEditorOnlyWhatWasReadWhole) {
   dialogs.expectOpen(QString());
   EXPECT_EQ(ImportToEditor(ExchangeFormat::Opml, dialog, factory()), nullptr);
   EXPECT_EQ(editors.size(), 1u);
+}
+
+// The window lives on while a file is read: its timers run, the progress
+// shows, and «Прервать» ends the import with nothing opened and nothing said.
+TEST_F(ExchangeCommandsTest, AnImportRunsBesideTheWindowAndStopsWhenAsked) {
+  QByteArray wide = "- R\n";
+  for (int i = 0; i < 1000000; ++i) wide += "  - n" + QByteArray::number(i) + '\n';
+  const QString file = tmp.write(u"wide.md"_s, wide);
+  ImportProgressDelayMs = 0;
+  bool stopped = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* progress = qobject_cast<QProgressDialog*>(w);
+          progress && progress->objectName() == u"ImportProgress"_s && progress->isVisible()) {
+        QPushButton* button = progress->findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), u"Прервать"_s);
+        button->click();
+        stopped = true;
+        poll.stop();
+      }
+  });
+  poll.start(0);
+  dialogs.expectOpen(file);
+  EXPECT_EQ(ImportToEditor(ExchangeFormat::Markdown, dialog, factory()), nullptr);
+  ImportProgressDelayMs = 300;
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(editors.empty());
+  EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(ExchangeCommandsTest, ABaseWithAnEditingPasswordNeedsIt) {

@@ -44,21 +44,29 @@ QString DiagramJob::LayoutProgram() {
 void DiagramJob::SetLayoutProgram(const QString& path) { programOverride() = path; }
 
 DiagramJob::DiagramJob(DiagramGraph graph, QObject* parent)
-    : QObject(parent), process_(new QProcess(this)) {
+    : QObject(parent),
+      process_(new QProcess(this)),
+      nodes_(graph.Nodes.size()),
+      bound_(DiagramLayoutBound(graph)) {
   liveJobs().insert(this);
   process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  connect(process_, &QProcess::readyReadStandardOutput, this,
-          [this] { output_ += process_->readAllStandardOutput(); });
+  // What was asked for bounds what is read: a helper that writes on and on
+  // is stopped, not followed into all the memory there is.
+  connect(process_, &QProcess::readyReadStandardOutput, this, [this] {
+    output_ += process_->read(bound_ + 1 - output_.size());
+    if (output_.size() > bound_) tooMuch();
+  });
   connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart)
       finish(failed(u"не удалось запустить %1"_s.arg(QDir::toNativeSeparators(LayoutProgram()))));
   });
   connect(process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-    output_ += process_->readAllStandardOutput();
+    output_ += process_->read(bound_ + 1 - output_.size());
+    if (output_.size() > bound_ || process_->bytesAvailable() > 0) return tooMuch();
     DiagramLayout layout;
     if (status != QProcess::NormalExit || code != 0)
       layout = failed(u"построение схемы прервалось"_s);
-    else if (!ReadDiagramLayout(output_, layout))
+    else if (!ReadDiagramLayout(output_, layout, nodes_))
       layout = failed(u"построение схемы вернуло неполный ответ"_s);
     output_.clear();
     finish(std::move(layout));
@@ -88,6 +96,14 @@ bool DiagramJob::Running() const { return !done_ && !cancelled_; }
 void DiagramJob::WaitForIdle() {
   for (DiagramJob* job : liveJobs())
     if (job->process_->state() != QProcess::NotRunning) job->process_->waitForFinished(-1);
+}
+
+void DiagramJob::tooMuch() {
+  process_->disconnect(this);
+  process_->kill();
+  process_->waitForFinished(1000);
+  output_.clear();
+  finish(failed(u"построение схемы вернуло больше данных, чем может занять схема"_s));
 }
 
 void DiagramJob::finish(DiagramLayout layout) {

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 
 class QProcess;
@@ -45,9 +46,12 @@ class DiagramJob : public QObject {
 
  private:
   void finish(DiagramLayout layout);
+  void tooMuch();  // ends a helper that wrote more than any layout of the graph takes
 
   QProcess* process_;
   QByteArray output_;
+  std::size_t nodes_;  // asked for: the layout has as many
+  qint64 bound_;       // of the layout's bytes
   bool cancelled_ = false;
   bool done_ = false;
 };

@@ -78,19 +78,30 @@ QByteArray WriteDiagramLayout(const DiagramLayout& layout) {
   });
 }
 
-bool ReadDiagramLayout(const QByteArray& bytes, DiagramLayout& layout) {
+bool ReadDiagramLayout(const QByteArray& bytes, DiagramLayout& layout, std::size_t nodes) {
   return FromBytes(bytes, kLayoutTag, [&](QDataStream& in) {
     quint64 count = 0;
     in >> layout.Error >> layout.Bounds >> layout.Svg >> layout.Title >> count;
-    if (!Plausible(in, count)) return in.setStatus(QDataStream::ReadCorruptData);
+    // A layout that failed has no nodes; one that did has the graph's, and an
+    // edge into each but the top at most.
+    const bool empty = count == 0 && !layout.Error.isEmpty();
+    if (!Plausible(in, count) || (count != nodes && !empty))
+      return in.setStatus(QDataStream::ReadCorruptData);
     layout.Nodes.resize(count);
     for (DiagramLayout::Node& n : layout.Nodes) in >> n.Box >> n.Lines >> n.OnPath >> n.Summary;
     in >> count;
-    if (!Plausible(in, count)) return in.setStatus(QDataStream::ReadCorruptData);
+    if (!Plausible(in, count) || count > nodes) return in.setStatus(QDataStream::ReadCorruptData);
     layout.Edges.resize(count);
     for (DiagramLayout::Edge& e : layout.Edges)
       in >> e.Curve >> e.Arrow >> e.ArrowTip >> e.Label >> e.LabelAt >> e.OnPath;
   });
+}
+
+qint64 DiagramLayoutBound(const DiagramGraph& graph) {
+  qint64 texts = graph.Title.size();
+  for (const DiagramNode& n : graph.Nodes)
+    texts += n.Name.size() + n.Question.size() + n.EdgeLabel.size();
+  return (qint64(1) << 20) + 32 * texts + 8192 * qint64(graph.Nodes.size());
 }
 
 int ServeDiagramLayout() {
