@@ -57,6 +57,7 @@ GroupEdit::GroupEdit(TreeWidget& tree, EditTarget& target, std::function<LinkPtr
   tree_.setSelectionMode(QAbstractItemView::ExtendedSelection);
   auto follow = [this] {
     topsKnown_ = false;
+    tops_.clear();  // holds no node the selection has let go
     const bool several = Several();
     if (several == several_ && !several) return;
     several_ = several;
