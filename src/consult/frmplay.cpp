@@ -72,9 +72,13 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
   connect(ui.Timer2, &QTimer::timeout, this, &frmPlay::Timer2_Timer);
   connect(ui.Timer3, &QTimer::timeout, this, &frmPlay::Timer3_Timer);
 
+  // A session names its base: a trial of an unsaved copy has none to name.
+  auto sessionable = [this] { return !Loading() && !FileName.isEmpty(); };
   Bind({
       // No report of a base still being read.
       {Command::Report, [this] { ShowReport(); }, [this] { return !Loading(); }},
+      {Command::SaveSession, [this] { SaveSessionInPlace(); }, sessionable},
+      {Command::SaveSessionAs, [this] { SaveSess(); }, sessionable},
       {Command::Diagram, {}},  // drawn by the main window from DiagramOf
   });
   AddCommandKeys(*this, this, this);
@@ -107,9 +111,11 @@ frmPlay* frmPlay::StartSession(const QString& SessionFileName, const Placer& pla
     return nullptr;
   }
   const QString knowFile = SessionKnowPath(record, SessionFileName);
-  return begin(knowFile, place, [record = std::move(record), status](frmPlay& w) {
+  frmPlay* w = begin(knowFile, place, [record = std::move(record), status](frmPlay& w) {
     w.RestoreSession(record, status);
   });
+  w->SessionFile = SessionFileName;
+  return w;
 }
 
 frmPlay* frmPlay::StartCopy(const link& root, const link* at, const QString& caption,
@@ -357,21 +363,39 @@ bool frmPlay::SaveSess() {
   CommonDialog.InitDir = BaseFolder(FileName);
   CommonDialog.Filter = u"Сессия (*.ses)|*.ses"_s;
   if (!CommonDialog.ShowSave()) return true;  // nothing chosen, nothing written
-  const FileResult result = SaveSessionFile(CurrentSession(), CommonDialog.FileName);
+  return writeSession(CommonDialog.FileName);
+}
+
+bool frmPlay::SaveSessionInPlace() {
+  if (SessionFile.isEmpty()) return SaveSess();
+  return writeSession(SessionFile);
+}
+
+bool frmPlay::writeSession(const QString& path) {
+  const FileResult result = SaveSessionFile(CurrentSession(), path);
   if (!result.ok) {
     // Unsaved it stays: the next close asks again instead of losing the consultation.
     MsgBox(result.message, MsgButtons::OK);
     return false;
   }
   SaveSession = true;
-  ShowFileWritten(CommonDialog.FileName, this);
+  SessionFile = path;
+  written_ = CurrentSession();
+  ShowFileWritten(path, this);
+  if (FileWritten) FileWritten(path);
   return true;
+}
+
+bool frmPlay::movedSinceSaved() const {
+  if (!written_) return false;
+  const SessionRecord now = CurrentSession();
+  return now.Current != written_->Current || now.Path != written_->Path;
 }
 
 void frmPlay::Form_Unload(bool& Cancel) {
   // While the base is read there is no consultation yet, and nothing to save;
   // without a file a session could not name its base.
-  if (SaveSession || Loading() || FileName.isEmpty()) return;
+  if ((SaveSession && !movedSinceSaved()) || Loading() || FileName.isEmpty()) return;
   const MsgResult answer = MsgBox(u"Внимание сессия не сохранена, вы хотите сохранить сессию?"_s,
                                   MsgButtons::YesNoCancel, u"Предупреждение"_s);
   if (answer == MsgResult::Cancel) {

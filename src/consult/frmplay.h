@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -88,9 +89,14 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
 
   void TransformButton() override;
 
-  // Sessions. SaveSess returns false only when a chosen file could not be
-  // written (the user has been told); the window must then stay open.
+  // Sessions. SaveSess asks for a file; it returns false only when a chosen
+  // file could not be written (the user has been told): the window must then
+  // stay open. SaveSessionInPlace writes to SessionFile without asking, once
+  // there is one. Neither closes the window; each file written joins the
+  // recent files (FileWritten).
   bool SaveSess();
+  bool SaveSessionInPlace();
+  QString SessionFile;  // the session file restored or last written; empty: none yet
   void Form_Unload(bool& Cancel) override;
   SessionRecord CurrentSession() const;
 
@@ -157,6 +163,9 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   void endLoad();
   // The first node, then what the start was given to do after the load.
   void endStart();
+  bool writeSession(const QString& path);
+  // Answered on since the session was written: a close must ask again.
+  bool movedSinceSaved() const;
 
   // Marks the path-list item of the current node.
   void SetCurrentGo() override;
@@ -178,6 +187,7 @@ class frmPlay : public QWidget, public ChildWindow, private ConsultationView {
   AfterLoad afterLoad_;
   Placer place_;  // until the window is placed: at once for a large base, else as the load ends
   QPointer<QWidget> holder_;
+  std::optional<SessionRecord> written_;  // what the last session file holds
 };
 
 }  // namespace brivel

@@ -4,6 +4,7 @@
 #include "diagram/diagramscene.h"
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
+#include "platform/widgets/closekeys.h"
 #include "platform/widgets/filewritten.h"
 
 #include <QAction>
@@ -55,6 +56,7 @@ DiagramWindow::DiagramWindow(std::shared_ptr<const DiagramLayout> layout, QWidge
       view_(new DiagramView(scene_)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(u"DiagramWindow"_s);
+  AddCloseKeys(this);
   setWindowTitle(Caption(layout_->Title.simplified()));
   DrawDiagram(*scene_, *layout_);
   view_->setObjectName(u"View"_s);

@@ -38,6 +38,19 @@ void setField(link& node, EditField field, const QString& value) {
   }
 }
 
+// A node's name as a history row names it: quoted, on one line, cut when long.
+QString named(const QString& name) {
+  constexpr qsizetype kChars = 40;
+  QString shown = name;
+  shown.replace(u'\r', u' ').replace(u'\n', u' ');
+  if (shown.size() > kChars) shown = shown.left(kChars - 1) + u'…';
+  return u"«"_s + shown + u"»"_s;
+}
+
+QString withNode(const QString& what, const LinkPtr& node) {
+  return node ? what + u' ' + named(node->Name) : what;
+}
+
 }  // namespace
 
 FieldCommand::FieldCommand(EditTarget& target, LinkPtr node, EditField field, QString value,
@@ -48,9 +61,17 @@ FieldCommand::FieldCommand(EditTarget& target, LinkPtr node, EditField field, QS
       old_(fieldOf(*node_, field)),
       new_(std::move(value)),
       chain_(chain) {
-  setText(field == EditField::Name       ? u"изменение имени узла"_s
-          : field == EditField::Question ? u"изменение вопроса"_s
-                                         : u"изменение пароля"_s);
+  nameText();
+}
+
+void FieldCommand::nameText() {
+  // The password is never shown, not even in the history.
+  if (field_ == EditField::Name)
+    setText(u"изменение имени: "_s + named(old_) + u" → "_s + named(new_));
+  else if (field_ == EditField::Question)
+    setText(u"изменение вопроса: "_s + named(node_->Name));
+  else
+    setText(u"изменение пароля"_s);
 }
 
 void FieldCommand::apply(const QString& value) {
@@ -69,13 +90,14 @@ bool FieldCommand::mergeWith(const QUndoCommand* other) {
   const auto* next = static_cast<const FieldCommand*>(other);
   if (next->node_ != node_ || next->chain_ != chain_) return false;
   new_ = next->new_;
+  nameText();
   setObsolete(new_ == old_);
   return true;
 }
 
 AddCommand::AddCommand(EditTarget& target, LinkPtr parent, QString name)
     : target_(target), parent_(std::move(parent)), name_(std::move(name)) {
-  setText(u"добавление узла"_s);
+  setText(u"добавление узла "_s + named(name_));
 }
 
 void AddCommand::redo() {
@@ -96,7 +118,7 @@ void AddCommand::undo() {
 InsertCommand::InsertCommand(EditTarget& target, LinkPtr node, LinkPtr parent,
                              std::int32_t position, const QString& text)
     : target_(target), node_(std::move(node)), parent_(std::move(parent)), position_(position) {
-  setText(text);
+  setText(withNode(text, node_));
 }
 
 void InsertCommand::redo() {
@@ -111,7 +133,7 @@ void InsertCommand::undo() {
 
 PasteCommand::PasteCommand(EditTarget& target, const LinkPtr& from, LinkPtr to)
     : target_(target), to_(std::move(to)), copies_(CopyChildren(*from, &target.Base())) {
-  setText(u"вставка узла"_s);
+  setText(withNode(u"вставка узла"_s, from));
 }
 
 void PasteCommand::redo() {
@@ -127,7 +149,7 @@ void PasteCommand::undo() {
 
 DeleteCommand::DeleteCommand(EditTarget& target, LinkPtr node)
     : target_(target), node_(std::move(node)), parent_(node_->Parent.lock()) {
-  setText(u"удаление узла"_s);
+  setText(withNode(u"удаление узла"_s, node_));
 }
 
 void DeleteCommand::redo() {
@@ -143,7 +165,7 @@ void DeleteCommand::undo() {
 MoveCommand::MoveCommand(EditTarget& target, LinkPtr node, LinkPtr to, std::int32_t position,
                          const QString& text)
     : target_(target), node_(std::move(node)), to_(std::move(to)), toPosition_(position) {
-  setText(text.isEmpty() ? u"перемещение узла"_s : text);
+  setText(withNode(text.isEmpty() ? u"перемещение узла"_s : text, node_));
 }
 
 void MoveCommand::redo() {

@@ -47,6 +47,8 @@ class FieldCommand : public QUndoCommand {
 
  private:
   void apply(const QString& value);
+  // The row of the history: what changed, of which node.
+  void nameText();
 
   EditTarget& target_;
   LinkPtr node_;

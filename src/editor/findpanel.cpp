@@ -3,6 +3,7 @@
 #include "editor/windowkey.h"
 #include "model/treefind.h"
 
+#include <QBrush>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,8 @@ Control* make(const QString& name, QWidget* parent) {
 }
 
 }  // namespace
+
+QBrush FindMatchBrush() { return QColor(255, 230, 110); }
 
 FindPanel::FindPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(u"FindBar"_s);
@@ -92,9 +95,28 @@ void FindPanel::typed() {
   report(FindNode(root, from_.lock(), Text->text(), true, &wrapped), wrapped);
 }
 
+bool FindPanel::IsMatch(const link& node) const {
+  const LinkPtr match = match_.lock();
+  return match && match.get() == &node && isVisible();
+}
+
 void FindPanel::report(const LinkPtr& node, bool wrapped) {
-  Status->setText(!node ? u"Не найдено"_s : wrapped ? u"С начала"_s : QString());
+  match_ = node;
+  QString status = u"Не найдено"_s;
+  if (node) {
+    // Which of how many: the author sees how far the matches go.
+    const FindPlace place = PlaceOfMatch(Root ? Root() : nullptr, node.get(), Text->text());
+    status = u"%1 из %2"_s.arg(place.index).arg(place.count);
+    if (wrapped) status += u", с начала"_s;
+  }
+  Status->setText(status);
+  emit MatchChanged();
   if (node) emit Found(node);
+}
+
+void FindPanel::hideEvent(QHideEvent* event) {
+  QFrame::hideEvent(event);
+  emit MatchChanged();
 }
 
 }  // namespace brivel

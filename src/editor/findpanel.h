@@ -9,11 +9,15 @@
 #include <functional>
 #include <memory>
 
+class QBrush;
 class QLabel;
 class QLineEdit;
 class QToolButton;
 
 namespace brivel {
+
+// The background of the found node's row.
+QBrush FindMatchBrush();
 
 class FindPanel : public QFrame {
   Q_OBJECT
@@ -35,18 +39,25 @@ class FindPanel : public QFrame {
   void Open();
   // The next (or previous) node from the tree's cursor. False when none holds the text.
   bool FindAgain(bool forward);
+  // The node last found, while the bar shows: the tree marks its row.
+  bool IsMatch(const link& node) const;
 
  signals:
   // A node found: the window selects and reveals it.
   void Found(const LinkPtr& node);
   // Esc: the bar has gone, the tree takes the focus back.
   void Left();
+  // The match to mark has changed (or the bar has gone).
+  void MatchChanged();
 
  private:
   void typed();
   void report(const LinkPtr& node, bool wrapped);
 
-  std::weak_ptr<link> from_;  // where a search as one types starts
+  void hideEvent(QHideEvent* event) override;
+
+  std::weak_ptr<link> from_;   // where a search as one types starts
+  std::weak_ptr<link> match_;  // the node last found
 };
 
 }  // namespace brivel

@@ -81,6 +81,7 @@ void frmEditor::showNodeKinds() {
     if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
     if (role == Qt::ForegroundRole && ((cut_ && node == CopyLink) || group_->CutHolds(*node)))
       return palette().brush(QPalette::Disabled, QPalette::Text);
+    if (role == Qt::BackgroundRole && ui.FindBar->IsMatch(*node)) return FindMatchBrush();
     return {};
   });
 }
@@ -121,6 +122,9 @@ void frmEditor::connectPanels() {
   };
   connect(find, &FindPanel::Found, this, [this](const LinkPtr& node) { reveal(*node); });
   connect(find, &FindPanel::Left, this, treeBack);
+  connect(find, &FindPanel::MatchChanged, ui.Links->viewport(), qOverload<>(&QWidget::update));
+  connect(props_.get(), &PropertyPanel::Left, this, treeBack);
+  AddPopupKeys(ui.Links);
 
   ProblemPanel* check = ui.CheckPanel;
   check->Watch(*live_);
@@ -180,6 +184,7 @@ QString frmEditor::LoadCancelledText(std::int64_t records) {
 
 void frmEditor::endLoad() {
   setEnabled(true);
+  if (!veiled_) FocusTree();  // a disabled tree could not take it as the window showed
   props_->ShowSelection();
   announceCommands();
   // The base opens with its first level in view.
@@ -220,7 +225,10 @@ void frmEditor::Veil(bool hidden) {
   }
   Form_Resize();
   announceCommands();
+  if (!hidden) FocusTree();
 }
+
+void frmEditor::FocusTree() { ui.Links->setFocus(Qt::OtherFocusReason); }
 
 // The tree and its selection
 
@@ -359,8 +367,7 @@ void frmEditor::PasteNode() {
     const LinkPtr node = takeCut(*target);
     if (!node) return;
     push(new MoveCommand(*this, node, target, target->GetChildCount() + 1, u"перенос узла"_s));
-    props_->EditName();
-    return;
+    return FocusTree();
   }
   auto* paste = new PasteCommand(*this, CopyLink, target);
   if (paste->Empty()) {
@@ -368,7 +375,7 @@ void frmEditor::PasteNode() {
     return;
   }
   push(paste);
-  props_->EditName();
+  FocusTree();  // pasted nodes have their names: naming is for new ones
 }
 
 void frmEditor::PasteSibling() {
@@ -387,7 +394,7 @@ void frmEditor::PasteSibling() {
     push(new InsertCommand(*this, CopySubtree(*CopyLink, &Know), parent, position,
                            u"вставка узла"_s));
   }
-  props_->EditName();
+  FocusTree();
 }
 
 void frmEditor::DuplicateNode() {
@@ -407,6 +414,7 @@ void frmEditor::IndentNode() {
   if (position < 2) return;  // no previous sibling
   const LinkPtr under = parent->Childs.Item(position - 1);
   push(new MoveCommand(*this, node, under, under->GetChildCount() + 1, u"понижение уровня"_s));
+  FocusTree();  // also when asked from a field
 }
 
 void frmEditor::OutdentNode() {
@@ -417,6 +425,7 @@ void frmEditor::OutdentNode() {
   if (!grand) return;  // already at the first level
   push(new MoveCommand(*this, node, grand, grand->PositionOf(parent.get()) + 1,
                        u"повышение уровня"_s));
+  FocusTree();
 }
 
 void frmEditor::ShowHistory() {
@@ -441,6 +450,7 @@ void frmEditor::MoveNode(int step) {
   const std::int32_t to = parent->PositionOf(node.get()) + step;
   if (to < 1 || to > parent->GetChildCount()) return;
   push(new MoveCommand(*this, node, parent, to));
+  FocusTree();
 }
 
 void frmEditor::Links_NodeDrop(const TreeItem& item, const TreeItem& parent, std::int32_t row) {
@@ -510,19 +520,12 @@ QString frmEditor::ShowProblemsPrompt() { return u"Показать все пр�
 
 ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
   const StorablePlan plan = live_->StorableNames();
-  MessageRequest request;
-  request.icon = MsgIcon::Warning;
-  request.buttons = MsgButtons::YesNo;
-  const QString offer = FixNamesOffer(plan);
-  request.prompt = message + u"\n\n"_s + offer;
-  if (!offer.isEmpty()) {
-    request.action = FixNamesButton();
-    request.defaultButton = MsgResult::Action;
-  }
-  request.prompt += ShowProblemsPrompt();
-  const MsgResult answer = CurrentDialogs().MsgBox(request);
-  if (answer == MsgResult::Action && FixNames(plan)) return Refusal::Fixed;
-  if (answer == MsgResult::Yes) ShowProblems();
+  const bool offers = !FixNamesOffer(plan).isEmpty();
+  const MsgResult answer =
+      CurrentDialogs().MsgBox(RefusalPrompt(message, plan, ShowProblemsPrompt()));
+  if (offers && answer == MsgResult::Yes && FixNames(plan)) return Refusal::Fixed;
+  // Declined, the fix leaves the list to mend the base by hand.
+  if (offers ? answer == MsgResult::No : answer == MsgResult::Yes) ShowProblems();
   return Refusal::Told;
 }
 
@@ -585,8 +588,9 @@ void frmEditor::bindCommands() {
       {Command::History, [this] { ShowHistory(); }},
   });
   // The commands' keys. The node commands' work on the tree only: in the
-  // fields the keys stay the fields' own.
+  // fields the keys stay the fields' own, but for the levels (Alt+arrows).
   AddCommandKeys(*this, this, ui.Links);
+  props_->AddFieldKeys({Command::Indent, Command::Outdent});
   // What the menus offer follows the stack.
   connect(undo_, &QUndoStack::indexChanged, this, [this] { announceCommands(); });
 }

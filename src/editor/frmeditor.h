@@ -51,6 +51,9 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // shows only once the author may edit it. Hidden, the window runs no command.
   void Veil(bool hidden);
   bool Veiled() const { return veiled_; }
+  // The tree takes the keys: a window that opens or unveils starts there, never
+  // in a field, where typing would change a name or the password unasked.
+  void FocusTree();
 
   // The node commands of the popup and the keyboard, on this window. With
   // several nodes selected, copy, cut, paste, delete, the moves and the

@@ -105,7 +105,7 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   NameHint->setTextFormat(Qt::RichText);
   NameHint->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   NameHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  NameHint->setFont(makeFont(u"Tahoma"_s, 7.5));
+  NameHint->setFont(makeFont(u"Tahoma"_s, 8.25));  // the form's own: readable
   NameHint->setForegroundRole(QPalette::BrightText);
   {
     QPalette p = NameHint->palette();

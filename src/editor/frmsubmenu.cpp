@@ -4,6 +4,8 @@
 #include "model/treecopy.h"
 #include "platform/widgets/commands.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
@@ -51,6 +53,18 @@ void frmSubMenu::IerarchiCopy(const LinkPtr& FromLink, const LinkPtr& toLink) {
   if (!FromLink || !toLink || !FromLink->Emmulator) return;
   Emmulator& know = *FromLink->Emmulator;
   for (const LinkPtr& copy : CopyChildren(*FromLink, &know)) know.Attach(toLink, 0, copy);
+}
+
+void AddPopupKeys(QAbstractItemView* tree) {
+  auto* keys = new QAction(tree);
+  keys->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+  keys->setShortcutContext(Qt::WidgetShortcut);
+  QObject::connect(keys, &QAction::triggered, tree, [tree] {
+    const QRect row = tree->visualRect(tree->currentIndex());
+    const QPoint at = row.isValid() ? QPoint(row.left() + 16, row.bottom()) : QPoint(0, 0);
+    frmSubMenu::Instance().mnuLink->popup(tree->viewport()->mapToGlobal(at));
+  });
+  tree->addAction(keys);
 }
 
 }  // namespace brivel

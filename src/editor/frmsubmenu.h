@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QAbstractItemView;
 class QAction;
 class QMenu;
 
@@ -37,5 +38,8 @@ class frmSubMenu : public QWidget {
  private:
   frmSubMenu();
 };
+
+// The Menu key and Shift+F10 on `tree` open the popup under its current row.
+void AddPopupKeys(QAbstractItemView* tree);
 
 }  // namespace brivel

@@ -1,5 +1,7 @@
 #include "editor/problemlist.h"
 
+#include "model/nodename.h"
+
 #include <QStringList>
 
 #include <utility>
@@ -22,13 +24,7 @@ std::shared_ptr<const link> ProblemList::NodeAt(int row) const {
 }
 
 QString ProblemList::RowText(const link& node, BaseProblemKind kind) {
-  // NamePath, but only the end of a path that runs a million deep.
-  QStringList names;
-  const link* n = &node;
-  for (; n && names.size() < kShownNames; n = n->Parent.lock().get()) names.prepend(n->Name);
-  QString path = names.join(u'\\');
-  if (n) path.prepend(u"…\\"_s);
-  return path + u": "_s + BaseProblemText(kind);
+  return BoundedPath(node) + u": "_s + BaseProblemText(kind);
 }
 
 int ProblemList::rowCount(const QModelIndex& parent) const {

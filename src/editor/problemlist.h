@@ -21,10 +21,9 @@ class ProblemList : public QAbstractListModel {
   // The row's node, or null when it has left the tree.
   std::shared_ptr<const link> NodeAt(int row) const;
 
-  // "Path\to\node: what is wrong". A path of more than kShownNames names shows
-  // its last ones after "…".
+  // «A → B → C: what is wrong and what to do», the path bounded as every
+  // message names a node.
   static QString RowText(const link& node, BaseProblemKind kind);
-  static constexpr int kShownNames = 40;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

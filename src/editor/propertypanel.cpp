@@ -1,6 +1,7 @@
 #include "editor/propertypanel.h"
 
 #include "editor/namehint.h"
+#include "editor/windowkey.h"
 #include "platform/widgets/richtextbox.h"
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treewidget.h"
@@ -34,6 +35,13 @@ PropertyPanel::PropertyPanel(const frmEditorControls& controls, LiveCheck& live,
     ui.Text1->setText(suggestedName_);
     Text1_Change();
   });
+  // Enter commits a one-line field (each keystroke is stored already: the
+  // chain ends as the focus leaves); Esc leaves any field.
+  connect(ui.Text1, &QLineEdit::returnPressed, this, &PropertyPanel::Left);
+  connect(ui.Text2, &QLineEdit::returnPressed, this, &PropertyPanel::Left);
+  for (QWidget* field : {static_cast<QWidget*>(ui.Text1), static_cast<QWidget*>(ui.RichTextBox1),
+                         static_cast<QWidget*>(ui.Text2)})
+    AddWindowKey(field, Qt::Key_Escape, [this] { emit Left(); });
   // A field left closes its chain of typing: the next keystroke is a new step.
   focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
     if (old == ui.Text1 || old == ui.Text2 || old == ui.RichTextBox1) NewChain();
@@ -42,6 +50,13 @@ PropertyPanel::PropertyPanel(const frmEditorControls& controls, LiveCheck& live,
 
 PropertyPanel::~PropertyPanel() {
   disconnect(focusWatch_);  // focus moves while the widgets go
+}
+
+void PropertyPanel::AddFieldKeys(const QList<Command>& ids) {
+  for (Command id : ids)
+    for (QWidget* field : {static_cast<QWidget*>(ui.Text1), static_cast<QWidget*>(ui.RichTextBox1),
+                           static_cast<QWidget*>(ui.Text2)})
+      field->addAction(CommandAction(id));
 }
 
 void PropertyPanel::ShowSelection() {
@@ -131,6 +146,10 @@ void PropertyPanel::ShowHint() {
   const QString hint = NameHintText(advice);
   if (ui.NameHint->text() != hint) ui.NameHint->setText(hint);
   ui.NameHint->setVisible(!hint.isEmpty());
+  // The name field's line turns red while its name keeps the base from saving.
+  QPalette line = ui.Picture1->palette();
+  line.setColor(QPalette::Window, hint.isEmpty() ? NameLine() : NameLineWarning());
+  ui.Picture1->setPalette(line);
 }
 
 }  // namespace brivel

@@ -7,7 +7,9 @@
 #include "editor/editcommands.h"
 #include "editor/frmeditorcontrols.h"
 #include "model/link.h"
+#include "platform/widgets/commands.h"
 
+#include <QColor>
 #include <QObject>
 
 #include <functional>
@@ -15,6 +17,11 @@
 namespace brivel {
 
 class LiveCheck;
+
+// The colours of the line round the name field: as designed, and while the
+// name keeps the base from being saved.
+inline QColor NameLine() { return QColor(192, 192, 192); }
+inline QColor NameLineWarning() { return QColor(200, 0, 0); }
 
 class PropertyPanel : public QObject {
   Q_OBJECT
@@ -44,6 +51,9 @@ class PropertyPanel : public QObject {
   void NewChain() { ++chain_; }
   int Chain() const { return chain_; }
 
+  // The commands whose keys work in the fields too, as on the tree.
+  void AddFieldKeys(const QList<Command>& ids);
+
   // The fields' change handlers.
   void Text1_Change();
   void RichTextBox1_Change();
@@ -52,6 +62,9 @@ class PropertyPanel : public QObject {
  signals:
   // The author has set `field` of `node` to `value`, within chain `chain`.
   void Edited(const LinkPtr& node, EditField field, const QString& value, int chain);
+  // Enter in the name or the password, or Esc in any field: the author is done
+  // here, and the tree takes the keys back.
+  void Left();
 
  private:
   // The question field's text with the line ends of the node's own question.

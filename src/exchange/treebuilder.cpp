@@ -13,7 +13,8 @@ namespace {
 const QString kCannotImport = u"Невозможно импортировать базу знаний"_s;
 
 QString nodeFault(const link& node, const QString& why, std::int64_t depth = -1) {
-  return kCannotImport + u": узел \""_s + BoundedPath(node, depth) + u"\" "_s + why;
+  // Named as a refused save names it.
+  return kCannotImport + u": узел «"_s + BoundedPath(node, depth) + u"» "_s + why;
 }
 
 // The first node the .bz cannot hold as it is, by the writer's own rules.
@@ -38,9 +39,9 @@ QString firstUnstorable(const link& root) {
               [&](const LinkPtr& child, const link& parent, std::int32_t, std::int32_t depth) {
                 if (!readBack.Next(*child, depth)) {
                   why = nodeFault(*child,
-                                  u"при чтении из файла .bz окажется под узлом \""_s +
+                                  u"при чтении из файла .bz окажется под узлом «"_s +
                                       BoundedPath(TakenFor(*child, parent)) +
-                                      u"\", а не под своим родителем с тем же именем."_s,
+                                      u"», а не под своим родителем с тем же именем."_s,
                                   depth);
                   return false;
                 }

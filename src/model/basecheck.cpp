@@ -108,22 +108,22 @@ bool Unsaveable(BaseProblemKind kind) { return int(kind) >= kFirstUnsaveable; }
 QString BaseProblemText(BaseProblemKind kind) {
   switch (kind) {
     case BaseProblemKind::OneChild:
-      return u"у узла один потомок: ответ «Нет» невозможен"_s;
+      return u"у вопроса один ответ: ответить «Нет» нельзя; добавьте второй ответ"_s;
     case BaseProblemKind::EmptyQuestion:
-      return u"пустой текст вопроса"_s;
+      return u"пустой текст вопроса: напишите вопрос"_s;
     case BaseProblemKind::EmptyConclusion:
-      return u"пустой текст заключения"_s;
+      return u"пустой текст заключения: напишите заключение"_s;
     case BaseProblemKind::SameName:
-      return u"имя совпадает с именем другого узла того же уровня"_s;
+      return u"имя совпадает с именем другого узла того же уровня: переименуйте один из них"_s;
     case BaseProblemKind::Backslash:
-      return u"имя содержит символ «\\»: путь ответов разделит его"_s;
+      return u"имя содержит символ «\\»: путь ответов разделит его; замените символ"_s;
     default:
       break;
   }
   // The writer's own words for what it refuses, as a row of the list.
   QString why = UnstorableText(Unstorable(int(kind) - kFirstUnsaveable));
   if (why.endsWith(u'.')) why.chop(1);
-  return why + u": база не сохранится"_s;
+  return why + u", иначе база не сохранится"_s;
 }
 
 std::vector<BaseProblem> CheckBase(const link& root) {

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QObject;
@@ -52,6 +53,10 @@ class ChildWindow : public CommandTarget {
     Q_UNUSED(highlighted);
     return false;
   }
+
+  // A file the window wrote of its own accord (a session): the shell lists it
+  // among the recent files. Unset, nobody is told.
+  std::function<void(const QString& path)> FileWritten;
 
   QString Class;       // "Editor" or "Play"
   Emmulator Know;      // before the view: its items point at the tree's nodes

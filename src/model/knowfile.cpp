@@ -100,13 +100,13 @@ char16_t* putField(char16_t* out, QStringView s, bool coded, Flaws& flaws) {
 }
 
 QString refused(const link& node, Unstorable kind) {
-  return kCannotSave + u": узел \""_s + BoundedPath(node) + u"\" "_s + UnstorableText(kind);
+  return kCannotSave + u": узел «"_s + BoundedPath(node) + u"» "_s + UnstorableText(kind);
 }
 
 // Appends the node's record; returns why it cannot be stored faithfully, or empty.
 QString appendRecord(QString& out, const link& node, QStringView parentName) {
   if (!RecordFits(node, parentName))
-    return kCannotSave + u": узел \""_s + BoundedPath(node) + u"\" "_s + TooLongText();
+    return kCannotSave + u": узел «"_s + BoundedPath(node) + u"» "_s + TooLongText();
   const qsizetype start = out.size();
   out.resize(start + node.Name.size() + parentName.size() + node.Question.size() +
              node.Password.size() + 5);
@@ -126,9 +126,9 @@ QString appendRecord(QString& out, const link& node, QStringView parentName) {
 }
 
 QString readsElsewhere(const link& node, const link& parent, const link& taken) {
-  return kCannotSave + u": узел \""_s + BoundedPath(node) +
-         u"\" при чтении окажется под узлом \""_s + BoundedPath(taken) +
-         u"\", а не под своим родителем \""_s + BoundedPath(parent) + u"\" с тем же именем."_s;
+  return kCannotSave + u": узел «"_s + BoundedPath(node) + u"» при чтении окажется под узлом «"_s +
+         BoundedPath(taken) + u"», а не под своим родителем «"_s + BoundedPath(parent) +
+         u"» с тем же именем. Переименуйте один из них."_s;
 }
 
 }  // namespace

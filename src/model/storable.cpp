@@ -84,24 +84,26 @@ Flaws TextFlaws(const link& node) {
 }
 
 QString TooLongText() {
-  return u"слишком длинный: имя, имя родителя, вопрос и пароль вместе длиннее %1 знаков."_s.arg(
-      QLocale(QLocale::Russian).toString(qlonglong(kMaxLineChars - 3)));
+  return u"слишком длинный: имя, имя родителя, вопрос и пароль вместе длиннее %1 знаков; "
+         u"сократите вопрос."_s.arg(
+             QLocale(QLocale::Russian).toString(qlonglong(kMaxLineChars - 3)));
 }
 
 QString UnstorableText(Unstorable kind) {
   switch (kind) {
     case Unstorable::NameBreak:
-      return u"содержит перевод строки в имени."_s;
+      return u"содержит перевод строки в имени: уберите его."_s;
     case Unstorable::Bar:
-      return u"содержит символ \"|\"."_s;
+      return u"содержит символ «|»: уберите или замените его."_s;
     case Unstorable::CodedChar:
-      return u"содержит служебные символы с кодами 15–19."_s;
+      return u"содержит служебные символы с кодами 15–19: уберите их."_s;
     case Unstorable::Unencodable:
-      return u"содержит символы, которых нет в кодировке Windows-1251."_s;
+      return u"содержит символы, которых нет в кодировке Windows-1251: замените их."_s;
     case Unstorable::ReadsElsewhere:
       break;
   }
-  return u"при чтении окажется под другим узлом с именем своего родителя."_s;
+  return u"при чтении окажется под другим узлом с именем своего родителя: переименуйте один из "
+         u"них."_s;
 }
 
 const link& TakenFor(const link& child, const link& parent) {

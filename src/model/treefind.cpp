@@ -1,5 +1,7 @@
 #include "model/treefind.h"
 
+#include "model/walk.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -111,6 +113,23 @@ LinkPtr FindNode(const LinkPtr& root, const LinkPtr& from, QStringView text, boo
     if (matches(*n, needle)) return n->shared_from_this();
     if (n == first) return nullptr;
   }
+}
+
+FindPlace PlaceOfMatch(const LinkPtr& root, const link* node, QStringView text) {
+  FindPlace place;
+  if (!root || text.isEmpty()) return place;
+  const Needle needle(text);
+  auto visit = [&](const link& n) {
+    if (!matches(n, needle)) return;
+    ++place.count;
+    if (&n == node) place.index = place.count;
+  };
+  visit(*root);
+  WalkSubtree(*root, [&](const LinkPtr& child, const link&, std::int32_t, std::int32_t) {
+    visit(*child);
+    return true;
+  });
+  return place;
 }
 
 }  // namespace brivel

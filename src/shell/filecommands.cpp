@@ -62,6 +62,7 @@ frmEditor* MDI::NewEditor() {
   };
   AddChild(editor);
   editor->CreateNewBZ();
+  editor->FocusTree();
   return editor;
 }
 

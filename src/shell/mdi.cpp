@@ -92,6 +92,7 @@ MDI::MDI(QWidget* parent) : QMainWindow(parent) {
   connect(ui.mnuWindow, &QMenu::aboutToShow, this, &MDI::UpdateWindowList);
   connect(ui.mnuRecent, &QMenu::aboutToShow, this, &MDI::UpdateRecentFiles);
   connect(ui.PlayRecent, &QMenu::aboutToShow, this, &MDI::UpdateRecentFiles);
+  connect(ui.ConsultRecent, &QMenu::aboutToShow, this, &MDI::UpdateRecentFiles);
 
   bindCommands();
   SetCommandHost([this]() -> CommandTarget* { return this; });
@@ -154,6 +155,7 @@ void MDI::AddChild(QWidget* child) {
     window->CommandsChanged = [this, window] {
       if (ActiveChild() == window) updateEditMenu();
     };
+    window->FileWritten = [](const QString& path) { AddRecentFile(path); };
     connect(&window->Doc, &Document::FileNameChanged, this, [this, window] {
       if (ActiveChild() == window) showFileName(*window);
     });
@@ -187,10 +189,11 @@ void MDI::Timer1_Timer() {
   ToolbarButton(tbSeparator3)->setVisible(false);
   ui.mnuFile->menuAction()->setEnabled(author);
 
-  // Without an active child the status text and the buttons' states stay as they were.
+  // Without an active child the status text and the buttons' states stay as
+  // they were, but for Save: there is nothing to save.
   const ChildWindow* child = ActiveChild();
   showLoadProgress(child);
-  if (!child) return;
+  if (!child) return ToolbarButton(tbSave)->setEnabled(false);
   showFileName(*child);
   for (ToolbarPosition pos : {tbSave, tbSeparator2, tbEmpty})
     ToolbarButton(pos)->setEnabled(child->Edits());
@@ -292,8 +295,10 @@ void MDI::bindCommands() {
   Bind({
       {Command::New, [this] { mnuNewBD_Click(); }},
       {Command::Open, [this] { mnuOpenDB_Click(); }},
-      {Command::Save, [this] { mnuSaveDB_Click(); }},
-      {Command::SaveAs, [this] { mnuFileSaveAsDB_Click(); }},
+      // Nothing to save without a window.
+      {Command::Save, [this] { mnuSaveDB_Click(); }, [this] { return ActiveChild() != nullptr; }},
+      {Command::SaveAs, [this] { mnuFileSaveAsDB_Click(); },
+       [this] { return ActiveChild() != nullptr; }},
       {Command::Exit, [this] { mnuFileExit_Click(); }},
       {Command::UserMode, [this] { mnuUser_Click(); }},
       {Command::AuthorMode, [this] { mnuExpert_Click(); }},

@@ -68,6 +68,14 @@ void MDIControls::setupMenus(QMainWindow* MDI) {
   mnuDiagram = CommandAction(Command::Diagram);
   mnuTools->menuAction()->setVisible(false);
 
+  // The File menu is the author's: a consultant reaches the sessions here.
+  mnuConsult = bar->addMenu(u"&Консультация"_s);
+  mnuConsult->setObjectName(u"mnuConsult"_s);
+  AddCommands(mnuConsult, kConsultMenu);
+  mnuConsult->addSeparator();
+  ConsultRecent = mnuConsult->addMenu(u"Последние &файлы"_s);
+  ConsultRecent->setObjectName(u"ConsultRecent"_s);
+
   mnuRechim = bar->addMenu(u"&Режим"_s);
   AddCommands(mnuRechim, kModeMenu);
   mnuUser = CommandAction(Command::UserMode);

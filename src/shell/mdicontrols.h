@@ -49,6 +49,9 @@ struct MDIControls {
   QAction* mnuConsultHere = nullptr;
   QAction* mnuReport = nullptr;
   QAction* mnuDiagram = nullptr;
+  // "Консультация": the session commands of both modes, and the files to consult.
+  QMenu* mnuConsult = nullptr;
+  QMenu* ConsultRecent = nullptr;
   QMenu* mnuRechim = nullptr;
   QAction* mnuUser = nullptr;
   QAction* mnuExpert = nullptr;  // "Эксперта"

@@ -63,7 +63,8 @@ void MDI::UpdateRecentFiles() {
     QMenu* menu;
     bool forEditing;
   };
-  for (const List& list : {List{ui.mnuRecent, true}, List{ui.PlayRecent, false}}) {
+  for (const List& list :
+       {List{ui.mnuRecent, true}, List{ui.PlayRecent, false}, List{ui.ConsultRecent, false}}) {
     list.menu->clear();
     int shown = 0;
     for (const QString& path : RecentFiles()) {

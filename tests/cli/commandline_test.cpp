@@ -69,8 +69,8 @@ TEST_F(CommandLine, CheckPrintsARowAProblem) {
   const Outcome found = brivel({u"--check"_s, bad});
   EXPECT_EQ(found.code, 1);
   EXPECT_EQ(found.out,
-            u"Корень → A: у узла один потомок: ответ «Нет» невозможен\n"
-            u"Корень → A: пустой текст вопроса\n"_s);
+            u"Корень → A: у вопроса один ответ: ответить «Нет» нельзя; добавьте второй ответ\n"
+            u"Корень → A: пустой текст вопроса: напишите вопрос\n"_s);
 }
 
 // Each row names its node by the end of its path: a chain's rows stay short.
@@ -83,10 +83,14 @@ TEST_F(CommandLine, CheckNamesDeepNodesByTheEndOfTheirPath) {
   EXPECT_EQ(run.code, 1);
   const QStringList rows = run.out.split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(rows.size(), kDeep - 1);  // each node between the top and the leaf has one child
-  EXPECT_EQ(rows.front(), u"N0 → N1: у узла один потомок: ответ «Нет» невозможен"_s);
-  EXPECT_EQ(rows[2], u"N0 → N1 → N2 → N3: у узла один потомок: ответ «Нет» невозможен"_s);
-  EXPECT_EQ(rows[3],
-            u"… → N1 → N2 → N3 → N4 (глубина 4): у узла один потомок: ответ «Нет» невозможен"_s);
+  EXPECT_EQ(rows.front(),
+            u"N0 → N1: у вопроса один ответ: ответить «Нет» нельзя; добавьте второй ответ"_s);
+  EXPECT_EQ(
+      rows[2],
+      u"N0 → N1 → N2 → N3: у вопроса один ответ: ответить «Нет» нельзя; добавьте второй ответ"_s);
+  EXPECT_EQ(
+      rows[3],
+      u"… → N1 → N2 → N3 → N4 (глубина 4): у вопроса один ответ: ответить «Нет» нельзя; добавьте второй ответ"_s);
   EXPECT_EQ(rows.back().left(rows.back().indexOf(u':')),
             u"… → N2996 → N2997 → N2998 → N2999 (глубина 2999)"_s);
 }

@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -119,6 +121,22 @@ TEST(DiagramWindowTest, AFileThatCannotBeWrittenIsReportedAndNotLeftBehind) {
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
             QStringList{u"файл"_s});
+}
+
+// Esc and Ctrl+W close the window, whichever of its controls has the focus.
+TEST(DiagramWindowTest, EscAndCtrlWCloseIt) {
+  for (QKeyCombination key : {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    QPointer<DiagramWindow> window = new DiagramWindow(smallLayout());
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    window->View().setFocus();
+    QTest::keyClick(&window->View(), key.key(), key.keyboardModifiers());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
 }
 
 // A picture named like one but linked to the base drawn never replaces the base.

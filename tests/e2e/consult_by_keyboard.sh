@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The real program under a virtual X server of its own, driven by keys alone:
-# it opens an example, is answered down to a conclusion, and is closed as by the
-# window's close button; the session saved on the way out tells where it ended.
+# «Новая сессия» (Ctrl+Shift+N) opens an example, which is answered down to a
+# conclusion; the consultation saves the session
+# without closing (Ctrl+Alt+S), restores it from the «Консультация» menu by its
+# access letters, and is closed as by the window's close button; the session
+# saved on the way out, of the restored window, tells where it ended.
 # Usage: consult_by_keyboard.sh <brivel> <examples folder>
 # Exit code 77 (skipped) when Xvfb, xdotool or python3 is missing (session.sh).
 set -euo pipefail
@@ -11,11 +14,43 @@ brivel="$1"
 example="$2/pc-diagnosis.bz"
 # shellcheck source=session.sh
 source "$here/session.sh"
-start "$brivel" "$example"
+start "$brivel"
+keys ctrl+shift+n
+dialog
+xdotool type --delay 30 "$example"
+keys Return
+refocus
+shot 4-consultation-started
 
 # Choice 1 "Ничего не происходит", then "Да" and "Нет" by their letters: a conclusion.
 keys 1 y n
-# Closed as by the window's close button: the program asks about the session.
+expected="$(printf '%s\r\nНет\r\n4\r\nНачало\r\nНичего не происходит\r\nИндикатор горит\r\nНет\r\n' "$example")"
+
+# «Сохранить сессию»: the first time it asks where; the window stays.
+middle="$work/middle.ses"
+keys ctrl+alt+s
+dialog
+xdotool type --delay 30 "$middle"
+keys Return
+for _ in $(seq 50); do [ -f "$middle" ] && break; sleep 0.1; done
+[ -f "$middle" ] || { echo "e2e: no session was saved without closing" >&2; exit 1; }
+expect_text "the session saved is not the one answered" "$expected" \
+  "$(iconv -f WINDOWS-1251 -t UTF-8 "$middle")"
+refocus
+shot 5-session-saved
+
+# «Консультация» → «Восстановить сессию» by the access letters: a second window.
+menu alt+Cyrillic_ka
+shot 6-consult-menu
+keys Cyrillic_ve
+dialog
+xdotool type --delay 30 "$middle"
+keys Return
+refocus
+shot 7-session-restored
+
+# Closed as by the window's close button: the saved window asks nothing, the
+# restored one asks about its session.
 python3 "$here/close_window.py" "$window"
 sleep 0.5
 # The session prompt: Yes, then the file name in the save dialog.
@@ -26,7 +61,6 @@ keys Return
 
 quits
 [ -f "$session" ] || { echo "e2e: no session was saved" >&2; exit 1; }
-expected="$(printf '%s\r\nНет\r\n4\r\nНачало\r\nНичего не происходит\r\nИндикатор горит\r\nНет\r\n' "$example")"
 actual="$(iconv -f WINDOWS-1251 -t UTF-8 "$session")"
-expect_text "the session is not the one answered" "$expected" "$actual"
-echo "e2e: consulted by keyboard to a conclusion and quit"
+expect_text "the restored session is not the one answered" "$expected" "$actual"
+echo "e2e: consulted by keyboard, saved and restored the session, and quit"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The real program under a virtual X server of its own, driven by keys alone:
-# Author mode, a new base built with Insert, Enter, typing and Alt+arrows, one
-# step undone, two nodes selected with Shift+Up and deleted together, saved, and the program closed as by the window's close button,
-# which asks nothing once the base is saved.
+# Author mode, a second new editor whose keys go to its tree (not to the
+# password), a base built there with Insert, Enter, typing, Enter and Esc from
+# the fields and Alt+arrows, one step undone, two nodes selected with
+# Shift+Up and deleted together, the popup opened by its key, saved, the
+# empty editor closed, and the program closed as by the window's close
+# button, which asks nothing once the base is saved.
 # Usage: edit_by_keyboard.sh <brivel>
 # Exit code 77 (skipped) when Xvfb, xdotool or python3 is missing (session.sh).
 set -euo pipefail
@@ -14,17 +17,23 @@ source "$here/session.sh"
 start "$brivel"
 
 # A new node's name over the default the name field holds selected, its
-# question, and back to the tree.
+# question, and back to the tree by Esc.
 node() {
   type "$1"
   keys Tab
   type "$2"
-  keys shift+Tab shift+Tab
+  keys Escape
 }
 
 new_base_as_author
+# A second editor: what is typed next lands in its tree, not in «Пароль:».
+keys ctrl+n
 keys Insert
-node Start "Fever?"
+type Start
+shot 1-second-editor-named
+keys Tab
+type "Fever?"
+keys Escape
 keys Insert
 node Yes "It is flu."
 keys Return
@@ -41,11 +50,18 @@ node Oops "Not wanted."
 keys Return
 node Again "Not wanted either."
 keys shift+Up Delete
+# The node popup by its key, closed again: nothing changes.
+keys Menu
+shot 2-node-popup
+keys Escape
+# Enter in the name field takes the name and gives the tree the keys back.
 keys Home F2
 type Flu
-keys Tab
+keys Return
+keys F2 Tab
 type Example
-keys shift+Tab shift+Tab
+keys Escape
+shot 3-base-built
 base="$work/flu.bz"
 keys ctrl+s
 dialog
@@ -55,6 +71,14 @@ for _ in $(seq 50); do [ -f "$base" ] && break; sleep 0.1; done
 [ -f "$base" ] || { echo "e2e: the base was not saved" >&2; exit 1; }
 refocus
 
+# The first, empty editor: closed, its prompt answered Yes, the save dialog cancelled.
+keys ctrl+Tab ctrl+w
+dialog
+keys Return
+dialog
+keys Escape
+refocus
+
 # Saved and not changed since: the close asks nothing, and the program quits.
 python3 "$here/close_window.py" "$window"
 quits "a prompt after the save?"
@@ -62,4 +86,4 @@ expected="$(printf '%s\r\n' "Flu||Example|" "Start|Flu|Fever?|" "Yes|Start|It is
   "No|Start|It is a cold.|" "Maybe|No|Ask again.|")"
 actual="$(cat "$base")"
 expect_text "the base is not the one typed" "$expected" "$actual"
-echo "e2e: built a base by keyboard, saved it and quit without a prompt"
+echo "e2e: built a base by keyboard in a second editor, saved it and quit without a prompt"

@@ -18,8 +18,10 @@ trap 'echo "e2e: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 work="$(mktemp -d)"
 xvfb=""
 app=""
+wm=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -33,10 +35,16 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 # The Russian letters the runs press, on keys of their own (see the script).
 python3 "$(dirname "${BASH_SOURCE[0]}")/russian_keys.py" Cyrillic_a Cyrillic_de Cyrillic_en \
-  Cyrillic_er Cyrillic_ie Cyrillic_te
+  Cyrillic_er Cyrillic_ie Cyrillic_te Cyrillic_ka Cyrillic_ve
 # A fresh home: the access password is the documented default.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME"
+# E2E_WM=openbox (say) runs the program under a window manager, as a user has it.
+if [ -n "${E2E_WM:-}" ]; then
+  "$E2E_WM" >"$work/wm.log" 2>&1 &
+  wm=$!
+  sleep 1
+fi
 
 # Starts the program with the given command line and waits for its window.
 start() {
@@ -59,6 +67,10 @@ keys() {
       import -window root "$E2E_SHOTS/$shots-$k.png" || true
     fi
   done
+}
+# E2E_SHOT=prefix keeps a screenshot of the named moments: prefix + name + .png.
+shot() {
+  if [ -n "${E2E_SHOT:-}" ]; then sleep 0.3; import -window root "$E2E_SHOT$1.png" || true; fi
 }
 type() {
   xdotool type --delay 40 "$1"

@@ -32,8 +32,8 @@ TEST_F(EditorTest, CheckListsProblemsByPathAndARowRevealsItsNode) {
   editor->ShowProblems();
   const frmEditorControls& ui = editor->Controls();
   EXPECT_TRUE(ui.CheckPanel->isVisible());
-  EXPECT_EQ(rows(*editor), (QStringList{u"R\\B: "_s + BaseProblemText(BaseProblemKind::OneChild),
-                                        u"R\\C|: "_s + BaseProblemText(BaseProblemKind::Bar)}));
+  EXPECT_EQ(rows(*editor), (QStringList{u"R → B: "_s + BaseProblemText(BaseProblemKind::OneChild),
+                                        u"R → C|: "_s + BaseProblemText(BaseProblemKind::Bar)}));
   EXPECT_EQ(ui.CheckTitle->text(), u"Проблем найдено: 2"_s);
   // The tree leaves the list its place.
   EXPECT_LE(ui.Links->geometry().bottom(), ui.CheckPanel->geometry().top());
@@ -48,7 +48,7 @@ TEST_F(EditorTest, CheckListsProblemsByPathAndARowRevealsItsNode) {
 
   // The open list follows the edits: a deleted node's row goes, an undo brings it back.
   editor->DeleteNode();
-  EXPECT_EQ(rows(*editor), (QStringList{u"R\\C|: "_s + BaseProblemText(BaseProblemKind::Bar)}));
+  EXPECT_EQ(rows(*editor), (QStringList{u"R → C|: "_s + BaseProblemText(BaseProblemKind::Bar)}));
   EXPECT_EQ(ui.CheckTitle->text(), u"Проблем найдено: 1"_s);
   editor->Undo();
   EXPECT_EQ(rows(*editor).size(), 2);
@@ -61,15 +61,15 @@ TEST_F(EditorTest, CheckListsProblemsByPathAndARowRevealsItsNode) {
   EXPECT_EQ(rows(*editor).size(), 1);
 }
 
-TEST(ProblemRows, ADeepPathShowsItsEnd) {
+TEST(ProblemRows, ADeepPathShowsItsEndAsMessagesNameNodes) {
   Emmulator know;
   know.CreateRootLink();
   LinkPtr n = know.Links.Item(1);
-  for (int i = 0; i < ProblemList::kShownNames + 5; ++i) n = know.CreateSubLink(n, u"n"_s);
+  for (int i = 0; i < 45; ++i) n = know.CreateSubLink(n, u"n"_s);
   const QString text = ProblemList::RowText(*n, BaseProblemKind::EmptyConclusion);
-  const QString path = text.left(text.indexOf(u": "_s));
-  EXPECT_TRUE(path.startsWith(u"…\\n\\n"_s)) << text.toStdString();
-  EXPECT_EQ(path.count(u'\\'), ProblemList::kShownNames);
+  EXPECT_EQ(text, u"… → n → n → n → n (глубина 45): "_s +
+                      BaseProblemText(BaseProblemKind::EmptyConclusion));
+  EXPECT_FALSE(text.contains(u'\\'));
 }
 
 TEST_F(EditorTest, ARefusedSaveOffersTheList) {
@@ -77,7 +77,8 @@ TEST_F(EditorTest, ARefusedSaveOffersTheList) {
   at({1, 1})->Question = u"A|1"_s;  // no rename mends a question
   const QString path = tmp.path() + u"/out.bz"_s;
   const QString refusal =
-      u"Невозможно сохранить базу знаний: узел \"R → A → A1\" содержит символ \"|\"."_s;
+      u"Невозможно сохранить базу знаний: узел «R → A → A1» содержит символ «|»: уберите или "
+      u"замените его."_s;
   for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
     SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
     dialogs.expectSave(path).expectMessage(refusal + u"\n\n"_s + frmEditor::ShowProblemsPrompt(),
@@ -86,7 +87,7 @@ TEST_F(EditorTest, ARefusedSaveOffersTheList) {
     EXPECT_EQ(dialogs.last().buttons, MsgButtons::YesNo);
     EXPECT_EQ(editor->Controls().CheckPanel->isVisible(), answer == MsgResult::Yes);
   }
-  EXPECT_TRUE(rows(*editor).contains(u"R\\A\\A1: "_s + BaseProblemText(BaseProblemKind::Bar)));
+  EXPECT_TRUE(rows(*editor).contains(u"R → A → A1: "_s + BaseProblemText(BaseProblemKind::Bar)));
   EXPECT_TRUE(dialogs.last().action.isEmpty());
   EXPECT_TRUE(editor->Know.Change);
   EXPECT_FALSE(QFile::exists(path));

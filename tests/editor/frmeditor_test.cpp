@@ -140,7 +140,7 @@ TEST_F(EditorTest, NoKeystrokeIsStoredNowhere) {
          click(at({2}));
          onTree(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
        },
-       true},
+       false},  // pasted nodes keep their names: the tree has the keys
       {"indent",
        [&] {
          click(at({2}));
@@ -154,7 +154,7 @@ TEST_F(EditorTest, NoKeystrokeIsStoredNowhere) {
          click(at({2}));
          editor->PasteNode();
        },
-       true},
+       false},
       {"Delete on the tree", [&] { onTree(Qt::Key_Delete); }, false},
       {"undo an add from the name field",
        [&] {

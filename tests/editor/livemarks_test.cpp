@@ -200,11 +200,20 @@ TEST_F(LiveMarksTest, ARefusedSaveFixesTheNamesAsOneUndoStepAndSaves) {
   openTrap();
   const QByteArray before = answersBase();
   const QString path = tmp.path() + u"/out.bz"_s;
-  dialogs.expectSave(path).expectMessage({}, MsgResult::Action);
+  // One question, Yes or No: Yes fixes and saves, No opens the list instead.
+  dialogs.expectSave(path).expectMessage({}, MsgResult::No);
+  EXPECT_FALSE(editor->SaveAs());
+  EXPECT_TRUE(editor->Controls().CheckPanel->isVisible());
+  EXPECT_EQ(at({1, 1})->Name, u"Да"_s);
+  dialogs.expectSave(path).expectMessage({}, MsgResult::Yes);
   EXPECT_TRUE(editor->SaveAs());
   const ScriptedDialogs::Prompt offer = dialogs.last();
-  EXPECT_EQ(offer.action, FixNamesButton());
-  EXPECT_TRUE(offer.text.contains(u"R\\Да\\Да → «Да (2)»"_s)) << offer.text.toStdString();
+  EXPECT_EQ(offer.buttons, MsgButtons::YesNo);
+  EXPECT_EQ(offer.defaultButton, MsgResult::Yes);
+  EXPECT_TRUE(offer.action.isEmpty()) << "no button beside the question's";
+  EXPECT_TRUE(offer.text.contains(u"«R → Да → Да» станет «Да (2)»"_s)) << offer.text.toStdString();
+  EXPECT_TRUE(offer.text.endsWith(u"?"_s + u" Если нет, откроется список проблем базы."_s));
+  EXPECT_FALSE(offer.text.contains(u'\\'));
   EXPECT_TRUE(offer.text.contains(u"(1)"_s)) << offer.text.toStdString();
   EXPECT_EQ(at({1, 1})->Name, u"Да (2)"_s);
   EXPECT_TRUE(QFile::exists(path));

@@ -75,9 +75,9 @@ TEST_F(OutlineTest, KeysAloneBuildAnOutlineAndEveryStepUndoes) {
   EXPECT_EQ(root()->GetChildCount(), 4);
   expectShownAsRedrawn();
 
-  EXPECT_EQ(undoText(), u"Отменить: добавление узла"_s);
+  EXPECT_EQ(undoText(), u"Отменить: добавление узла «Узел  5»"_s);
   editor->Undo();
-  EXPECT_EQ(undoText(), u"Отменить: повышение уровня"_s);
+  EXPECT_EQ(undoText(), u"Отменить: повышение уровня «Maybe»"_s);
   editor->Undo();
   EXPECT_EQ(maybe->Parent.lock(), at({2}));
   while (editor->UndoStack().canUndo()) editor->Undo();
@@ -111,7 +111,7 @@ TEST_F(OutlineTest, ACutNodeMovesWithItsSubtreeAtThePasteAsOneStep) {
   EXPECT_EQ(editor->SelectedLink(), a);
   EXPECT_FALSE(greyed(a)) << "the cut is used up";
   EXPECT_EQ(editor->UndoStack().count(), steps + 1);
-  EXPECT_EQ(undoText(), u"Отменить: перенос узла"_s);
+  EXPECT_EQ(undoText(), u"Отменить: перенос узла «A»"_s);
   editor->PasteNode();  // the cut is used up
   EXPECT_EQ(editor->UndoStack().count(), steps + 1);
   expectShownAsRedrawn();
@@ -149,14 +149,14 @@ TEST_F(OutlineTest, PasteBesideAndDuplicatePutACopyOfTheNodeItselfAfterTheSelect
   EXPECT_EQ(copy->Question, a->Question);
   EXPECT_EQ(childNames(copy), (QStringList{u"A1"_s, u"A2"_s}));
   EXPECT_EQ(editor->SelectedLink(), copy);
-  EXPECT_EQ(QApplication::focusWidget(), editor->Controls().Text1) << "ready to be renamed";
-  EXPECT_EQ(undoText(), u"Отменить: вставка узла"_s);
+  EXPECT_EQ(QApplication::focusWidget(), editor->Controls().Links) << "a copy has its name";
+  EXPECT_EQ(undoText(), u"Отменить: вставка узла «A»"_s);
 
   click(at({2}));
   press(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
   EXPECT_EQ(childNames(root()), (QStringList{u"A"_s, u"B"_s, u"B"_s, u"A"_s, u"C"_s}));
   EXPECT_EQ(childNames(at({3})), (QStringList{u"B1"_s}));
-  EXPECT_EQ(undoText(), u"Отменить: дублирование узла"_s);
+  EXPECT_EQ(undoText(), u"Отменить: дублирование узла «B»"_s);
   expectShownAsRedrawn();
 
   // The root has no place beside it.
@@ -200,7 +200,8 @@ TEST_F(OutlineTest, MenusOfferOnlyWhatCanRunAndTheHistoryJumpsBack) {
   ASSERT_TRUE(ui.HistoryPanel->isVisible());
   EXPECT_EQ(ui.HistoryPanel->x(), ui.Links->geometry().right() + 5) << "beside the tree";
   EXPECT_EQ(ui.HistoryList->model()->rowCount(), 4) << "the start and three steps";
-  EXPECT_EQ(ui.HistoryList->model()->index(2, 0).data().toString(), u"изменение имени узла"_s);
+  EXPECT_EQ(ui.HistoryList->model()->index(2, 0).data().toString(),
+            u"изменение имени: «Узел  7» → «x»"_s);
   ui.HistoryList->setCurrentIndex(ui.HistoryList->model()->index(0, 0));
   EXPECT_EQ(saved(), start);
   EXPECT_EQ(editor->UndoStack().count(), 3) << "and forward again from there";

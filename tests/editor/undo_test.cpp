@@ -214,13 +214,14 @@ TEST_F(EditorTest, FindWalksNamesAndQuestionsRoundTheTree) {
   ui.FindText->setText(u"вывод"_s);  // case-insensitive, in questions
   ASSERT_TRUE(editor->FindAgain(true));
   EXPECT_EQ(editor->SelectedLink(), at({1, 1}));
+  EXPECT_EQ(ui.FindStatus->text(), u"1 из 4"_s) << "which of how many";
   EXPECT_TRUE(editor->FindAgain(true));
   EXPECT_EQ(editor->SelectedLink(), at({1, 2}));
   EXPECT_TRUE(editor->FindAgain(false));
   EXPECT_EQ(editor->SelectedLink(), at({1, 1}));
   EXPECT_TRUE(editor->FindAgain(false));
   EXPECT_EQ(editor->SelectedLink(), at({3})) << "round from the first to the last";
-  EXPECT_EQ(ui.FindStatus->text(), u"С начала"_s);
+  EXPECT_EQ(ui.FindStatus->text(), u"4 из 4, с начала"_s);
   ui.FindText->setText(u"нет такого"_s);
   EXPECT_FALSE(editor->FindAgain(true));
   EXPECT_EQ(ui.FindStatus->text(), u"Не найдено"_s);

@@ -265,7 +265,8 @@ TEST(Unstorable, RefusedNamingTheNode) {
       const auto back = Import(format, Export(*row.know, format), &result);
       EXPECT_FALSE(result.ok);
       EXPECT_TRUE(result.unstorable);
-      EXPECT_TRUE(result.message.contains(u'"' + row.node + u'"')) << result.message.toStdString();
+      EXPECT_TRUE(result.message.contains(u"«"_s + row.node + u"»"_s))
+          << result.message.toStdString();
       EXPECT_TRUE(back->Links.isEmpty());
     }
 }
@@ -284,7 +285,7 @@ TEST(Unstorable, ADeepNodeIsNamedByTheEndOfItsPath) {
   EXPECT_TRUE(result.unstorable);
   EXPECT_LT(result.message.size(), 300) << result.message.left(300).toStdString();
   EXPECT_TRUE(
-      result.message.contains(u"\"… → N99997 → N99998 → N99999 → Галочка ✓ (глубина 100000)\""_s))
+      result.message.contains(u"«… → N99997 → N99998 → N99999 → Галочка ✓ (глубина 100000)»"_s))
       << result.message.toStdString();
 }
 

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStringEncoder>
+#include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -100,6 +101,19 @@ TEST_F(HelpViewerTest, OpensAtTheContentsPageWithTheContentsBeside) {
   EXPECT_EQ(contentsItem(*viewer.Contents(), u"Сессия (.ses)"_s)->parent()->text(0),
             u"Форматы файлов"_s);
   EXPECT_GT(viewer.Index()->count(), 10);
+}
+
+// Esc and Ctrl+W close the help, from its pages or its contents.
+TEST_F(HelpViewerTest, EscAndCtrlWCloseIt) {
+  for (QKeyCombination key : {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    viewer.Browser()->setFocus();
+    QTest::keyClick(viewer.Browser(), key.key(), key.keyboardModifiers());
+    EXPECT_FALSE(viewer.isVisible());
+  }
 }
 
 TEST_F(HelpViewerTest, ALinkOnTheContentsPageOpensItsPage) {

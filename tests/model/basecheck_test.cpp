@@ -168,7 +168,7 @@ TEST_P(BaseCheck, AgreesWithTheWriter) {
   if (result.ok) return;
   EXPECT_TRUE(result.unstorable);
   const QString node = BoundedPath(*refused->Node.lock());
-  EXPECT_TRUE(result.message.contains(u"узел \""_s + node + u'"')) << result.message.toStdString();
+  EXPECT_TRUE(result.message.contains(u"узел «"_s + node + u"»"_s)) << result.message.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BaseCheck, ::testing::ValuesIn(kCases),

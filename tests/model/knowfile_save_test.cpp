@@ -81,26 +81,26 @@ TEST_F(KnowFileSave, UnfaithfulTextsAreRefusedNamingTheNode) {
   };
   std::vector<Case> cases = {
       {"unencodable question", [&](Base& b) { b.c->Question = u"a"_s + unencodable; },
-       u"\"R → A → C\""_s},
+       u"«R → A → C»"_s},
       {"unencodable name", [&](Base& b) { b.a->Name = unencodable; },
-       u"\"R → "_s + unencodable + u'"'},
-      {"unencodable root password", [&](Base& b) { b.root->Password = unencodable; }, u"\"R\""_s},
+       u"«R → "_s + unencodable + u"»"_s},
+      {"unencodable root password", [&](Base& b) { b.root->Password = unencodable; }, u"«R»"_s},
       {"unencodable in the first node of a later chunk",
-       [&](Base& b) { b.many[1500]->Question = unencodable; }, u"\"R → N1500\""_s},
+       [&](Base& b) { b.many[1500]->Question = unencodable; }, u"«R → N1500»"_s},
       {"unencodable in the last node", [&](Base& b) { b.many.back()->Question = unencodable; },
-       u"\"R → N2999\""_s},
-      {"\"|\" in a name", [](Base& b) { b.c->Name = u"C|D"_s; }, u"\"R → A → C|D\""_s},
-      {"\"|\" in a question", [](Base& b) { b.a->Question = u"a|b"_s; }, u"\"R → A\""_s},
-      {"\"|\" in the root's comment", [](Base& b) { b.root->Question = u"|"_s; }, u"\"R\""_s},
-      {"\"|\" in a password", [](Base& b) { b.c->Password = u"p|q"_s; }, u"\"R → A → C\""_s},
-      {"LF in a name", [](Base& b) { b.c->Name = u"C\nD"_s; }, u"\"R → A → C\nD\""_s},
-      {"CR in a name", [](Base& b) { b.a->Name = u"A\r"_s; }, u"\"R → A\r\""_s},
+       u"«R → N2999»"_s},
+      {"\"|\" in a name", [](Base& b) { b.c->Name = u"C|D"_s; }, u"«R → A → C|D»"_s},
+      {"\"|\" in a question", [](Base& b) { b.a->Question = u"a|b"_s; }, u"«R → A»"_s},
+      {"\"|\" in the root's comment", [](Base& b) { b.root->Question = u"|"_s; }, u"«R»"_s},
+      {"\"|\" in a password", [](Base& b) { b.c->Password = u"p|q"_s; }, u"«R → A → C»"_s},
+      {"LF in a name", [](Base& b) { b.c->Name = u"C\nD"_s; }, u"«R → A → C\nD»"_s},
+      {"CR in a name", [](Base& b) { b.a->Name = u"A\r"_s; }, u"«R → A\r»"_s},
   };
   for (char16_t ch = 15; ch <= 19; ++ch) {
     cases.push_back({"char 15-19 in a question",
-                     [ch](Base& b) { b.c->Question = u"x"_s + QChar(ch); }, u"\"R → A → C\""_s});
+                     [ch](Base& b) { b.c->Question = u"x"_s + QChar(ch); }, u"«R → A → C»"_s});
     cases.push_back({"char 15-19 in a password",
-                     [ch](Base& b) { b.many[7]->Password = QString(QChar(ch)); }, u"\"R → N7\""_s});
+                     [ch](Base& b) { b.many[7]->Password = QString(QChar(ch)); }, u"«R → N7»"_s});
   }
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -135,8 +135,8 @@ TEST(KnowFileSaveDeep, RefusalsNameADeepNodeByTheEndOfItsPath) {
     ASSERT_FALSE(result.ok);
     EXPECT_LT(result.message.size(), 400) << result.message.left(400).toStdString();
     const QString node = elsewhere ? u"X"_s : u"N100000"_s;
-    EXPECT_TRUE(result.message.contains(u"\"… → N99997 → N99998 → N99999 → "_s + node +
-                                        u" (глубина 100000)\""_s))
+    EXPECT_TRUE(result.message.contains(u"«… → N99997 → N99998 → N99999 → "_s + node +
+                                        u" (глубина 100000)»"_s))
         << result.message.toStdString();
   }
 }
@@ -296,10 +296,10 @@ TEST_F(KnowFileSave, BasesThatWouldReadBackElsewhereAreRefused) {
   } cases[] = {
       {"a later child of a node whose subtree repeats its name",
        {{u"A"_s, -1}, {u"B"_s, 0}, {u"A"_s, 1}, {u"C"_s, 0}},
-       u"узел \"R → A → C\" при чтении окажется под узлом \"R → A → B → A\""_s},
+       u"узел «R → A → C» при чтении окажется под узлом «R → A → B → A»"_s},
       {"a later child of the root when the root's name is repeated below",
        {{u"A"_s, -1}, {u"R"_s, 0}, {u"B"_s, -1}},
-       u"узел \"R → B\" при чтении окажется под узлом \"R → A → R\""_s},
+       u"узел «R → B» при чтении окажется под узлом «R → A → R»"_s},
       {"a child of an earlier namesake in another branch",
        {{u"A"_s, -1}, {u"B"_s, -1}, {u"A"_s, 1}, {u"X"_s, 0}},
        QString()},  // X is written right after the first A: nothing to confuse it with yet

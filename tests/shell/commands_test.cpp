@@ -127,6 +127,7 @@ TEST_F(CommandsTest, EveryPlaceShowsTheTablesOneActionWithItsTextAndKeys) {
       {"Экспорт", ui.mnuExport, kExportMenu},
       {"Правка", ui.mnuEdit, kEditMenu},
       {"Сервис", ui.mnuTools, kToolsMenu},
+      {"Консультация", ui.mnuConsult, kConsultMenu},
       {"Режим", ui.mnuRechim, kModeMenu},
       {"Окно", ui.mnuWindow, kWindowMenu},
       {"drop-down", ui.Toolbar1PlayMenu, kPlayMenu},

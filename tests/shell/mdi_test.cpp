@@ -137,7 +137,8 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   QStringList bar;
   for (QAction* a : window->menuBar()->actions())
     if (a->isVisible()) bar << a->text();  // "Правка" shows only for an active editor
-  EXPECT_EQ(bar, (QStringList{u"&Файл"_s, u"&Режим"_s, u"&Окно"_s, u"&Справка"_s}));
+  EXPECT_EQ(bar,
+            (QStringList{u"&Файл"_s, u"&Консультация"_s, u"&Режим"_s, u"&Окно"_s, u"&Справка"_s}));
   EXPECT_EQ(window->Controls().mnuHelp->menu(), nullptr);
 
   QStringList file;
@@ -164,9 +165,9 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   const QList<QAction*> drop = window->Controls().Toolbar1PlayMenu->actions();
   ASSERT_EQ(drop.size(), 4);  // and, after a separator, "Последние файлы"
   EXPECT_EQ(drop[3]->menu(), window->Controls().PlayRecent);
-  EXPECT_EQ(drop[0]->text(), u"Новая сессия"_s);
+  EXPECT_EQ(drop[0]->text(), u"&Новая сессия"_s);
   EXPECT_EQ(drop[0]->data().toString(), u"Play"_s);
-  EXPECT_EQ(drop[1]->text(), u"Восстановить сессию"_s);
+  EXPECT_EQ(drop[1]->text(), u"&Восстановить сессию"_s);
   EXPECT_EQ(drop[1]->data().toString(), u"Session"_s);
 
   // The start-up state is there before the first tick.
@@ -189,10 +190,10 @@ TEST_F(MdiTest, UpkeepFollowsModeAndActiveChild) {
   };
   const QString kb = u"C:/Базы/диагностика.bz"_s;
   const Case cases[] = {
-      {"user, no child", User, QString(), true, QString()},
+      {"user, no child", User, QString(), false, QString()},
       {"user, consultation", User, u"Play"_s, false, kb},
       {"user, editor", User, u"Editor"_s, true, kb},
-      {"author, no child", Author, QString(), true, QString()},
+      {"author, no child", Author, QString(), false, QString()},
       {"author, consultation", Author, u"Play"_s, false, kb},
       {"author, editor", Author, u"Editor"_s, true, kb},
       {"author, a kind that edits nothing", Author, u"Other"_s, false, kb},
@@ -209,8 +210,9 @@ TEST_F(MdiTest, UpkeepFollowsModeAndActiveChild) {
     EXPECT_EQ(window->Controls().mnuExpert->isChecked(), author);
     EXPECT_EQ(window->Controls().mnuUser->isChecked(), !author);
     EXPECT_EQ(window->Controls().mnuFile->menuAction()->isEnabled(), author);
-    EXPECT_TRUE(window->Controls().mnuSaveDB->isEnabled());
-    EXPECT_TRUE(window->Controls().mnuFileSaveAsDB->isEnabled());
+    // Without a window there is nothing to save.
+    EXPECT_EQ(window->Controls().mnuSaveDB->isEnabled(), !c.childClass.isEmpty());
+    EXPECT_EQ(window->Controls().mnuFileSaveAsDB->isEnabled(), !c.childClass.isEmpty());
     EXPECT_EQ(visibleButtons(),
               (std::array<bool, 8>{author, author, author, author, author, false, true, false}));
     // A hidden action reads as disabled; its own state comes back when it is shown.

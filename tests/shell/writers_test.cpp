@@ -358,8 +358,8 @@ TEST_F(Writers, ARecordAtTheLineLimitRoundTripsAndOneMoreIsRefused) {
       EXPECT_FALSE(saved.ok);
       EXPECT_TRUE(saved.unstorable);
       const QString why =
-          u"узел \"База → Узел → Лист\" слишком длинный: имя, имя родителя, вопрос и пароль "
-          u"вместе длиннее 33\u00A0554\u00A0429 знаков."_s;
+          u"узел «База → Узел → Лист» слишком длинный: имя, имя родителя, вопрос и пароль "
+          u"вместе длиннее 33\u00A0554\u00A0429 знаков; сократите вопрос."_s;
       EXPECT_EQ(saved.message, u"Невозможно сохранить базу знаний: "_s + why);
       EXPECT_EQ(readBytes(kept), kOld);
       EXPECT_FALSE(read.ok);

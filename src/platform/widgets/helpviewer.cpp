@@ -1,6 +1,7 @@
 #include "platform/widgets/helpviewer.h"
 
 #include "platform/help/chmfile.h"
+#include "platform/widgets/closekeys.h"
 #include "platform/widgets/sitemap.h"
 
 #include <QAction>
@@ -71,6 +72,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
 HelpViewer::HelpViewer(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   setWindowTitle(u"Справка Brivel"_s);
   resize(820, 600);
+  AddCloseKeys(this);
 
   browser_ = new HelpBrowser(this);
   browser_->setObjectName(u"Browser"_s);
