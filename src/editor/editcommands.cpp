@@ -181,8 +181,11 @@ void MoveCommand::undo() {
 }
 
 GroupCommand::GroupCommand(EditTarget& target, std::vector<LinkPtr> nodes, Plan plan,
-                           const QString& text)
-    : target_(target), nodes_(std::move(nodes)), plan_(std::move(plan)) {
+                           const QString& text, Select select)
+    : target_(target),
+      nodes_(std::move(nodes)),
+      plan_(std::move(plan)),
+      select_(std::move(select)) {
   setText(text);
 }
 
@@ -217,8 +220,13 @@ void GroupCommand::redo() {
   std::vector<LinkPtr> placed;
   for (const Step& step : steps_)
     if (step.to.to) placed.push_back(step.node);
-  if (!placed.empty()) return target_.NodesChanged(placed);
-  target_.TreeChanged(steps_.empty() ? nullptr : steps_.front().from, false);
+  show(placed, steps_.empty() ? nullptr : steps_.front().from);
+}
+
+void GroupCommand::show(const std::vector<LinkPtr>& nodes, const LinkPtr& otherwise) {
+  if (nodes.empty()) return target_.TreeChanged(otherwise, false);
+  target_.TreeChanged(nodes.front(), true);
+  if (select_) select_(nodes);
 }
 
 void GroupCommand::undo() {
@@ -227,8 +235,7 @@ void GroupCommand::undo() {
   std::vector<LinkPtr> back;
   for (const Step& step : steps_)
     if (step.from) back.push_back(step.node);
-  if (!back.empty()) return target_.NodesChanged(back);
-  target_.TreeChanged(steps_.empty() ? nullptr : steps_.front().to.to, false);
+  show(back, steps_.empty() ? nullptr : steps_.front().to.to);
 }
 
 }  // namespace brivel

@@ -28,10 +28,6 @@ class EditTarget {
   // The tree has changed; `reveal` (when set) is the node to bring into view,
   // and with `select` to select as if clicked.
   virtual void TreeChanged(const LinkPtr& reveal, bool select) = 0;
-  // The tree has changed at several nodes, to be selected together.
-  virtual void NodesChanged(const std::vector<LinkPtr>& nodes) {
-    TreeChanged(nodes.empty() ? nullptr : nodes.front(), !nodes.empty());
-  }
 };
 
 // A new value of one field of one node. Typing merges into one command while
@@ -139,7 +135,8 @@ class MoveCommand : public QUndoCommand {
 // Several subtrees placed anew as one step: taken out, put in, or moved.
 // Each node's place is planned on the tree as the nodes before it left it,
 // when the step is first done; redo and undo then replay the same places, so
-// every node keeps its identity. Afterwards the placed nodes are selected.
+// every node keeps its identity. Afterwards the placed nodes are selected:
+// the first as TreeChanged selects, all of them through `select`.
 class GroupCommand : public QUndoCommand {
  public:
   struct Place {
@@ -147,8 +144,10 @@ class GroupCommand : public QUndoCommand {
     std::int32_t position = 0;  // 1-based, counted once the node has left its place
   };
   using Plan = std::function<Place(const LinkPtr& node)>;
+  using Select = std::function<void(const std::vector<LinkPtr>& nodes)>;
 
-  GroupCommand(EditTarget& target, std::vector<LinkPtr> nodes, Plan plan, const QString& text);
+  GroupCommand(EditTarget& target, std::vector<LinkPtr> nodes, Plan plan, const QString& text,
+               Select select);
   void redo() override;
   void undo() override;
 
@@ -162,10 +161,12 @@ class GroupCommand : public QUndoCommand {
   void plan();
   // The node from where it stands to `place` (or out); false when refused.
   bool apply(const LinkPtr& node, const Place& place);
+  void show(const std::vector<LinkPtr>& nodes, const LinkPtr& otherwise);
 
   EditTarget& target_;
   std::vector<LinkPtr> nodes_;
   Plan plan_;  // dropped once planned
+  Select select_;
   std::vector<Step> steps_;
 };
 

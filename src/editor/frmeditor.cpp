@@ -95,9 +95,7 @@ void frmEditor::connectFields() {
   // With several selected the panel shows no node's fields.
   props_->Selected = [this] { return group_->Several() ? nullptr : SelectedLink(); };
   connect(group_, &GroupEdit::SelectionChanged, this, [this] {
-    props_->ShowSelection();
-    props_->LoadLinkProperties();
-    props_->ShowHint();
+    props_->FollowSelection();
     announceCommands();
   });
   props_->Root = [this] { return Know.GetRootLink(); };
@@ -282,11 +280,6 @@ void frmEditor::TreeChanged(const LinkPtr& reveal, bool select) {
   }
   tree->scrollTo(at);  // opens its parents
   announceCommands();
-}
-
-void frmEditor::NodesChanged(const std::vector<LinkPtr>& nodes) {
-  TreeChanged(nodes.front(), true);
-  group_->Select(nodes);
 }
 
 // Node commands

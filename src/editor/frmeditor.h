@@ -178,7 +178,6 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   Emmulator& Base() override { return Know; }
   void FieldChanged(const LinkPtr& node, EditField field) override;
   void TreeChanged(const LinkPtr& reveal, bool select) override;
-  void NodesChanged(const std::vector<LinkPtr>& nodes) override;
 
   frmEditorControls ui;
   brivel::CommonDialog CommonDialog;  // for SaveAs

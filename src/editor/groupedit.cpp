@@ -25,10 +25,6 @@ LinkPtr parentOf(const link& node) {
   return parent ? parent->shared_from_this() : nullptr;
 }
 
-QString counted(const QString& what, std::size_t count) {
-  return what + u": "_s + QString::number(count);
-}
-
 // Each node into `to` after the one placed before it, the first after
 // `after`, or with none first or (`atEnd`) last: the group keeps its order.
 GroupCommand::Plan inOrder(LinkPtr to, LinkPtr after, bool atEnd) {
@@ -97,7 +93,14 @@ std::vector<LinkPtr> GroupEdit::Tops() const {
   return tops_;
 }
 
-void GroupEdit::Select(const std::vector<LinkPtr>& nodes) {
+QUndoCommand* GroupEdit::group(std::vector<LinkPtr> nodes, GroupCommand::Plan plan,
+                               const QString& what) const {
+  const QString text = what + u": "_s + QString::number(nodes.size());
+  return new GroupCommand(target_, std::move(nodes), std::move(plan), text,
+                          [this](const std::vector<LinkPtr>& placed) { Select(placed); });
+}
+
+void GroupEdit::Select(const std::vector<LinkPtr>& nodes) const {
   // Runs of siblings as one range each: a group moved or pasted is mostly one run.
   QItemSelection selection;
   QModelIndex first, last;
@@ -128,10 +131,8 @@ QUndoCommand* GroupEdit::Delete() const {
   if (tops.empty() || root) return nullptr;  // the root, with all below it, stays
   // From the last: each parent's children go from the highest row up.
   std::reverse(tops.begin(), tops.end());
-  const std::size_t count = tops.size();
-  return new GroupCommand(
-      target_, std::move(tops), [](const LinkPtr&) { return Place{}; },
-      counted(u"удаление узлов"_s, count));
+  return group(
+      std::move(tops), [](const LinkPtr&) { return Place{}; }, u"удаление узлов"_s);
 }
 
 QUndoCommand* GroupEdit::Move(int step) const {
@@ -144,13 +145,12 @@ QUndoCommand* GroupEdit::Move(int step) const {
   if (tops.empty()) return nullptr;
   // Up, the first of each parent's goes first; down, the last: none passes another.
   if (step > 0) std::reverse(tops.begin(), tops.end());
-  const std::size_t count = tops.size();
-  return new GroupCommand(
-      target_, std::move(tops),
+  return group(
+      std::move(tops),
       [step](const LinkPtr& node) {
         return Place{parentOf(*node), PositionInParent(*node) + step};
       },
-      counted(u"перемещение узлов"_s, count));
+      u"перемещение узлов"_s);
 }
 
 bool GroupEdit::CanIndent() const {
@@ -163,15 +163,14 @@ bool GroupEdit::CanIndent() const {
 QUndoCommand* GroupEdit::Indent() const {
   if (!CanIndent()) return nullptr;
   std::vector<LinkPtr> tops = Tops();
-  const std::size_t count = tops.size();
   // In order: a run of siblings goes under the one before the run, in its order.
-  return new GroupCommand(
-      target_, std::move(tops),
+  return group(
+      std::move(tops),
       [](const LinkPtr& node) {
         const LinkPtr under = parentOf(*node)->Childs.Item(PositionInParent(*node) - 1);
         return Place{under, under->GetChildCount() + 1};
       },
-      counted(u"понижение уровня узлов"_s, count));
+      u"понижение уровня узлов"_s);
 }
 
 bool GroupEdit::CanOutdent() const {
@@ -187,14 +186,13 @@ QUndoCommand* GroupEdit::Outdent() const {
   std::vector<LinkPtr> tops = Tops();
   // From the last: siblings that all land after their parent keep their order.
   std::reverse(tops.begin(), tops.end());
-  const std::size_t count = tops.size();
-  return new GroupCommand(
-      target_, std::move(tops),
+  return group(
+      std::move(tops),
       [](const LinkPtr& node) {
         const link* parent = node->StandingParent();
         return Place{parentOf(*parent), PositionInParent(*parent) + 1};
       },
-      counted(u"повышение уровня узлов"_s, count));
+      u"повышение уровня узлов"_s);
 }
 
 void GroupEdit::Mark(std::vector<LinkPtr> tops, bool cut) {
@@ -225,18 +223,15 @@ QUndoCommand* GroupEdit::Paste(const LinkPtr& to, const LinkPtr& after) {
   } else {
     for (const LinkPtr& node : marked_) nodes.push_back(CopySubtree(*node, &target_.Base()));
   }
-  const std::size_t count = nodes.size();
-  return new GroupCommand(target_, std::move(nodes), inOrder(to, after, true),
-                          counted(cut ? u"перенос узлов"_s : u"вставка узлов"_s, count));
+  return group(std::move(nodes), inOrder(to, after, true),
+               cut ? u"перенос узлов"_s : u"вставка узлов"_s);
 }
 
 QUndoCommand* GroupEdit::Drop(const LinkPtr& to, std::int32_t row) const {
   std::vector<LinkPtr> tops = Tops();
   if (!to || tops.empty() || within(*to, tops)) return nullptr;
   const LinkPtr after = row > 0 && row <= to->GetChildCount() ? to->Childs.Item(row) : nullptr;
-  const std::size_t count = tops.size();
-  return new GroupCommand(target_, std::move(tops), inOrder(to, after, row > 0),
-                          counted(u"перемещение узлов"_s, count));
+  return group(std::move(tops), inOrder(to, after, row > 0), u"перемещение узлов"_s);
 }
 
 }  // namespace brivel

@@ -31,7 +31,7 @@ class GroupEdit : public QObject {
   // The selected nodes that lie in no other selected one's subtree, in pre-order.
   std::vector<LinkPtr> Tops() const;
   // The nodes selected, the first current, with nothing else.
-  void Select(const std::vector<LinkPtr>& nodes);
+  void Select(const std::vector<LinkPtr>& nodes) const;
 
   // The steps on the selection; null when it cannot take the step (the root
   // goes nowhere and is never deleted).
@@ -62,6 +62,10 @@ class GroupEdit : public QObject {
   void SelectionChanged(bool several);
 
  private:
+  // One step over `nodes`, named `what` with their count; it selects them after.
+  QUndoCommand* group(std::vector<LinkPtr> nodes, GroupCommand::Plan plan,
+                      const QString& what) const;
+
   TreeWidget& tree_;
   EditTarget& target_;
   std::function<LinkPtr()> root_;
