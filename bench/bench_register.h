@@ -11,5 +11,6 @@ void RegisterEditorBenchmarks();
 void RegisterCheckBenchmarks();
 void RegisterExchangeBenchmarks();
 void RegisterMarksBenchmarks();
+void RegisterHistoryBenchmarks();
 
 }  // namespace brivel::bench

@@ -7,6 +7,7 @@
 #include "bench_register.h"
 #include "failingdialogs.h"
 #include "peakmemory.h"
+#include "platform/settings.h"
 #include "results.h"
 #include "startup.h"
 
@@ -45,6 +46,14 @@ int main(int argc, char** argv) {
   QTemporaryDir runtimeDir;
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+  // The saves and edits measured keep their versions and recovery here, not
+  // in the user's folders, and read no settings of the user's.
+  QTemporaryDir history;
+  if (history.isValid()) {
+    qputenv("XDG_STATE_HOME", QFile::encodeName(history.filePath(QStringLiteral("state"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(history.filePath(QStringLiteral("data"))));
+    brivel::SetSettingsFile(history.filePath(QStringLiteral("settings.ini")));
+  }
   QApplication app(argc, argv);
   FailingDialogs dialogs;
   brivel::InstallDialogs(&dialogs);
@@ -57,6 +66,7 @@ int main(int argc, char** argv) {
   RegisterCheckBenchmarks();
   RegisterExchangeBenchmarks();
   RegisterMarksBenchmarks();
+  RegisterHistoryBenchmarks();
   RegisterStartupBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   const int bad = PrintSummary();

@@ -13,6 +13,7 @@
 #include "editor/undopanel.h"
 #include "editor/windowkey.h"
 #include "model/livecheck.h"
+#include "model/recoverykeeper.h"
 #include "model/storablefix.h"
 #include "model/treecopy.h"
 #include "platform/dialogs.h"
@@ -37,7 +38,10 @@ using namespace Qt::StringLiterals;
 namespace brivel {
 
 frmEditor::frmEditor(QWidget* parent)
-    : QWidget(parent), undo_(new QUndoStack(this)), live_(std::make_unique<LiveCheck>(Know)) {
+    : QWidget(parent),
+      undo_(new QUndoStack(this)),
+      live_(std::make_unique<LiveCheck>(Know)),
+      recovery_(new RecoveryKeeper(Know, this)) {
   ui.setupUi(this, &Links);
   props_ = std::make_unique<PropertyPanel>(ui, *live_, nullptr);
   group_ = new GroupEdit(*ui.Links, *this, [this] { return Know.GetRootLink(); });
@@ -141,6 +145,7 @@ frmEditor::~frmEditor() {
   props_.reset();  // focus moves while the widgets go
   group_->disconnect(this);
   undo_->disconnect(this);
+  delete recovery_;                         // its write under way ends before the tree goes
   ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
   // The commands hold nodes of this window's tree; they go before it.
   undo_->clear();
@@ -180,16 +185,19 @@ QString frmEditor::LoadCancelledText(std::int64_t records) {
          u"прочитанная часть базы."_s.arg(records);
 }
 
+void frmEditor::ShowFirstLevel() {
+  if (Know.Links.isEmpty()) return;
+  if (const LinkPtr root = Know.Links.Item(1); !root->Node.isNull())
+    ui.Links->expand(ui.Links->treeModel()->indexOf(root->Node));
+}
+
 void frmEditor::endLoad() {
   setEnabled(true);
   if (!veiled_) FocusTree();  // a disabled tree could not take it as the window showed
   props_->ShowSelection();
   announceCommands();
   // The base opens with its first level in view.
-  if (!Know.Links.isEmpty()) {
-    if (const LinkPtr root = Know.Links.Item(1); !root->Node.isNull())
-      ui.Links->expand(ui.Links->treeModel()->indexOf(root->Node));
-  }
+  ShowFirstLevel();
   const FileResult& result = Doc.LoadResult();
   if (Doc.LoadCancelled())
     MsgBox(LoadCancelledText(Doc.LoadedRecords()), MsgButtons::OK);
@@ -252,11 +260,28 @@ void frmEditor::Text2_Change() { props_->Text2_Change(); }
 
 void frmEditor::push(QUndoCommand* command) {
   if (!command) return;  // a step refused
-  if (Loading()) {
-    delete command;  // a base being read takes no edits
+  if (Loading() || readOnly_) {
+    delete command;  // a base being read, or a version shown, takes no edits
     return;
   }
   undo_->push(command);
+}
+
+void frmEditor::keepUnsaved() {
+  if (Loading() || readOnly_) return;
+  if (undo_->isClean())
+    recovery_->Discard();
+  else
+    recovery_->Changed(FileName);
+}
+
+void frmEditor::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  ui.Text1->setReadOnly(readOnly);
+  ui.Text2->setReadOnly(readOnly);
+  ui.RichTextBox1->setReadOnly(readOnly);
+  if (readOnly) recovery_->Discard();
+  announceCommands();
 }
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
@@ -584,11 +609,28 @@ void frmEditor::bindCommands() {
   // fields the keys stay the fields' own, but for the levels (Alt+arrows).
   AddCommandKeys(*this, this, ui.Links);
   props_->AddFieldKeys({Command::Indent, Command::Outdent});
-  // What the menus offer follows the stack.
+  // What the menus offer follows the stack, and so does what is kept for recovery.
   connect(undo_, &QUndoStack::indexChanged, this, [this] { announceCommands(); });
+  connect(undo_, &QUndoStack::indexChanged, this, &frmEditor::keepUnsaved);
+  connect(undo_, &QUndoStack::cleanChanged, this, &frmEditor::keepUnsaved);
 }
 
-bool frmEditor::CanRun(Command id) const { return !veiled_ && CommandTarget::CanRun(id); }
+bool frmEditor::CanRun(Command id) const {
+  if (veiled_) return false;
+  // A version shown is looked at, not changed.
+  if (readOnly_) {
+    static const QList<Command> kLooks{
+        Command::Find,        Command::FindNext, Command::FindPrevious, Command::Check,
+        Command::ConsultHere, Command::Diagram,  Command::CopyNode,     Command::History};
+    if (!kLooks.contains(id)) return false;
+  }
+  return CommandTarget::CanRun(id);
+}
+
+void frmEditor::Run(Command id) {
+  if (readOnly_ && !CanRun(id)) return;
+  CommandTarget::Run(id);
+}
 
 QString frmEditor::Detail(Command id) const {
   if (veiled_) return {};
@@ -601,6 +643,11 @@ QString frmEditor::Detail(Command id) const {
 
 void frmEditor::Timer1_Timer() {
   if (veiled_) return;
+  if (readOnly_) {
+    const QString caption = u"Версия базы знаний - "_s + Know.GetDBName() + u" (только чтение)"_s;
+    if (windowTitle() != caption) setWindowTitle(caption);
+    return;
+  }
   if (Know.GetDBCOmment().isEmpty()) return;
   QString caption = u"База знаний - "_s + Know.GetDBName();
   if (Doc.Modified()) caption += u" *"_s;
@@ -631,16 +678,20 @@ void frmEditor::Form_Resize() {
 void frmEditor::Form_Unload(bool& Cancel) {
   props_->StoreLinkProperties();
   // While the base is read nothing has been edited: the file is all there is.
-  if (Loading() || (!Doc.Modified() && !FileName.isEmpty())) return;
-  const MsgResult answer =
-      MsgBox(u"База знаний не сохранена. Сохранить?"_s, MsgButtons::YesNoCancel,
-             u"Предупреждение"_s, MsgIcon::None, MsgResult::Yes);
-  if (answer == MsgResult::Cancel) {
-    Cancel = true;
-  } else if (answer == MsgResult::Yes) {
-    // A chosen file that could not be written keeps the window and its tree.
-    if (!SaveAs()) Cancel = true;
+  // A version shown has nothing of the author's to lose.
+  if (!Loading() && !readOnly_ && (Doc.Modified() || FileName.isEmpty())) {
+    const MsgResult answer =
+        MsgBox(u"База знаний не сохранена. Сохранить?"_s, MsgButtons::YesNoCancel,
+               u"Предупреждение"_s, MsgIcon::None, MsgResult::Yes);
+    if (answer == MsgResult::Cancel) {
+      Cancel = true;
+    } else if (answer == MsgResult::Yes) {
+      // A chosen file that could not be written keeps the window and its tree.
+      if (!SaveAs()) Cancel = true;
+    }
   }
+  // Closed as the author chose: nothing is left to recover.
+  if (!Cancel) recovery_->Discard();
 }
 
 void frmEditor::resizeEvent(QResizeEvent* event) {

@@ -20,6 +20,7 @@ namespace brivel {
 
 class GroupEdit;
 class LiveCheck;
+class RecoveryKeeper;
 class PropertyPanel;
 struct StorablePlan;
 
@@ -41,6 +42,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void Load(const QString& path);
   // What the author is told of a load cut short after `records` records.
   static QString LoadCancelledText(std::int64_t records);
+  // The root's children in view, as a base opens.
+  void ShowFirstLevel();
   // Asks for a file and writes the knowledge base there. False only when a
   // chosen file could not be written (the author has been told).
   bool SaveAs();
@@ -54,6 +57,15 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // The tree takes the keys: a window that opens or unveils starts there, never
   // in a field, where typing would change a name or the password unasked.
   void FocusTree();
+
+  // Shown, not edited (a version of a base): no change is taken, and only a
+  // save under another name writes it.
+  void SetReadOnly(bool readOnly);
+  bool ReadOnly() const override { return readOnly_; }
+
+  // What keeps the unsaved edits recoverable: told of every step of the undo
+  // stack, it forgets them once the stack is clean (saved) or the window closes.
+  RecoveryKeeper& Recovery() const { return *recovery_; }
 
   // The node commands of the popup and the keyboard, on this window. With
   // several nodes selected, copy, cut, paste, delete, the moves and the
@@ -121,6 +133,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // The editor's commands, whichever menu, popup or key they come from: none
   // while veiled.
   bool CanRun(Command id) const override;
+  void Run(Command id) override;
   // The step Undo and Redo would take.
   QString Detail(Command id) const override;
   bool Edits() const override { return true; }
@@ -162,6 +175,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // `place` lies outside its subtree; else null, the mark kept.
   LinkPtr takeCut(const link& place);
   void push(QUndoCommand* command);
+  // The recovery follows the stack: kept while it is not clean, forgotten when it is.
+  void keepUnsaved();
   // After every change: the tree's marks, the open list and the name's hint follow.
   void followMarks();
   // Selects the node and shows it, its parents opened, as a click on it does.
@@ -183,9 +198,11 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   brivel::CommonDialog CommonDialog;  // for SaveAs
   QUndoStack* undo_;
   std::unique_ptr<LiveCheck> live_;
+  RecoveryKeeper* recovery_;
   std::unique_ptr<PropertyPanel> props_;  // over ui's fields; it goes before them
   GroupEdit* group_;                      // the several selected nodes; the tree owns it
   bool veiled_ = false;
+  bool readOnly_ = false;
   bool cut_ = false;
 };
 

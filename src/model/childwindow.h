@@ -58,6 +58,10 @@ class ChildWindow : public CommandTarget {
   // among the recent files. Unset, nobody is told.
   std::function<void(const QString& path)> FileWritten;
 
+  // Shown, not to be written back: a version of a base. «Сохранить Базу» does
+  // not run on it; «Сохранить Базу Как…» asks for a new file.
+  virtual bool ReadOnly() const { return false; }
+
   QString Class;       // "Editor" or "Play"
   Emmulator Know;      // before the view: its items point at the tree's nodes
   TreeView Links;      // the projection of Know

@@ -245,13 +245,15 @@ void Emmulator::Detached(const LinkPtr& top) {
 }
 
 bool Emmulator::SaveKnowToFile(const QString& FileName) {
-  FileResult result = SaveKnowFile(*this, FileName);
+  QString warning;
+  FileResult result = SaveKnowFile(*this, FileName, &warning);
   using Answer = ChildWindow::Refusal;
   const Answer answer = !result.ok && result.unstorable && Editor
                             ? Editor->ShowUnstorable(result.message)
                             : Answer::NotTold;
-  if (answer == Answer::Fixed) result = SaveKnowFile(*this, FileName);
+  if (answer == Answer::Fixed) result = SaveKnowFile(*this, FileName, &warning);
   if (!result.ok && answer != Answer::Told) MsgBox(result.message, MsgButtons::OK);
+  if (result.ok && !warning.isEmpty()) MsgBox(warning, MsgButtons::OK);
   if (result.ok && !PartlyLoaded.isEmpty() && QFileInfo(FileName) == QFileInfo(PartlyLoaded))
     PartlyLoaded.clear();
   return result.ok;

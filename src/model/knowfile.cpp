@@ -8,6 +8,7 @@
 #include "model/link.h"
 #include "model/nodename.h"
 #include "model/storable.h"
+#include "model/versionstore.h"
 #include "model/walk.h"
 #include "platform/textstream.h"
 
@@ -212,17 +213,27 @@ FileResult WriteKnow(Emmulator& know, QIODevice* device) {
   return writeKnow(know, writer, kCannotSave + u": ошибка записи (возможно, диск заполнен)."_s);
 }
 
-FileResult SaveKnowFile(Emmulator& know, const QString& path) {
+FileResult SaveKnowFile(Emmulator& know, const QString& path, QString* warning) {
   know.Change = false;
   if (!know.GetRootLink()) return {false, kNoRoot};
   const QString where = kCannotSave + u" в файл \""_s + QDir::toNativeSeparators(path) + u"\".\n"_s;
+  // The file about to be replaced becomes a version; a save that then fails
+  // replaced nothing, and its version goes again.
+  QString version;
+  const FileResult kept = VersionStore().Keep(path, &version);
+  auto failed = [&version](FileResult result) {
+    VersionStore::Forget(version);
+    return result;
+  };
   QString why;
   const std::unique_ptr<TextWriter> writer = TextWriter::Create(path, &why);
-  if (!writer) return {false, where + why};
+  if (!writer) return failed({false, where + why});
   QString problem;
-  if (!know.GetRootLink()->WriteLinkToTextStream(*writer, &problem)) return {false, problem, true};
-  if (!writer->Close()) return {false, where + writer->errorString()};
+  if (!know.GetRootLink()->WriteLinkToTextStream(*writer, &problem))
+    return failed({false, problem, true});
+  if (!writer->Close()) return failed({false, where + writer->errorString()});
   know.Change = false;
+  if (warning) *warning = kept.ok ? QString() : u"База знаний сохранена. "_s + kept.message;
   return {};
 }
 

@@ -24,7 +24,9 @@ bool EnCodeKeeps(QStringView s);
 // Refuses, naming the node, a base that would not read back as it is.
 FileResult WriteKnow(Emmulator& know, QIODevice* device);
 // Replaces the file through SafeSave: on any failure the old file stays as it was.
-FileResult SaveKnowFile(Emmulator& know, const QString& path);
+// The file replaced is kept as a version (model/versionstore.h); `warning`
+// receives why it could not be, when it could not, the save going on.
+FileResult SaveKnowFile(Emmulator& know, const QString& path, QString* warning = nullptr);
 
 // Reads the records into the container's root, below whatever it holds, with
 // one redraw at the end (also when reading stopped). Sets Change. `appended`

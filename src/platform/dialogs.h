@@ -22,6 +22,9 @@ struct MessageRequest {
   MsgResult defaultButton = MsgResult::Yes;
   // The text of one more button, before the others; empty for none.
   QString action;
+  // The Yes, No and Cancel buttons' own texts, for a choice the standard
+  // words would not name («Восстановить», «Удалить»); empty for those.
+  QString yesText, noText, cancelText;
 };
 
 struct InputRequest {

@@ -125,7 +125,9 @@ int importFrom(const QString& formatName, const QString& path, const QString& ou
   Emmulator know;
   const FileResult read = ImportFile(*format, path, know);
   if (!read.ok) return fail(read.unstorable ? ProblemsFound : BadUse, read.message);
-  const FileResult saved = SaveKnowFile(know, out);
+  QString warning;
+  const FileResult saved = SaveKnowFile(know, out, &warning);
+  if (saved.ok && !warning.isEmpty()) say(stderr, u"brivel: "_s + warning);
   return saved.ok ? Ok : fail(ProblemsFound, saved.message);
 }
 

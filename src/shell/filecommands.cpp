@@ -6,6 +6,7 @@
 #include "editor/frmeditor.h"
 #include "model/childwindow.h"
 #include "platform/dialogs.h"
+#include "shell/editingpassword.h"
 #include "shell/mdi.h"
 #include "shell/recentfiles.h"
 
@@ -34,26 +35,39 @@ void endOpen(const QPointer<frmEditor>& editor, const QString& path) {
   editor->UndoStack().clear();
   editor->ShowRootPassword();
   if (QFileInfo(path).isFile()) AddRecentFile(path);
+  (void)PassEditingPassword(editor);
+}
+
+}  // namespace
+
+bool PassEditingPassword(const QPointer<frmEditor>& editor) {
+  if (!editor) return false;
   const LinkPtr root = editor->Know.GetRootLink();
   const QString password = root ? root->Password : QString();
-  if (password.isEmpty()) return editor->Veil(false);
+  if (password.isEmpty()) {
+    editor->Veil(false);
+    return true;
+  }
   // The base stays hidden behind the prompt until the right password is given.
   editor->Veil(true);
   const QString entry = InputBox(u"Введите пароль для редактирования базы знаний"_s, u"Доступ"_s,
                                  QString(), /*masked=*/true);
-  if (!editor) return;
-  if (entry == password) return editor->Veil(false);
+  if (!editor) return false;
+  if (entry == password) {
+    editor->Veil(false);
+    return true;
+  }
   MsgBox(u"Неверный пароль"_s, MsgButtons::OK, AppTitle());
-  if (!editor) return;
-  // The file is named and nothing changed since: the window closes without asking.
+  if (!editor) return false;
+  // Nothing was changed here: the window closes without asking.
   editor->Doc.SetModified(false);
+  editor->SetReadOnly(true);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget()))
     sub->close();
   else
     editor->close();
+  return false;
 }
-
-}  // namespace
 
 frmEditor* MDI::NewEditor() {
   auto* editor = new frmEditor;
@@ -98,7 +112,7 @@ void MDI::openInEditor(frmEditor* opened, const QString& path) {
 
 void MDI::mnuSaveDB_Click() {
   ChildWindow* child = ActiveChild();
-  if (!child || stillLoading(child)) return;
+  if (!child || child->ReadOnly() || stillLoading(child)) return;
   const bool fromDialog = child->FileName.isEmpty();
   QString path = child->FileName;
   if (fromDialog) {

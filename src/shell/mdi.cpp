@@ -295,10 +295,21 @@ void MDI::bindCommands() {
   Bind({
       {Command::New, [this] { mnuNewBD_Click(); }},
       {Command::Open, [this] { mnuOpenDB_Click(); }},
-      // Nothing to save without a window.
-      {Command::Save, [this] { mnuSaveDB_Click(); }, [this] { return ActiveChild() != nullptr; }},
+      // Nothing to save without a window; a version shown is written only under
+      // another name.
+      {Command::Save, [this] { mnuSaveDB_Click(); },
+       [this] {
+         const ChildWindow* child = ActiveChild();
+         return child && !child->ReadOnly();
+       }},
       {Command::SaveAs, [this] { mnuFileSaveAsDB_Click(); },
        [this] { return ActiveChild() != nullptr; }},
+      // Only a base with a file has versions.
+      {Command::Versions, [this] { mnuVersions_Click(); },
+       [this] {
+         const ChildWindow* child = ActiveChild();
+         return child && !child->ReadOnly() && !child->FileName.isEmpty();
+       }},
       {Command::Exit, [this] { mnuFileExit_Click(); }},
       {Command::UserMode, [this] { mnuUser_Click(); }},
       {Command::AuthorMode, [this] { mnuExpert_Click(); }},

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+
 class QMdiArea;
 class QToolButton;
 
@@ -16,6 +18,7 @@ namespace brivel {
 
 class ChildWindow;
 class frmEditor;
+struct BaseVersion;
 
 class MDI : public QMainWindow, public CommandTarget {
   Q_OBJECT
@@ -50,6 +53,16 @@ class MDI : public QMainWindow, public CommandTarget {
   void mnuSaveDB_Click();
   void mnuFileSaveAsDB_Click();
   void mnuFileExit_Click();
+  // «Версии…»: the versions of the active window's base, listed to open, restore or compare.
+  void mnuVersions_Click();
+  // A version in an editor of its own: read-only, or restored as the base's
+  // unsaved state (its file the base's), the editing password asked first.
+  frmEditor* OpenVersion(const BaseVersion& version, const QString& basePath, bool restore);
+  // Who compares a base with one of its versions; unset, the list offers no comparison.
+  std::function<void(const QString& basePath, const BaseVersion& version)> CompareWithVersion;
+  // At start: each base whose unsaved edits a crash left behind, offered
+  // to restore, to forget or to keep for later.
+  void OfferRecovery();
   void mnuUser_Click();
   void mnuExpert_Click();
   void mnuChangePassword_Click();

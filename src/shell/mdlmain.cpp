@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,8 @@ int Run(const QStringList& arguments) {
   MDI window;
   window.Form_Load(CommandLine(arguments));
   window.show();
+  // What a crash left unsaved is offered once the window stands.
+  QTimer::singleShot(0, &window, [&window] { window.OfferRecovery(); });
   return QApplication::exec();
 }
 

@@ -37,7 +37,9 @@ export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 python3 "$(dirname "${BASH_SOURCE[0]}")/russian_keys.py" Cyrillic_a Cyrillic_de Cyrillic_en \
   Cyrillic_er Cyrillic_ie Cyrillic_te Cyrillic_ka Cyrillic_ve
 # A fresh home: the access password is the documented default.
+# Recovery and versions are kept there too, never in the user's own folders.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb
+export XDG_STATE_HOME="$work/home/.local/state" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$XDG_CONFIG_HOME"
 # E2E_WM=openbox (say) runs the program under a window manager, as a user has it.
 if [ -n "${E2E_WM:-}" ]; then

@@ -144,9 +144,10 @@ TEST_F(MdiTest, StartsInUserModeWithItsMenusAndToolbar) {
   QStringList file;
   for (QAction* a : window->Controls().mnuFile->actions())
     file << (a->isSeparator() ? u"-"_s : a->text());
-  EXPECT_EQ(file, (QStringList{u"&Новая База Знаний"_s, u"-"_s, u"&Открыть Базу Знаний"_s,
-                               u"&Сохранить Базу"_s, u"Сохранить Базу Как…"_s, u"&Импорт"_s,
-                               u"&Экспорт"_s, u"Последние файлы"_s, u"-"_s, u"&Выход"_s}));
+  EXPECT_EQ(file,
+            (QStringList{u"&Новая База Знаний"_s, u"-"_s, u"&Открыть Базу Знаний"_s,
+                         u"&Сохранить Базу"_s, u"Сохранить Базу Как…"_s, u"Версии…"_s, u"&Импорт"_s,
+                         u"&Экспорт"_s, u"Последние файлы"_s, u"-"_s, u"&Выход"_s}));
   EXPECT_EQ(window->Controls().mnuRechim->actions().at(0)->text(), u"Пользователя"_s);
   EXPECT_EQ(window->Controls().mnuRechim->actions().at(1)->text(), u"Эксперта"_s);
 

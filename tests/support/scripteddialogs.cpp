@@ -130,6 +130,9 @@ MsgResult ScriptedDialogs::MsgBox(const MessageRequest& request) {
   p.icon = request.icon;
   p.defaultButton = request.buttons == MsgButtons::OK ? MsgResult::OK : request.defaultButton;
   p.action = request.action;
+  p.yesText = request.yesText;
+  p.noText = request.noText;
+  p.cancelText = request.cancelText;
   Expectation e;
   return take(p, e) ? e.answer : refusal(request.buttons);
 }

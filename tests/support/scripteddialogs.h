@@ -27,10 +27,11 @@ class ScriptedDialogs : public Dialogs {
     MsgButtons buttons = MsgButtons::OK;
     MsgIcon icon = MsgIcon::None;
     MsgResult defaultButton = MsgResult::OK;
-    QString action;       // message box: its action button
-    QString defaultText;  // input box
-    bool masked = false;  // input box
-    FileRequest file;     // file dialogs
+    QString action;                       // message box: its action button
+    QString yesText, noText, cancelText;  // message box: its buttons' own texts
+    QString defaultText;                  // input box
+    bool masked = false;                  // input box
+    FileRequest file;                     // file dialogs
   };
 
   ScriptedDialogs();

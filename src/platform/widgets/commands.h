@@ -78,6 +78,8 @@ enum class Command : int {
   // The consultation's session, saved without closing
   SaveSession,
   SaveSessionAs,
+  // The history of a base
+  Versions,
   // Not a command: one past the last id. A new command goes above, with its row below.
   Count,
 };
@@ -166,12 +168,13 @@ inline const CommandRow kCommandRows[] = {
   {Command::History, u"История изменений", {Qt::CTRL | Qt::Key_H}, KeyScope::Window},
   {Command::SaveSession, u"&Сохранить сессию", {Qt::CTRL | Qt::ALT | Qt::Key_S}},
   {Command::SaveSessionAs, u"Сохранить сессию &как…", {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S}},
+  {Command::Versions, u"Версии…", {}},
 };
 
 // The menus, top to bottom.
 inline const QList<Command> kFileMenu{
     Command::New, Command::Separator, Command::Open, Command::Save, Command::SaveAs,
-    Command::Separator, Command::Exit};
+    Command::Versions, Command::Separator, Command::Exit};
 // "Файл → Экспорт" and "Файл → Импорт", before the file menu's last separator.
 inline const QList<Command> kExportMenu{
     Command::ExportHtml, Command::Separator, Command::ExportJson, Command::ExportOpml,

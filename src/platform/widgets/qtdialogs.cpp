@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace brivel {
@@ -93,6 +95,12 @@ MsgResult QtDialogs::MsgBox(const MessageRequest& request) {
   const QMessageBox::StandardButton byDefault =
       request.buttons == MsgButtons::OK ? QMessageBox::Ok : qtButton(request.defaultButton);
   if (buttons.testFlag(byDefault)) box.setDefaultButton(byDefault);
+  const std::pair<QMessageBox::StandardButton, QString> texts[] = {
+      {QMessageBox::Yes, request.yesText},
+      {QMessageBox::No, request.noText},
+      {QMessageBox::Cancel, request.cancelText}};
+  for (const auto& [which, text] : texts)
+    if (QAbstractButton* b = box.button(which); b && !text.isEmpty()) b->setText(text);
   QPushButton* action = nullptr;
   if (!request.action.isEmpty()) {
     action = box.addButton(request.action, QMessageBox::AcceptRole);

@@ -1,0 +1,224 @@
+#include "model/recovery.h"
+
+#include "model/emmulator.h"
+#include "model/link.h"
+#include "model/treewatch.h"
+#include "model/walk.h"
+#include "platform/historyplaces.h"
+#include "platform/safesave.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+
+namespace {
+
+constexpr quint32 kMagic = 0x42525652;  // "BRVR"
+constexpr quint32 kFormat = 1;
+constexpr auto kStreamVersion = QDataStream::Qt_6_0;
+// The least a node takes in the file: its parent and three empty texts.
+constexpr qint64 kLeastNodeBytes = 4 + 3 * 4;
+const QString kSuffix = u".rec"_s;
+
+const QString kDamaged =
+    u"Сохранённые для восстановления изменения повреждены и не могут быть прочитаны."_s;
+
+QDataStream& operator<<(QDataStream& out, const FileStamp& s) {
+  return out << qint64(s.size) << s.modified << s.digest;
+}
+QDataStream& operator>>(QDataStream& in, FileStamp& s) {
+  qint64 size = -1;
+  in >> size >> s.modified >> s.digest;
+  s.size = size;
+  return in;
+}
+
+QString lockOf(const QString& file) { return file.left(file.size() - kSuffix.size()) + u".lock"_s; }
+
+std::unique_ptr<QLockFile> takeLock(const QString& path) {
+  auto lock = std::make_unique<QLockFile>(path);
+  // Held as long as its instance runs, however long: only a dead owner's lock is stale.
+  lock->setStaleLockTime(0);
+  if (lock->tryLock(0)) return lock;
+  // A lock that names no owner (cut short by a power cut, say) would hold its
+  // entry for ever; one older than any lock being written is taken.
+  qint64 pid = 0;
+  QString host, app;
+  const QFileInfo file(path);
+  if (lock->getLockInfo(&pid, &host, &app) || !file.exists() ||
+      file.lastModified().secsTo(QDateTime::currentDateTime()) < 5)
+    return nullptr;
+  lock->removeStaleLockFile();
+  return lock->tryLock(0) ? std::move(lock) : nullptr;
+}
+
+}  // namespace
+
+FileStamp FileStamp::Of(const QString& path, bool withDigest) {
+  FileStamp s;
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.isFile()) return s;
+  s.size = info.size();
+  s.modified = info.lastModified().toUTC();
+  if (withDigest) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly) && hash.addData(&file)) s.digest = hash.result();
+  }
+  return s;
+}
+
+bool FileStamp::ChangedIn(const FileStamp& now) const {
+  if (size != now.size || modified != now.modified) return true;
+  return !digest.isEmpty() && !now.digest.isEmpty() && digest != now.digest;
+}
+
+TreeSnapshot TreeSnapshot::Of(const link& root, std::size_t expected) {
+  TreeSnapshot s;
+  s.nodes.reserve(expected);
+  s.nodes.push_back({-1, root.Name, root.Question, root.Password});
+  // The index of the last node taken at each depth: a node's parent is the
+  // last one taken a level up.
+  std::vector<std::int32_t> lastAt{0};
+  WalkSubtree(root, [&](const LinkPtr& node, const link&, std::int32_t, std::int32_t depth) {
+    if (std::size_t(depth) >= lastAt.size()) lastAt.resize(std::size_t(depth) + 1);
+    const std::int32_t index = std::int32_t(s.nodes.size());
+    s.nodes.push_back({lastAt[std::size_t(depth - 1)], node->Name, node->Question, node->Password});
+    lastAt[std::size_t(depth)] = index;
+    return true;
+  });
+  return s;
+}
+
+bool WriteRecovery(QIODevice* device, const RecoveryHeader& header, const TreeSnapshot& tree) {
+  // Formed a megabyte at a time: the device may take every write to the disk.
+  QByteArray chunk;
+  QBuffer buffer(&chunk);
+  buffer.open(QIODevice::WriteOnly);
+  QDataStream out(&buffer);
+  out.setVersion(kStreamVersion);
+  auto flush = [&] {
+    const bool ok = out.status() == QDataStream::Ok &&
+                    device->write(chunk.constData(), chunk.size()) == chunk.size();
+    buffer.seek(0);
+    chunk.resize(0);
+    return ok;
+  };
+  out << kMagic << kFormat << header.baseName << header.filePath << header.keptAt << header.file;
+  out << qint64(tree.nodes.size());
+  for (const TreeSnapshot::Node& n : tree.nodes) {
+    out << qint32(n.parent) << n.name << n.question << n.password;
+    if (chunk.size() >= (1 << 20) && !flush()) return false;
+  }
+  return flush();
+}
+
+FileResult ReadRecovery(QIODevice* device, RecoveryHeader& header, Emmulator* into) {
+  QDataStream in(device);
+  in.setVersion(kStreamVersion);
+  quint32 magic = 0, format = 0;
+  in >> magic >> format;
+  if (in.status() != QDataStream::Ok || magic != kMagic || format != kFormat)
+    return {false, kDamaged};
+  in >> header.baseName >> header.filePath >> header.keptAt >> header.file;
+  qint64 count = 0;
+  in >> count;
+  if (in.status() != QDataStream::Ok || count < 1) return {false, kDamaged};
+  if (!device->isSequential() && count > (device->size() - device->pos()) / kLeastNodeBytes)
+    return {false, kDamaged};
+  if (!into) return {};
+  const LinkPtr root = into->GetRootLink();
+  if (!root) return {false, kDamaged};
+  if (into->Watch) into->Watch->Replaced();
+  Emmulator::Batch batch(*into);
+  std::vector<LinkPtr> nodes;
+  nodes.reserve(std::size_t(std::min<qint64>(count, 1 << 24)));
+  for (qint64 i = 0; i < count; ++i) {
+    qint32 parent = 0;
+    QString name, question, password;
+    in >> parent >> name >> question >> password;
+    if (in.status() != QDataStream::Ok || (i == 0) != (parent == -1) || parent >= i)
+      return {false, kDamaged};
+    const LinkPtr node = i == 0 ? root : into->CreateSubLink(nodes[std::size_t(parent)], name);
+    node->Name = name;
+    node->Question = question;
+    node->Password = password;
+    nodes.push_back(node);
+  }
+  into->NodesHint = count;
+  into->RefreshTree();
+  return {};
+}
+
+RecoveryEntry::RecoveryEntry(QString file, std::unique_ptr<QLockFile> lock)
+    : file_(std::move(file)), lock_(std::move(lock)) {}
+
+RecoveryEntry::~RecoveryEntry() = default;
+
+std::unique_ptr<RecoveryEntry> RecoveryEntry::Create(const QString& folder) {
+  if (!MakeOwnerOnlyFolder(folder)) return nullptr;
+  const QString file = folder + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + kSuffix;
+  auto lock = takeLock(lockOf(file));
+  if (!lock) return nullptr;
+  return std::unique_ptr<RecoveryEntry>(new RecoveryEntry(file, std::move(lock)));
+}
+
+std::vector<std::unique_ptr<RecoveryEntry>> RecoveryEntry::TakeOrphans(const QString& folder) {
+  std::vector<std::unique_ptr<RecoveryEntry>> found;
+  const QFileInfoList files =
+      QDir(folder).entryInfoList({u"*"_s + kSuffix}, QDir::Files, QDir::Time | QDir::Reversed);
+  for (const QFileInfo& info : files) {
+    if (info.fileName().startsWith(u'.')) continue;
+    auto lock = takeLock(lockOf(info.absoluteFilePath()));
+    if (!lock) continue;  // a running instance holds it
+    std::unique_ptr<RecoveryEntry> entry(
+        new RecoveryEntry(info.absoluteFilePath(), std::move(lock)));
+    QFile file(entry->file_);
+    entry->damaged_ =
+        !file.open(QIODevice::ReadOnly) || !ReadRecovery(&file, entry->header_, nullptr).ok;
+    found.push_back(std::move(entry));
+  }
+  // A lock whose entry was never written (killed before the first write) goes.
+  for (const QFileInfo& info : QDir(folder).entryInfoList({u"*.lock"_s}, QDir::Files)) {
+    const QString rec = info.absoluteFilePath().chopped(5) + kSuffix;
+    if (QFileInfo::exists(rec)) continue;
+    if (auto lock = takeLock(info.absoluteFilePath())) lock->unlock();
+  }
+  return found;
+}
+
+FileResult RecoveryEntry::Write(const RecoveryHeader& header, const TreeSnapshot& tree) {
+  SafeSave out(file_);
+  if (!out.begin() || !WriteRecovery(&out, header, tree) || !out.commit())
+    return {false, u"Не удалось сохранить изменения для восстановления: "_s + out.reason()};
+  ::chmod(QFile::encodeName(file_).constData(), 0600);
+  header_ = header;
+  damaged_ = false;
+  return {};
+}
+
+FileResult RecoveryEntry::Restore(Emmulator& into) const {
+  QFile file(file_);
+  if (!file.open(QIODevice::ReadOnly)) return {false, kDamaged};
+  RecoveryHeader header;
+  return ReadRecovery(&file, header, &into);
+}
+
+void RecoveryEntry::Remove() {
+  QFile::remove(file_);
+  if (lock_) lock_->unlock();  // removes the lock file
+  lock_.reset();
+}
+
+}  // namespace brivel
