@@ -62,7 +62,7 @@ clean:
 # stay as committed); `make fuzz-replay` runs each target over its seeds only.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
-FUZZ_TARGETS = knowfile session diagram help import
+FUZZ_TARGETS = knowfile session diagram help import companion
 
 # The copy of libmspack that fuzz_help builds is checked against its sums first.
 fuzz-build: deps

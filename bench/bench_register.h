@@ -12,5 +12,7 @@ void RegisterCheckBenchmarks();
 void RegisterExchangeBenchmarks();
 void RegisterMarksBenchmarks();
 void RegisterHistoryBenchmarks();
+void RegisterSpellBenchmarks();
+void RegisterDiffBenchmarks();
 
 }  // namespace brivel::bench

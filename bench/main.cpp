@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
   RegisterExchangeBenchmarks();
   RegisterMarksBenchmarks();
   RegisterHistoryBenchmarks();
+  RegisterSpellBenchmarks();
+  RegisterDiffBenchmarks();
   RegisterStartupBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   const int bad = PrintSummary();

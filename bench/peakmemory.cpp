@@ -2,8 +2,12 @@
 
 #include "benchwindow.h"
 #include "consult/engine/consultation.h"
+#include "diffinputs.h"
 #include "failingdialogs.h"
 #include "floors.h"
+#include "history/engine/flattree.h"
+#include "history/engine/treediff.h"
+#include "model/knowfile.h"
 #include "results.h"
 
 #include <QCoreApplication>
@@ -57,10 +61,43 @@ ChildFigures MeasureChild(const char* kind, const QString& path) {
   return ok ? f : ChildFigures{};
 }
 
+namespace {
+
+// Loads one base, or two and their diff, without a window.
+int PeakOfDiff(bool diff, const QString& file) {
+  auto load = [](Emmulator& know, const QString& path) {
+    know.CreateRootLink();
+    return LoadKnowFile(know, path).ok;
+  };
+  auto* first = new Emmulator;
+  auto* second = diff ? new Emmulator : nullptr;
+  ResetPeak();
+  const std::int64_t baseline = PeakResident();
+  const double t0 = Now();
+  if (!load(*first, file)) return 1;
+  std::size_t changes = 0;
+  if (diff) {
+    if (!load(*second, file + u".edited.bz"_s)) return 1;
+    const FlatTree a(*first->Links.Item(1)), b(*second->Links.Item(1));
+    changes = DiffTrees(a, b).size();
+    if (changes == 0) return 1;
+  }
+  const double seconds = Now() - t0;
+  const std::int64_t peak = PeakResident();
+  if (baseline < 0 || peak < 0) return 1;
+  std::printf("%lld %.6f\n", static_cast<long long>(peak - baseline), seconds);
+  std::fflush(stdout);
+  _exit(0);  // the trees stay: their teardown is not what is measured
+}
+
+}  // namespace
+
 int PeakChild(const char* kind, const char* path) {
   FailingDialogs dialogs;
   InstallDialogs(&dialogs);
   const QString file = QString::fromLocal8Bit(path);
+  if (std::strcmp(kind, kPeakOne) == 0 || std::strcmp(kind, kPeakDiff) == 0)
+    return PeakOfDiff(std::strcmp(kind, kPeakDiff) == 0, file);
   const bool whole = std::strcmp(kind, kPeakFloorWhole) == 0;
   const bool floor = whole || std::strcmp(kind, kPeakFloor) == 0;
   const bool cycle = std::strcmp(kind, kPeakCycle) == 0;

@@ -16,6 +16,9 @@ inline constexpr const char* kPeakFloorWhole = "floor-whole";  // the whole-text
 inline constexpr const char* kPeakLoad = "load";               // a window-bound load, projected
 // Load, one answer of a consultation, a save beside the file.
 inline constexpr const char* kPeakCycle = "cycle";
+inline constexpr const char* kPeakOne = "one";  // a load with no window, as --diff loads
+// Two such loads, the file and its edited copy (diffinputs.h), and their diff.
+inline constexpr const char* kPeakDiff = "diff";
 
 struct ChildFigures {
   double bytes = -1;

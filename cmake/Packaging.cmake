@@ -50,10 +50,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Russian of Qt's standard buttons, and the fonts the windows ask for: the
 # look-alikes of Tahoma and MS Sans Serif (fonts-wine), DejaVu Sans for the
 # diagrams and, condensed, for bold texts (fonts-dejavu-core, -extra), and
-# Liberation Sans where Arial is asked for.
+# Liberation Sans where Arial is asked for; and the Russian dictionary the
+# spell check reads (hunspell itself comes from dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, qt6-translations-l10n, fonts-wine, fonts-dejavu-core, fonts-dejavu-extra, fonts-liberation2 | fonts-liberation")
+  "qt6-qpa-plugins, qt6-translations-l10n, fonts-wine, fonts-dejavu-core, fonts-dejavu-extra, fonts-liberation2 | fonts-liberation, hunspell-ru")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme")
 
 include(CPack)

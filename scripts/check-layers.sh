@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a source includes a layer above its own or a sibling feature.
 # Layers, lowest first: platform, model, the features' QtCore-only pieces
-# (consult/engine, diagram/layout), then the features (consult, editor, diagram,
-# exchange: siblings, none includes another), then shell. A test ranks
+# (consult/engine, diagram/layout, history/engine), then the features (consult,
+# editor, diagram, exchange, history: siblings, none includes another), then shell. A test ranks
 # as the folder it tests (tests/help tests platform's help viewer); the test
 # support ranks as the model and serves every test.
 # `--map` prints the include map instead: "from -> to  count".
@@ -13,8 +13,8 @@ rank() {
   case "$1" in
     platform) echo 0 ;;
     model | support) echo 1 ;;
-    consult/engine | diagram/layout) echo 2 ;;
-    consult | editor | diagram | exchange) echo 3 ;;
+    consult/engine | diagram/layout | history/engine) echo 2 ;;
+    consult | editor | diagram | exchange | history) echo 3 ;;
     shell) echo 4 ;;
     *) echo "" ;;
   esac
@@ -31,7 +31,7 @@ includes() {
 # subfolder of a feature.
 layer() {
   case "$1" in
-    consult/engine/* | diagram/layout/*) local rest=${1#*/} && echo "${1%%/*}/${rest%%/*}" ;;
+    consult/engine/* | diagram/layout/* | history/engine/*) local rest=${1#*/} && echo "${1%%/*}/${rest%%/*}" ;;
     *) echo "${1%%/*}" ;;
   esac
 }

@@ -10,7 +10,7 @@ packages=(
   # benchmark libraries too: one configure serves every target)
   g++ make cmake pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev libmspack-dev libfontconfig-dev
-  libsodium-dev libgraphviz-dev
+  libsodium-dev libgraphviz-dev libhunspell-dev hunspell-ru
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wine xdg-utils
   # make test: the keyboard runs under Xvfb, the PDF checks, the web page in a browser
@@ -21,6 +21,8 @@ packages=(
   # make package (CPack needs file) and scripts/check-package.sh (the desktop
   # entry, the file types, and gio for what a double-click opens)
   dpkg-dev file desktop-file-utils shared-mime-info libglib2.0-bin
+  # the history commands' tests: git runs the program as its merge driver
+  git
 )
 # The web page's tests drive chromium from node; npm comes with some builds of nodejs.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

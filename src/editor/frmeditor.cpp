@@ -1,5 +1,6 @@
 #include "editor/frmeditor.h"
 
+#include "editor/basewords.h"
 #include "editor/carefulsave.h"
 #include "editor/editorlayout.h"
 #include "editor/findpanel.h"
@@ -10,6 +11,8 @@
 #include "editor/problempanel.h"
 #include "editor/propertypanel.h"
 #include "editor/rowmarks.h"
+#include "editor/spellfields.h"
+#include "editor/spelloptions.h"
 #include "editor/undopanel.h"
 #include "editor/windowkey.h"
 #include "model/livecheck.h"
@@ -45,6 +48,18 @@ frmEditor::frmEditor(QWidget* parent)
   ui.setupUi(this, &Links);
   props_ = std::make_unique<PropertyPanel>(ui, *live_, nullptr);
   group_ = new GroupEdit(*ui.Links, *this, [this] { return Know.GetRootLink(); });
+  baseWords_ = std::make_unique<BaseWords>(
+      Know,
+      [this](QUndoCommand* step) {
+        if (Loading()) {
+          delete step;
+          return false;
+        }
+        push(step);
+        return true;
+      },
+      [this] { spell_->Remark(); });
+  spell_ = std::make_unique<SpellFields>(ui.Text1, ui.RichTextBox1, baseWords_.get(), nullptr);
   showNodeKinds();
   ShowMarks(*live_, *ui.Links);
   connectDocument();
@@ -70,6 +85,7 @@ void frmEditor::connectDocument() {
                          }});
   Know.ItemByItem = true;  // every label follows its node's name here
   connect(&Doc, &Document::LoadEnded, this, [this] {
+    spell_->Remark();  // the base's own words have come with it
     endLoad();
     emit Loaded();
   });
@@ -142,6 +158,7 @@ void frmEditor::connectPanels() {
 }
 
 frmEditor::~frmEditor() {
+  spell_.reset();
   props_.reset();  // focus moves while the widgets go
   group_->disconnect(this);
   undo_->disconnect(this);
@@ -520,10 +537,18 @@ void frmEditor::reveal(const link& node) {
 void frmEditor::ShowProblems() {
   props_->StoreLinkProperties();
   live_->Replaced();  // asked for: the whole tree again
+  ui.CheckPanel->SetSpelling({});
   ui.CheckPanel->show();
   ui.CheckPanel->Refresh();
   Form_Resize();
   ui.CheckPanel->FocusList();
+  // The words follow from a thread of their own: a big base's list stays usable.
+  if (!spell_->Spelling().Ready())
+    SpellFields::SayWhyNot();
+  else if (!Know.Links.isEmpty() && !Loading())
+    spell_->CheckBase(*Know.Links.Item(1), [this](std::vector<BaseProblem> words) {
+      ui.CheckPanel->SetSpelling(std::move(words));
+    });
 }
 
 void frmEditor::followMarks() {
@@ -604,6 +629,7 @@ void frmEditor::bindCommands() {
          return parent && !parent->Parent.expired();
        }},
       {Command::History, [this] { ShowHistory(); }},
+      {Command::SpellOptions, [this] { EditSpellOptions(this); }},
   });
   // The commands' keys. The node commands' work on the tree only: in the
   // fields the keys stay the fields' own, but for the levels (Alt+arrows).

@@ -22,6 +22,8 @@ class GroupEdit;
 class LiveCheck;
 class RecoveryKeeper;
 class PropertyPanel;
+class BaseWords;
+class SpellFields;
 struct StorablePlan;
 
 class frmEditor : public QWidget, public ChildWindow, private EditTarget {
@@ -113,6 +115,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void ShowProblems();
   // Selects and reveals the node of the list's row, as a click on it does.
   void ShowProblem(int row);
+  // The name and question fields' spell check; its words join the list above.
+  SpellFields& Spelling() const { return *spell_; }
   // A refused save offers the list with this question.
   static QString ShowProblemsPrompt();
   // A refused save offers the fewest renames that let it through, when there
@@ -201,6 +205,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   RecoveryKeeper* recovery_;
   std::unique_ptr<PropertyPanel> props_;  // over ui's fields; it goes before them
   GroupEdit* group_;                      // the several selected nodes; the tree owns it
+  std::unique_ptr<BaseWords> baseWords_;  // the base's own words, in its companion
+  std::unique_ptr<SpellFields> spell_;    // the same
   bool veiled_ = false;
   bool readOnly_ = false;
   bool cut_ = false;

@@ -35,7 +35,9 @@ QVariant ProblemList::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
   const std::shared_ptr<const link> node = NodeAt(index.row());
   if (!node) return u"(узел удалён)"_s;
-  return RowText(*node, problems_[std::size_t(index.row())].Kind);
+  const BaseProblem& p = problems_[std::size_t(index.row())];
+  const QString text = RowText(*node, p.Kind);
+  return p.Kind == BaseProblemKind::Spelling ? text + u": «%1»"_s.arg(p.Word) : text;
 }
 
 }  // namespace brivel

@@ -52,7 +52,9 @@ ProblemPanel::ProblemPanel(QWidget* parent)
 void ProblemPanel::Refresh() {
   if (!live_) return;
   const std::shared_ptr<const link> current = rows_->NodeAt(List->currentIndex().row());
-  rows_->Reset(live_->Problems());
+  std::vector<BaseProblem> all = live_->Problems();
+  all.insert(all.end(), spelling_.begin(), spelling_.end());
+  rows_->Reset(std::move(all));
   const std::vector<BaseProblem>& problems = rows_->Problems();
   Title->setText(problems.empty() ? u"Проблем не найдено."_s
                                   : u"Проблем найдено: %1"_s.arg(problems.size()));
@@ -61,6 +63,11 @@ void ProblemPanel::Refresh() {
       List->setCurrentIndex(rows_->index(int(row)));
       break;
     }
+}
+
+void ProblemPanel::SetSpelling(std::vector<BaseProblem> words) {
+  spelling_ = std::move(words);
+  if (!isHidden()) Refresh();
 }
 
 void ProblemPanel::Follow() {

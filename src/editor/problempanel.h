@@ -2,6 +2,7 @@
 // The editor's list of a base's problems, below the tree: kept current edit by
 // edit from the live check, a click or Enter on a row shows its node.
 
+#include "model/basecheck.h"
 #include "model/link.h"
 
 #include <QFrame>
@@ -32,6 +33,8 @@ class ProblemPanel : public QFrame {
   void Watch(LiveCheck& live) { live_ = &live; }
   // The problems as they stand; the row's node stays the current row.
   void Refresh();
+  // The spell check's words, listed after the live problems until the next check.
+  void SetSpelling(std::vector<BaseProblem> words);
   // After an edit, while shown: a long list once the typing pauses.
   void Follow();
   // The first row current and the focus in the list.
@@ -48,6 +51,7 @@ class ProblemPanel : public QFrame {
  private:
   ProblemList* rows_;
   LiveCheck* live_ = nullptr;
+  std::vector<BaseProblem> spelling_;
   QTimer* later_;  // a long list follows once the typing pauses
 };
 

@@ -117,6 +117,8 @@ QString BaseProblemText(BaseProblemKind kind) {
       return u"имя совпадает с именем другого узла того же уровня: переименуйте один из них"_s;
     case BaseProblemKind::Backslash:
       return u"имя содержит символ «\\»: путь ответов разделит его; замените символ"_s;
+    case BaseProblemKind::Spelling:
+      return u"Орфография"_s;
     default:
       break;
   }

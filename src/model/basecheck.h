@@ -24,6 +24,9 @@ enum class BaseProblemKind : std::uint8_t {
   CodedChar,
   Unencodable,
   ReadsElsewhere,
+  // A misspelt word (the spell check's, never OwnProblems'): marks no row,
+  // never stops a save.
+  Spelling,
 };
 
 // A set of kinds, one bit each.
@@ -39,6 +42,7 @@ constexpr ProblemKinds kUnsaveableKinds =
 struct BaseProblem {
   std::weak_ptr<const link> Node;
   BaseProblemKind Kind;
+  QString Word = {};  // the misspelt word of a Spelling problem
 };
 
 // Whether the writer refuses a node with this problem.

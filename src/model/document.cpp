@@ -1,8 +1,13 @@
 #include "model/document.h"
 
+#include "model/companionfile.h"
 #include "model/emmulator.h"
+#include "platform/dialogs.h"
 
+#include <QStringList>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 namespace brivel {
 
@@ -65,7 +70,19 @@ void Document::endLoad() {
   records_ = loader_->Records();
   loader_.reset();
   if (result_.ok) know_.PartlyLoaded.clear();
+  // Also after a load cut short: extras of nodes not read stay kept as unfound.
+  QStringList unfound;
+  const FileResult extras = LoadCompanion(know_, fileName_, &unfound);
   emit LoadEnded();
+  if (!extras.ok) {
+    MsgBox(extras.message, MsgButtons::OK);
+  } else if (!unfound.isEmpty()) {
+    constexpr qsizetype kShown = 10;
+    QStringList lines = unfound.mid(0, kShown);
+    if (unfound.size() > kShown) lines << u"… и ещё %1"_s.arg(unfound.size() - kShown);
+    lines << u"Эти дополнения сохранятся вместе с базой, пока автор их не удалит."_s;
+    MsgBox(lines.join(u'\n'), MsgButtons::OK);
+  }
 }
 
 bool Document::SaveAs(const QString& path) {

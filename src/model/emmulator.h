@@ -2,6 +2,7 @@
 // The container of one knowledge base: it holds the root, knows the window that
 // shows it, and keeps the modified flag.
 
+#include "model/companion.h"
 #include "model/link.h"
 #include "platform/collection.h"
 
@@ -42,6 +43,10 @@ class Emmulator {
   RootLinks Links{*this};         // the root, as the only item
   ChildWindow* Editor = nullptr;  // the window whose tree view shows this knowledge base
   bool Change = false;            // modified flag
+  // What the base keeps beside its .bz (model/companionfile.h).
+  Companion Extras;
+  // The companion on disk could not be read: a save keeps it aside first.
+  bool ExtrasUnread = false;
   // Set by a window that keeps every item's text equal to its node's Name (the
   // editor): structural changes then update its view item by item, which gives
   // what a redraw would. Otherwise each of them redraws.

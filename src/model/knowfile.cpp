@@ -4,6 +4,7 @@
 
 #include "model/knowfile.h"
 
+#include "model/companionfile.h"
 #include "model/emmulator.h"
 #include "model/link.h"
 #include "model/nodename.h"
@@ -13,6 +14,7 @@
 #include "platform/textstream.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -213,28 +215,38 @@ FileResult WriteKnow(Emmulator& know, QIODevice* device) {
   return writeKnow(know, writer, kCannotSave + u": ошибка записи (возможно, диск заполнен)."_s);
 }
 
-FileResult SaveKnowFile(Emmulator& know, const QString& path, QString* warning) {
+namespace {
+
+// The base alone, for a base with no extras and no companion beside it.
+FileResult saveAlone(Emmulator& know, const QString& path) {
   know.Change = false;
   if (!know.GetRootLink()) return {false, kNoRoot};
   const QString where = kCannotSave + u" в файл \""_s + QDir::toNativeSeparators(path) + u"\".\n"_s;
+  QString why;
+  const std::unique_ptr<TextWriter> writer = TextWriter::Create(path, &why);
+  if (!writer) return {false, where + why};
+  QString problem;
+  if (!know.GetRootLink()->WriteLinkToTextStream(*writer, &problem)) return {false, problem, true};
+  if (!writer->Close()) return {false, where + writer->errorString()};
+  know.Change = false;
+  return {};
+}
+
+}  // namespace
+
+FileResult SaveKnowFile(Emmulator& know, const QString& path, QString* warning) {
   // The file about to be replaced becomes a version; a save that then fails
   // replaced nothing, and its version goes again.
   QString version;
   const FileResult kept = VersionStore().Keep(path, &version);
-  auto failed = [&version](FileResult result) {
+  const bool pair =
+      !know.Extras.Empty() || know.ExtrasUnread || QFileInfo::exists(CompanionPath(path));
+  const FileResult saved = pair ? SaveKnowWithCompanion(know, path) : saveAlone(know, path);
+  if (!saved.ok)
     VersionStore::Forget(version);
-    return result;
-  };
-  QString why;
-  const std::unique_ptr<TextWriter> writer = TextWriter::Create(path, &why);
-  if (!writer) return failed({false, where + why});
-  QString problem;
-  if (!know.GetRootLink()->WriteLinkToTextStream(*writer, &problem))
-    return failed({false, problem, true});
-  if (!writer->Close()) return failed({false, where + writer->errorString()});
-  know.Change = false;
-  if (warning) *warning = kept.ok ? QString() : u"База знаний сохранена. "_s + kept.message;
-  return {};
+  else if (warning)
+    *warning = kept.ok ? QString() : u"База знаний сохранена. "_s + kept.message;
+  return saved;
 }
 
 }  // namespace brivel

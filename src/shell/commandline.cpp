@@ -10,11 +10,14 @@
 #include "diagram/layout/graphvizlayout.h"
 #include "exchange/exchange.h"
 #include "model/basecheck.h"
+#include "model/companionfile.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/link.h"
 #include "model/nodename.h"
+#include "model/spell/spellcheck.h"
 #include "platform/safesave.h"
+#include "shell/historycommands.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -85,18 +88,38 @@ class Depths {
   std::unordered_map<const link*, std::int64_t> known_;
 };
 
-// A row a problem: the node by the end of its path, then the problem.
-int check(const QString& path) {
+// A row a problem: the node by the end of its path, then the problem. With
+// `spelling`, a row a misspelt word and node follows, by the base's and the
+// user's own word lists and options.
+int check(const QString& path, bool spelling) {
   QString why;
+  std::shared_ptr<Dictionary> dictionary;
+  if (spelling && !(dictionary = Dictionary::Russian(&why))) return fail(BadUse, why);
   const auto know = load(path, &why);
   if (!know) return fail(BadUse, why);
-  const std::vector<BaseProblem> problems = CheckBase(*know->Links.Item(1));
+  const link& root = *know->Links.Item(1);
+  std::vector<BaseProblem> problems = CheckBase(root);
+  if (spelling) {
+    UserWordList user;
+    if (const FileResult r = user.Reload(); !r.ok) return fail(BadUse, r.message);
+    // The base's own words are in its companion.
+    if (const FileResult r = LoadCompanion(*know, path); !r.ok) return fail(BadUse, r.message);
+    MemoryWordList base;
+    for (const QString& w : know->Extras.BaseWords()) base.Add(w);
+    Speller speller(dictionary);
+    speller.SetOptions(LoadSpellOptions());
+    speller.SetLists(&base, &user);
+    std::vector<BaseProblem> words = CheckSpelling(TakeSpellSnapshot(root, speller));
+    problems.insert(problems.end(), words.begin(), words.end());
+  }
   Depths depths;
   QString rows;
   for (const BaseProblem& p : problems) {
     const auto node = p.Node.lock();
     if (!node) continue;
-    rows += BoundedPath(*node, depths.Of(*node)) + u": "_s + BaseProblemText(p.Kind) + u'\n';
+    rows += BoundedPath(*node, depths.Of(*node)) + u": "_s + BaseProblemText(p.Kind);
+    if (p.Kind == BaseProblemKind::Spelling) rows += u": «%1»"_s.arg(p.Word);
+    rows += u'\n';
     if (rows.size() > 1 << 16) {
       say(stdout, rows);
       rows.clear();
@@ -226,7 +249,8 @@ QString HelpText() {
   return u"Использование:\n"
          u"  brivel [ФАЙЛ.bz | СЕССИЯ.ses]   консультация по базе знаний или восстановление "
          u"сессии\n"
-         u"  brivel --check ФАЙЛ.bz          проверка базы: по строке на каждую проблему\n"
+         u"  brivel --check ФАЙЛ.bz [--spell] проверка базы: по строке на каждую проблему;\n"
+         u"                                  с --spell и слова с ошибками в написании\n"
          u"  brivel --export ФОРМАТ ФАЙЛ.bz -o ВЫХОД\n"
          u"                                  экспорт: html (веб-страница консультации), json, "
          u"opml,\n"
@@ -237,12 +261,13 @@ QString HelpText() {
          u"                                  схема дерева: N уровней от узла ПУТЬ (имена через "
          u"\\)\n"
          u"  brivel --report СЕССИЯ.ses -o ОТЧЁТ.pdf\n"
-         u"                                  отчёт о консультации в PDF\n"
+         u"                                  отчёт о консультации в PDF\n"_s +
+         HistoryHelpText() +
          u"  brivel --version                версия программы\n"
          u"  brivel --help                   эта справка\n"
          u"\n"
-         u"Коды завершения: 0 — успешно, 1 — найдены проблемы или файл не записан,\n"
-         u"2 — неверный вызов или входной файл не прочитан.\n"_s;
+         u"Коды завершения: 0 — успешно, 1 — найдены проблемы, различия или конфликты\n"
+         u"слияния, или файл не записан; 2 — неверный вызов или входной файл не прочитан.\n"_s;
 }
 
 int Run(int argc, char** argv) {
@@ -251,18 +276,21 @@ int Run(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption checkOption(u"check"_s);
+  const QCommandLineOption spellOption(u"spell"_s);
   const QCommandLineOption exportOption(u"export"_s, QString(), u"ФОРМАТ"_s);
   const QCommandLineOption importOption(u"import"_s, QString(), u"ФОРМАТ"_s);
   const QCommandLineOption diagramOption(u"diagram"_s);
   const QCommandLineOption reportOption(u"report"_s);
+  const QCommandLineOption diffOption(u"diff"_s), textOption(u"text"_s), mergeOption(u"merge"_s);
   const QCommandLineOption outputOption({u"o"_s, u"output"_s}, QString(), u"ВЫХОД"_s);
   const QCommandLineOption depthOption(u"depth"_s, QString(), u"N"_s);
   const QCommandLineOption fromOption(u"from"_s, QString(), u"ПУТЬ"_s);
   const QCommandLineOption versionOption(QStringList{u"v"_s, u"version"_s});
   const QCommandLineOption helpOption(QStringList{u"h"_s, u"help"_s, u"?"_s});
-  const QList<QCommandLineOption> options{checkOption,   exportOption, importOption, diagramOption,
-                                          reportOption,  outputOption, depthOption,  fromOption,
-                                          versionOption, helpOption};
+  const QList<QCommandLineOption> options{checkOption,   spellOption,   exportOption, importOption,
+                                          diagramOption, reportOption,  outputOption, depthOption,
+                                          fromOption,    versionOption, helpOption,   diffOption,
+                                          textOption,    mergeOption};
   parser.addOptions(options);
   if (!parser.parse(arguments)) {
     const QStringList unknown = parser.unknownOptionNames();
@@ -282,11 +310,24 @@ int Run(int argc, char** argv) {
     say(stdout, u"brivel "_s + QStringLiteral(BRIVEL_VERSION));
     return Ok;
   }
-  const bool commands[] = {parser.isSet(checkOption), parser.isSet(exportOption),
+  const bool commands[] = {parser.isSet(checkOption),  parser.isSet(exportOption),
                            parser.isSet(importOption), parser.isSet(diagramOption),
-                           parser.isSet(reportOption)};
+                           parser.isSet(reportOption), parser.isSet(diffOption),
+                           parser.isSet(textOption),   parser.isSet(mergeOption)};
   if (std::count(std::begin(commands), std::end(commands), true) != 1)
-    return badUse(u"укажите одну команду: --check, --export, --import, --diagram или --report."_s);
+    return badUse(
+        u"укажите одну команду: --check, --export, --import, --diagram, --report, --diff, "
+        u"--text или --merge."_s);
+  if (parser.isSet(diffOption) || parser.isSet(textOption) || parser.isSet(mergeOption)) {
+    if (parser.isSet(depthOption) || parser.isSet(fromOption))
+      return badUse(u"--depth и --from относятся только к --diagram."_s);
+    QCoreApplication app(argc, argv);
+    const HistoryCommand command = parser.isSet(diffOption)   ? HistoryCommand::Diff
+                                   : parser.isSet(textOption) ? HistoryCommand::Text
+                                                              : HistoryCommand::Merge;
+    return RunHistoryCommand(command, parser.positionalArguments(), parser.value(outputOption),
+                             parser.isSet(outputOption));
+  }
   const QStringList files = parser.positionalArguments();
   if (files.size() != 1) return badUse(u"укажите один входной файл."_s);
   const QString in = files.front();
@@ -296,6 +337,8 @@ int Run(int argc, char** argv) {
   if (!wantsOut && parser.isSet(outputOption))
     return badUse(u"--check не пишет файлов: -o не нужен."_s);
   if (wantsOut && SafeSave::SameFile(in, out)) return sameFile(out, in);
+  if (parser.isSet(spellOption) && !parser.isSet(checkOption))
+    return badUse(u"--spell относится только к --check."_s);
   if ((parser.isSet(depthOption) || parser.isSet(fromOption)) && !parser.isSet(diagramOption))
     return badUse(u"--depth и --from относятся только к --diagram."_s);
 
@@ -311,7 +354,7 @@ int Run(int argc, char** argv) {
     return report(in, out);
   }
   QCoreApplication app(argc, argv);
-  if (parser.isSet(checkOption)) return check(in);
+  if (parser.isSet(checkOption)) return check(in, parser.isSet(spellOption));
   if (parser.isSet(exportOption)) return exportTo(parser.value(exportOption), in, out);
   return importFrom(parser.value(importOption), in, out);
 }

@@ -1,137 +1,136 @@
-// What outlives a sitting, in the main window: the versions of a base
-// («Файл» → «Версии…») and, at start, the unsaved edits a crash left behind.
+#include "shell/historycommands.h"
 
-#include "editor/frmeditor.h"
-#include "model/childwindow.h"
-#include "model/recovery.h"
-#include "model/recoverykeeper.h"
-#include "model/versionstore.h"
-#include "platform/dialogs.h"
-#include "platform/historyplaces.h"
-#include "shell/editingpassword.h"
-#include "shell/frmversions.h"
-#include "shell/mdi.h"
-#include "shell/mdlmain.h"
+#include "history/engine/changetext.h"
+#include "history/engine/flattree.h"
+#include "history/engine/treediff.h"
+#include "history/engine/treemerge.h"
+#include "model/emmulator.h"
+#include "model/knowfile.h"
+#include "platform/safesave.h"
+#include "shell/commandline.h"
 
-#include <QDir>
-#include <QLocale>
-#include <QPointer>
+#include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
-namespace brivel {
+namespace brivel::commandline {
 
 namespace {
 
-// The rest of a version's opening, once it is read.
-void endVersion(const QPointer<frmEditor>& editor, const QString& basePath, bool restore) {
-  if (!editor) return;
-  editor->UndoStack().clear();
-  editor->ShowRootPassword();
-  if (!PassEditingPassword(editor)) return;
-  if (!restore) {
-    // No file of its own: the load named the version's, which no save may replace.
-    editor->Doc.SetFileName(QString());
-    return editor->SetReadOnly(true);
+// Output goes out in large pieces: a base of a million nodes is a million lines.
+class Out {
+ public:
+  ~Out() { flush(); }
+  void line(const QString& text) {
+    buffer_ += text.toUtf8();
+    buffer_ += '\n';
+    if (buffer_.size() > (1 << 16)) flush();
   }
-  // The base's own file, the version's tree, nothing saved yet: not saving undoes it.
-  editor->Doc.SetFileName(basePath);
-  editor->Doc.SetModified(true);
+  void flush() {
+    std::fwrite(buffer_.constData(), 1, std::size_t(buffer_.size()), stdout);
+    buffer_.clear();
+  }
+
+ private:
+  QByteArray buffer_;
+};
+
+int fail(int code, const QString& text) {
+  const QByteArray bytes = (u"brivel: "_s + text + u'\n').toUtf8();
+  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+  return code;
+}
+int badUse(const QString& text) { return fail(BadUse, text + u"\nПодробнее: brivel --help"_s); }
+
+// A .bz read whole, or null with the reason told.
+std::unique_ptr<Emmulator> load(const QString& path) {
+  auto know = std::make_unique<Emmulator>();
+  know->CreateRootLink();
+  const FileResult read = LoadKnowFile(*know, path);
+  if (!read.ok) {
+    fail(BadUse, u"\"%1\": "_s.arg(path) +
+                     (read.message.isEmpty() ? u"файл не прочитан."_s : read.message));
+    return nullptr;
+  }
+  return know;
 }
 
-QString offerText(const RecoveryHeader& h) {
-  const QLocale ru(QLocale::Russian);
-  QString text = u"Найдены несохранённые изменения базы знаний «%1».\n"_s.arg(h.baseName);
-  text += h.filePath.isEmpty() ? u"Файл: база ещё не сохранялась.\n"_s
-                               : u"Файл: %1\n"_s.arg(QDir::toNativeSeparators(h.filePath));
-  text += u"Изменения от %1."_s.arg(ru.toString(h.keptAt.toLocalTime(), u"dd.MM.yyyy HH:mm:ss"_s));
-  if (!h.filePath.isEmpty() && h.file.ChangedIn(FileStamp::Of(h.filePath, h.file.size >= 0)))
-    text += u"\nФайл базы знаний изменён на диске с тех пор."_s;
-  return text + u"\n\nВосстановить их?"_s;
+const link& rootOf(Emmulator& know) { return *know.Links.Item(1); }
+
+int diff(const QString& pathA, const QString& pathB) {
+  const auto a = load(pathA);
+  if (!a) return BadUse;
+  const auto b = load(pathB);
+  if (!b) return BadUse;
+  const FlatTree ta(rootOf(*a)), tb(rootOf(*b));
+  const std::vector<NodeChange> changes = DiffTrees(ta, tb);
+  Out out;
+  for (const NodeChange& c : changes) out.line(ChangeLine(c, ta, tb));
+  return changes.empty() ? Ok : ProblemsFound;
+}
+
+int text(const QString& path) {
+  const auto know = load(path);
+  if (!know) return BadUse;
+  Out out;
+  BaseText(rootOf(*know), [&out](const QString& line) { out.line(line); });
+  return Ok;
+}
+
+// Every input is read whole before anything is written, so OUT may be OURS
+// (git's merge driver writes over %A).
+int merge(const QString& basePath, const QString& oursPath, const QString& theirsPath,
+          const QString& outPath) {
+  const auto base = load(basePath);
+  if (!base) return BadUse;
+  const auto ours = load(oursPath);
+  if (!ours) return BadUse;
+  const auto theirs = load(theirsPath);
+  if (!theirs) return BadUse;
+  const MergeOutcome merged = MergeBases(*base, *ours, *theirs);
+  Out out;
+  for (const QString& line : merged.conflicts) out.line(line);
+  out.flush();
+  if (!merged.merged)
+    return fail(ProblemsFound, u"слияние не записано: нашу версию нельзя сохранить."_s);
+  const FileResult saved = SaveKnowFile(*merged.merged, outPath);
+  if (!saved.ok) return fail(ProblemsFound, u"\"%1\": "_s.arg(outPath) + saved.message);
+  return merged.conflicts.empty() ? Ok : ProblemsFound;
 }
 
 }  // namespace
 
-void MDI::mnuVersions_Click() {
-  ChildWindow* child = ActiveChild();
-  if (!child || child->ReadOnly() || child->FileName.isEmpty()) return;
-  const QString basePath = child->FileName;
-  auto* list = new frmVersions(basePath, this);
-  list->setAttribute(Qt::WA_DeleteOnClose);
-  list->Open = [this, basePath](const BaseVersion& v) { OpenVersion(v, basePath, false); };
-  list->Restore = [this, basePath](const BaseVersion& v) { OpenVersion(v, basePath, true); };
-  if (CompareWithVersion)
-    list->Compare = [this, basePath](const BaseVersion& v) { CompareWithVersion(basePath, v); };
-  list->UpdateButtons();
-  list->show();
-}
-
-frmEditor* MDI::OpenVersion(const BaseVersion& version, const QString& basePath, bool restore) {
-  QPointer<frmEditor> editor = NewEditor();
-  editor->Veil(true);
-  connect(
-      editor, &frmEditor::Loaded, this,
-      [editor, basePath, restore] { endVersion(editor, basePath, restore); },
-      Qt::SingleShotConnection);
-  editor->Load(version.file);
-  return editor;
-}
-
-void MDI::OfferRecovery() {
-  const HistorySettings settings = ReadHistorySettings();
-  for (std::unique_ptr<RecoveryEntry>& entry :
-       RecoveryEntry::TakeOrphans(settings.recoveryFolder)) {
-    if (entry->Damaged()) {
-      if (MsgBox(u"Найдены сохранённые для восстановления изменения, которые не удаётся прочитать: "
-                 u"они повреждены. Удалить их?"_s,
-                 MsgButtons::YesNo, AppTitle(), MsgIcon::Warning, MsgResult::No) == MsgResult::Yes)
-        entry->Remove();
-      continue;
-    }
-    const RecoveryHeader header = entry->Header();
-    MessageRequest offer;
-    offer.prompt = offerText(header);
-    offer.buttons = MsgButtons::YesNoCancel;
-    offer.icon = MsgIcon::Question;
-    offer.yesText = u"Восстановить"_s;
-    offer.noText = u"Удалить"_s;
-    offer.cancelText = u"Позже"_s;
-    const MsgResult answer = CurrentDialogs().MsgBox(offer);
-    if (answer == MsgResult::No) {
-      if (MsgBox(
-              u"Удалить несохранённые изменения базы знаний «%1»? Вернуть их будет нельзя."_s.arg(
-                  header.baseName),
-              MsgButtons::YesNo, AppTitle(), MsgIcon::Warning, MsgResult::No) == MsgResult::Yes)
-        entry->Remove();
-      continue;
-    }
-    if (answer != MsgResult::Yes) continue;  // kept for later
-    // An editor is for Author mode: in User mode the access password comes first.
-    if (mdlMain::AccessMode != mdlMain::Mode::Author) {
-      const QString access = InputBox(u"Введите пароль доступа к нтерфейсу эксперта?"_s,
-                                      u"Пароль"_s, QString(), /*masked=*/true);
-      if (!acceptsAccessPassword(access)) continue;
-      mdlMain::AccessMode = mdlMain::Mode::Author;
-      Timer1_Timer();
-    }
-    QPointer<frmEditor> editor = NewEditor();
-    editor->Veil(true);
-    const FileResult restored = entry->Restore(editor->Know);
-    if (!editor) continue;
-    if (!restored.ok) {
-      MsgBox(restored.message, MsgButtons::OK);
-      editor->SetReadOnly(true);  // nothing of the author's is in it
-      editor->close();
-      continue;
-    }
-    editor->UndoStack().clear();
-    editor->ShowRootPassword();
-    editor->ShowFirstLevel();
-    if (!PassEditingPassword(editor)) continue;  // refused: the entry stays for later
-    editor->Doc.SetFileName(header.filePath);
-    editor->Recovery().Adopt(std::move(entry));
-    editor->Doc.SetModified(true);
+int RunHistoryCommand(HistoryCommand command, const QStringList& files, const QString& out,
+                      bool outGiven) {
+  switch (command) {
+    case HistoryCommand::Diff:
+      if (files.size() != 2) return badUse(u"--diff сравнивает два файла: --diff A.bz B.bz."_s);
+      if (outGiven) return badUse(u"--diff пишет на стандартный вывод: -o не нужен."_s);
+      return diff(files[0], files[1]);
+    case HistoryCommand::Text:
+      if (files.size() != 1) return badUse(u"укажите один входной файл."_s);
+      if (outGiven) return badUse(u"--text пишет на стандартный вывод: -o не нужен."_s);
+      return text(files[0]);
+    case HistoryCommand::Merge:
+      if (files.size() != 3)
+        return badUse(u"--merge сливает три файла: --merge БАЗА НАШ ИХ -o ВЫХОД."_s);
+      if (out.isEmpty()) return badUse(u"укажите выходной файл: -o ВЫХОД."_s);
+      // OUT may be OURS, as git asks; never the base or theirs.
+      for (const QString& in : {files[0], files[2]})
+        if (SafeSave::SameFile(in, out))
+          return badUse(
+              u"выходной файл \"%1\" — это входной файл \"%2\": он был бы заменён."_s.arg(out, in));
+      return merge(files[0], files[1], files[2], out);
   }
+  return BadUse;
 }
 
-}  // namespace brivel
+QString HistoryHelpText() {
+  return u"  brivel --diff A.bz B.bz         различия двух баз: по строке на изменение\n"
+         u"  brivel --text ФАЙЛ.bz           база как текст, по строке на узел (для git)\n"
+         u"  brivel --merge БАЗА НАШ ИХ -o ВЫХОД\n"
+         u"                                  слияние трёх версий базы (драйвер слияния git)\n"_s;
+}
+
+}  // namespace brivel::commandline

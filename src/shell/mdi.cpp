@@ -2,6 +2,7 @@
 
 #include "consult/frmplay.h"
 #include "diagram/treediagram.h"
+#include "history/comparewindow.h"
 #include "model/childwindow.h"
 #include "model/knowloader.h"
 #include "platform/dialogs.h"
@@ -259,8 +260,10 @@ void MDI::updateEditMenu() {
   bool tools = false;
   for (Command id : kToolsMenu) {
     if (QAction* a = CommandAction(id)) {
-      a->setVisible(has(id));
-      tools = tools || has(id);
+      // The comparison is the main window's, with any window's base.
+      const bool shown = id == Command::CompareWith ? child != nullptr : has(id);
+      a->setVisible(shown);
+      tools = tools || shown;
     }
   }
   ui.mnuTools->menuAction()->setVisible(tools);
@@ -341,6 +344,7 @@ void MDI::bindCommands() {
       {Command::PreviousWindow, [this] { mdiArea->activatePreviousSubWindow(); }, windows},
       {Command::CloseWindow, [this] { closeCurrentWindow(); }, windows},
       {Command::CloseAllWindows, [this] { closeAllWindows(); }, windows},
+      {Command::CompareWith, [this] { compareWith(); }, whole},
   });
 }
 
@@ -463,6 +467,14 @@ void MDI::showDiagram() {
   std::vector<const link*> highlighted;
   if (child && child->Has(Command::Diagram) && child->DiagramOf(top, highlighted))
     ShowTreeDiagram(sub->widget(), *top, highlighted);
+}
+
+void MDI::compareWith() {
+  ChildWindow* child = ActiveChild();
+  if (!child || child->Loading() || child->Know.Links.isEmpty() || !askKnowFile(false)) return;
+  const QString file = child->Doc.FileName();
+  const QString title = file.isEmpty() ? child->Know.GetDBName() : QFileInfo(file).fileName();
+  CompareWithFile(this, *child->Know.Links.Item(1), title, CommonDialog.FileName);
 }
 
 ChildWindow* MDI::ActiveChild() const {

@@ -122,6 +122,8 @@ class MDI : public QMainWindow, public CommandTarget {
   void runOnChild(Command id);
   // "Схема дерева…" of the active child, drawn as the child says.
   void showDiagram();
+  // "Сервис" → "Сравнить с…": the active window's base against a file.
+  void compareWith();
   // The main window's commands, a row each beside its handler.
   void bindCommands();
   void closeCurrentWindow();

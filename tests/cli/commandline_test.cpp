@@ -1,11 +1,11 @@
 // Every form of the command line, through the real program, without a display.
 
+#include "clikit.h"
 #include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -15,35 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace brivel {
 namespace {
-
-struct Outcome {
-  int code = -1;
-  QString out, err;
-};
-
-// `display`, when given, is the X display the program is told of.
-Outcome brivel(const QStringList& arguments, const QString& folder = QString(),
-               const QString& display = QString()) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(u"DISPLAY"_s);
-  env.remove(u"WAYLAND_DISPLAY"_s);
-  env.remove(u"QT_QPA_PLATFORM"_s);
-  if (!display.isEmpty()) env.insert(u"DISPLAY"_s, display);
-  process.setProcessEnvironment(env);
-  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
-  process.start(QStringLiteral(BRIVEL_PROGRAM), arguments);
-  Outcome run;
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) return run;
-  run.code = process.exitCode();
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
-
-QString example(const char* name) {
-  return QStringLiteral(BRIVEL_EXAMPLES) + u'/' + QString::fromUtf8(name);
-}
 
 class CommandLine : public TempDirTest {};
 
@@ -93,6 +64,28 @@ TEST_F(CommandLine, CheckNamesDeepNodesByTheEndOfTheirPath) {
       u"… → N1 → N2 → N3 → N4 (глубина 4): у вопроса один ответ: ответить «Нет» нельзя; добавьте второй ответ"_s);
   EXPECT_EQ(rows.back().left(rows.back().indexOf(u':')),
             u"… → N2996 → N2997 → N2998 → N2999 (глубина 2999)"_s);
+}
+
+TEST_F(CommandLine, SpellAddsTheMisspeltWordsToTheCheck) {
+  const QString base =
+      tmp.write(u"spell.bz"_s, cp1251(u"Корень||комм|\r\nДа|Корень|Проверьте кабль и ИБП|\r\n"
+                                      u"Нет|Корень|Всё в порядке|\r\n"_s));
+  const QString home = tmp.file(u"home"_s);
+  auto run = [&](const QStringList& arguments) { return brivel(arguments, {}, {}, home); };
+  // Without --spell the words are no problem.
+  EXPECT_EQ(run({u"--check"_s, base}).code, 0);
+  const Outcome found = run({u"--check"_s, u"--spell"_s, base});
+  EXPECT_EQ(found.code, 1) << found.err.toStdString();
+  EXPECT_EQ(found.out, u"Корень → Да: Орфография: «кабль»\n"_s);
+  // The user's own word list counts.
+  const QString words = home + u"/data/Brivel/spelling/words.txt"_s;
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(words).absolutePath()));
+  tmp.write(QDir(tmp.path()).relativeFilePath(words), "кабль\n");
+  const Outcome clean = run({u"--check"_s, u"--spell"_s, base});
+  EXPECT_EQ(clean.code, 0) << clean.out.toStdString() << clean.err.toStdString();
+  EXPECT_EQ(run({u"--check"_s, u"--spell"_s, example("pc-diagnosis.bz")}).code, 0);
+  EXPECT_EQ(brivel({u"--export"_s, u"json"_s, u"--spell"_s, base, u"-o"_s, tmp.file(u"x"_s)}).code,
+            2);
 }
 
 TEST_F(CommandLine, ExportThenImportGivesTheSameFile) {

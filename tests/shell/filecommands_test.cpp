@@ -4,6 +4,7 @@
 #include "consult/frmplay.h"
 #include "editor/carefulsave.h"
 #include "editor/frmeditor.h"
+#include "history/comparewindow.h"
 #include "model/emmulator.h"
 #include "platform/widgets/commands.h"
 #include "platform/widgets/textbox.h"
@@ -14,8 +15,10 @@
 #include "support/testfiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -310,6 +313,36 @@ TEST_F(FileCommandsTest, ToolsMenuFollowsTheActiveChild) {
   EXPECT_FALSE(play->ReportWindow());
   window->Controls().mnuReport->trigger();
   EXPECT_TRUE(play->ReportWindow());
+}
+
+// "Сервис" → "Сравнить с…" compares the active window's base with a file.
+TEST_F(FileCommandsTest, CompareWithAFile) {
+  const QString path = base(u"a.bz"_s);
+  dialogs.expectOpen(path);
+  window->mnuOpenDB_Click();
+  ASSERT_TRUE(activeEditor());
+  window->Timer1_Timer();
+  QAction* compare = CommandAction(Command::CompareWith);
+  EXPECT_TRUE(compare->isVisible());
+  EXPECT_TRUE(compare->isEnabled());
+
+  const QString other =
+      tmp.write(u"b.bz"_s, cp1251(u"Тест||Пример|\r\nСтарт|Тест|Есть температура?|\r\n"_s));
+  dialogs.expectOpen(other);
+  compare->trigger();
+  CompareWindow* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* c = qobject_cast<CompareWindow*>(w); c && c->isVisible()) shown = c;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->windowTitle(), u"Сравнение: a.bz и b.bz"_s);
+  EXPECT_EQ(shown->Controls().ChangeList->count(), 1);
+  expectKnowDialog(tmp.path());
+  shown->close();
+
+  dialogs.expectOpen(tmp.write(u"bad.bz"_s, "")).expectMessage(QString(), MsgResult::OK);
+  compare->trigger();
+  EXPECT_TRUE(dialogs.messages().back().contains(u"Ошибка при открытии файла"_s));
+  dialogs.verify();
 }
 
 }  // namespace

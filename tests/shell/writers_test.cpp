@@ -11,6 +11,7 @@
 #include "diagram/layout/diagramgraph.h"
 #include "diagram/layout/graphvizlayout.h"
 #include "exchange/exchange.h"
+#include "model/companionfile.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/link.h"
@@ -66,6 +67,13 @@ class Writers : public TempDirTest {
     DrawDiagram(scene, layout);
     writers = {
         {"knowledge base", u"kb.bz"_s, [this](const QString& p) { return SaveKnowFile(know, p); }},
+        {"knowledge base with extras", u"x.bz"_s,
+         [this](const QString& p) {
+           know.Extras.Set(*know.Links.Item(1), {u"заметка"_s, u"пояснение"_s, {}});
+           const FileResult result = SaveKnowFile(know, p);
+           know.Extras.Clear();
+           return result;
+         }},
         {"session", u"s.ses"_s, [this](const QString& p) { return SaveSessionFile(session, p); }},
         {"report PDF", u"r.pdf"_s,
          [this](const QString& p) { return SaveReportPdf(*document, p); }},
@@ -368,6 +376,64 @@ TEST_F(Writers, ARecordAtTheLineLimitRoundTripsAndOneMoreIsRefused) {
     QFile::remove(in);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"kept.bz"_s});
   }
+}
+
+// A base and its companion are written as a pair: killed at any step, or
+// failing to write the companion, the pair read back is the old one or the
+// new one, never the old base with the new extras or the other way round.
+TEST_F(Writers, ABaseAndItsCompanionNeverReadBackAsAMix) {
+  const QString path = tmp.file(u"pair.bz"_s);
+  const LinkPtr top = know.Links.Item(1);
+  const auto saveWith = [&](const QString& name, const QString& note) {
+    top->Name = name;
+    know.Extras.Set(*top->Childs.Item(1), {note, {}, {}});
+    return SaveKnowFile(know, path);
+  };
+  // What is on disk as a pair: the root's name and the note read with it.
+  const auto pairOnDisk = [&] {
+    Emmulator back;
+    back.CreateRootLink();
+    EXPECT_TRUE(LoadKnowFile(back, path).ok);
+    EXPECT_TRUE(LoadCompanion(back, path).ok);
+    const LinkPtr r = back.Links.Item(1);
+    return r->Name + u'|' + back.Extras.Of(*r->Childs.Item(1)).Note;
+  };
+  for (const PairedSaveStep step : {PairedSaveStep::BaseWritten, PairedSaveStep::CompanionCommitted,
+                                    PairedSaveStep::BaseCommitted}) {
+    SCOPED_TRACE(int(step));
+    ASSERT_TRUE(saveWith(u"Старая"_s, u"старая заметка"_s).ok);
+    const std::optional<ChildOutcome> killed =
+        ForkChild([] { return 0; },
+                  [&] {
+                    PairedSaveProbe = [step](PairedSaveStep at) {
+                      if (at == step) ::_exit(42);
+                      return true;
+                    };
+                    saveWith(u"Новая"_s, u"новая заметка"_s);
+                    return QByteArray();
+                  });
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(killed->exit, 42);
+    const QString expected = step == PairedSaveStep::BaseCommitted ? u"Новая|новая заметка"_s
+                                                                   : u"Старая|старая заметка"_s;
+    EXPECT_EQ(pairOnDisk(), expected);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{u"pair.bz"_s, u"pair.bz.extras"_s}));
+  }
+  // The companion cannot be written: the old pair stays, the base stays modified.
+  ASSERT_TRUE(saveWith(u"Старая"_s, u"старая заметка"_s).ok);
+  const QByteArray companion = readBytes(CompanionPath(path));
+  ASSERT_TRUE(QFile::remove(CompanionPath(path)));
+  ASSERT_TRUE(QDir().mkpath(CompanionPath(path)));
+  const FileResult failed = saveWith(u"Новая"_s, u"новая заметка"_s);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_TRUE(failed.message.contains(u"Это не имя файла."_s)) << failed.message.toStdString();
+  EXPECT_TRUE(know.Change);
+  ASSERT_TRUE(QDir().rmdir(CompanionPath(path)));
+  ASSERT_TRUE(writeBytes(CompanionPath(path), companion));
+  EXPECT_EQ(pairOnDisk(), u"Старая|старая заметка"_s);
+  know.Extras.Clear();
+  top->Name = u"База"_s;
 }
 
 }  // namespace

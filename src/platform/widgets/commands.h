@@ -80,6 +80,8 @@ enum class Command : int {
   SaveSessionAs,
   // The history of a base
   Versions,
+  SpellOptions,
+  CompareWith,
   // Not a command: one past the last id. A new command goes above, with its row below.
   Count,
 };
@@ -169,6 +171,8 @@ inline const CommandRow kCommandRows[] = {
   {Command::SaveSession, u"&Сохранить сессию", {Qt::CTRL | Qt::ALT | Qt::Key_S}},
   {Command::SaveSessionAs, u"Сохранить сессию &как…", {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S}},
   {Command::Versions, u"Версии…", {}},
+  {Command::SpellOptions, u"Орфография…", {}, KeyScope::Window},
+  {Command::CompareWith, u"Сравнить с…", {}},
 };
 
 // The menus, top to bottom.
@@ -188,7 +192,8 @@ inline const QList<Command> kEditMenu{
     Command::AddNode, Command::AddSibling, Command::Indent, Command::Outdent, Command::Separator,
     Command::Find, Command::FindNext, Command::FindPrevious};
 inline const QList<Command> kToolsMenu{
-    Command::Check, Command::ConsultHere, Command::Separator, Command::Report, Command::Diagram};
+    Command::Check, Command::SpellOptions, Command::ConsultHere, Command::Separator,
+    Command::Report, Command::Diagram, Command::Separator, Command::CompareWith};
 inline const QList<Command> kModeMenu{
     Command::UserMode, Command::AuthorMode, Command::Separator, Command::ChangePassword};
 inline const QList<Command> kPlayMenu{Command::Play, Command::PlaySession};  // the toolbar's drop-down

@@ -1,0 +1,137 @@
+// What outlives a sitting, in the main window: the versions of a base
+// («Файл» → «Версии…») and, at start, the unsaved edits a crash left behind.
+
+#include "editor/frmeditor.h"
+#include "model/childwindow.h"
+#include "model/recovery.h"
+#include "model/recoverykeeper.h"
+#include "model/versionstore.h"
+#include "platform/dialogs.h"
+#include "platform/historyplaces.h"
+#include "shell/editingpassword.h"
+#include "shell/frmversions.h"
+#include "shell/mdi.h"
+#include "shell/mdlmain.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace brivel {
+
+namespace {
+
+// The rest of a version's opening, once it is read.
+void endVersion(const QPointer<frmEditor>& editor, const QString& basePath, bool restore) {
+  if (!editor) return;
+  editor->UndoStack().clear();
+  editor->ShowRootPassword();
+  if (!PassEditingPassword(editor)) return;
+  if (!restore) {
+    // No file of its own: the load named the version's, which no save may replace.
+    editor->Doc.SetFileName(QString());
+    return editor->SetReadOnly(true);
+  }
+  // The base's own file, the version's tree, nothing saved yet: not saving undoes it.
+  editor->Doc.SetFileName(basePath);
+  editor->Doc.SetModified(true);
+}
+
+QString offerText(const RecoveryHeader& h) {
+  const QLocale ru(QLocale::Russian);
+  QString text = u"Найдены несохранённые изменения базы знаний «%1».\n"_s.arg(h.baseName);
+  text += h.filePath.isEmpty() ? u"Файл: база ещё не сохранялась.\n"_s
+                               : u"Файл: %1\n"_s.arg(QDir::toNativeSeparators(h.filePath));
+  text += u"Изменения от %1."_s.arg(ru.toString(h.keptAt.toLocalTime(), u"dd.MM.yyyy HH:mm:ss"_s));
+  if (!h.filePath.isEmpty() && h.file.ChangedIn(FileStamp::Of(h.filePath, h.file.size >= 0)))
+    text += u"\nФайл базы знаний изменён на диске с тех пор."_s;
+  return text + u"\n\nВосстановить их?"_s;
+}
+
+}  // namespace
+
+void MDI::mnuVersions_Click() {
+  ChildWindow* child = ActiveChild();
+  if (!child || child->ReadOnly() || child->FileName.isEmpty()) return;
+  const QString basePath = child->FileName;
+  auto* list = new frmVersions(basePath, this);
+  list->setAttribute(Qt::WA_DeleteOnClose);
+  list->Open = [this, basePath](const BaseVersion& v) { OpenVersion(v, basePath, false); };
+  list->Restore = [this, basePath](const BaseVersion& v) { OpenVersion(v, basePath, true); };
+  if (CompareWithVersion)
+    list->Compare = [this, basePath](const BaseVersion& v) { CompareWithVersion(basePath, v); };
+  list->UpdateButtons();
+  list->show();
+}
+
+frmEditor* MDI::OpenVersion(const BaseVersion& version, const QString& basePath, bool restore) {
+  QPointer<frmEditor> editor = NewEditor();
+  editor->Veil(true);
+  connect(
+      editor, &frmEditor::Loaded, this,
+      [editor, basePath, restore] { endVersion(editor, basePath, restore); },
+      Qt::SingleShotConnection);
+  editor->Load(version.file);
+  return editor;
+}
+
+void MDI::OfferRecovery() {
+  const HistorySettings settings = ReadHistorySettings();
+  for (std::unique_ptr<RecoveryEntry>& entry :
+       RecoveryEntry::TakeOrphans(settings.recoveryFolder)) {
+    if (entry->Damaged()) {
+      if (MsgBox(u"Найдены сохранённые для восстановления изменения, которые не удаётся прочитать: "
+                 u"они повреждены. Удалить их?"_s,
+                 MsgButtons::YesNo, AppTitle(), MsgIcon::Warning, MsgResult::No) == MsgResult::Yes)
+        entry->Remove();
+      continue;
+    }
+    const RecoveryHeader header = entry->Header();
+    MessageRequest offer;
+    offer.prompt = offerText(header);
+    offer.buttons = MsgButtons::YesNoCancel;
+    offer.icon = MsgIcon::Question;
+    offer.yesText = u"Восстановить"_s;
+    offer.noText = u"Удалить"_s;
+    offer.cancelText = u"Позже"_s;
+    const MsgResult answer = CurrentDialogs().MsgBox(offer);
+    if (answer == MsgResult::No) {
+      if (MsgBox(
+              u"Удалить несохранённые изменения базы знаний «%1»? Вернуть их будет нельзя."_s.arg(
+                  header.baseName),
+              MsgButtons::YesNo, AppTitle(), MsgIcon::Warning, MsgResult::No) == MsgResult::Yes)
+        entry->Remove();
+      continue;
+    }
+    if (answer != MsgResult::Yes) continue;  // kept for later
+    // An editor is for Author mode: in User mode the access password comes first.
+    if (mdlMain::AccessMode != mdlMain::Mode::Author) {
+      const QString access = InputBox(u"Введите пароль доступа к нтерфейсу эксперта?"_s,
+                                      u"Пароль"_s, QString(), /*masked=*/true);
+      if (!acceptsAccessPassword(access)) continue;
+      mdlMain::AccessMode = mdlMain::Mode::Author;
+      Timer1_Timer();
+    }
+    QPointer<frmEditor> editor = NewEditor();
+    editor->Veil(true);
+    const FileResult restored = entry->Restore(editor->Know);
+    if (!editor) continue;
+    if (!restored.ok) {
+      MsgBox(restored.message, MsgButtons::OK);
+      editor->SetReadOnly(true);  // nothing of the author's is in it
+      editor->close();
+      continue;
+    }
+    editor->UndoStack().clear();
+    editor->ShowRootPassword();
+    editor->ShowFirstLevel();
+    if (!PassEditingPassword(editor)) continue;  // refused: the entry stays for later
+    editor->Doc.SetFileName(header.filePath);
+    editor->Recovery().Adopt(std::move(entry));
+    editor->Doc.SetModified(true);
+  }
+}
+
+}  // namespace brivel
