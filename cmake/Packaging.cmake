@@ -47,14 +47,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps; what the program loads at run time
 # is named here: Qt's platform plugins (only recommended by libqt6gui6), the
-# Russian of Qt's standard buttons, and the fonts the windows ask for: the
+# Russian of Qt's standard buttons, the image readers of the pictures (SVG, and
+# more formats), and the fonts the windows ask for: the
 # look-alikes of Tahoma and MS Sans Serif (fonts-wine), DejaVu Sans for the
 # diagrams and, condensed, for bold texts (fonts-dejavu-core, -extra), and
 # Liberation Sans where Arial is asked for; and the Russian dictionary the
 # spell check reads (hunspell itself comes from dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, qt6-translations-l10n, fonts-wine, fonts-dejavu-core, fonts-dejavu-extra, fonts-liberation2 | fonts-liberation, hunspell-ru")
+  "qt6-qpa-plugins, qt6-translations-l10n, libqt6svg6, qt6-image-formats-plugins, fonts-wine, fonts-dejavu-core, fonts-dejavu-extra, fonts-liberation2 | fonts-liberation, hunspell-ru")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme")
 
 include(CPack)

@@ -55,6 +55,8 @@ expected=(
   usr/share/doc/brivel/README.md
   usr/share/doc/brivel/examples/pc-diagnosis.bz
   usr/share/doc/brivel/examples/cold-or-flu.bz
+  usr/share/doc/brivel/examples/desk-lamp.bz
+  usr/share/doc/brivel/examples/desk-lamp.bz.extras
 )
 for f in "${expected[@]}"; do
   [ -s "$root/$f" ] || fail "missing or empty: /$f"

@@ -10,6 +10,7 @@ packages=(
   # benchmark libraries too: one configure serves every target)
   g++ make cmake pkg-config
   qt6-base-dev qt6-translations-l10n libgl-dev libmspack-dev libfontconfig-dev
+  qt6-svg-dev qt6-image-formats-plugins
   libsodium-dev libgraphviz-dev libhunspell-dev hunspell-ru
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wine xdg-utils

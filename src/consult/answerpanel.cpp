@@ -1,6 +1,7 @@
 #include "consult/answerpanel.h"
 
 #include "consult/elide.h"
+#include "consult/extrasview.h"
 #include "consult/linklabel.h"
 
 #include <QApplication>
@@ -333,9 +334,15 @@ void AnswerPanel::LayOut() {
     content.OptionWidth = optionWidth_;
     const int endLabel = ui.EndLabel->sizeHint().height();
     content.EndHeight = endLabel + 10 + ui.EndButton->height();
+    content.ExtrasHeight =
+        ui.Extras->isVisibleTo(panel) ? ui.Extras->HeightFor(content.ViewWidth - 10) : 0;
     placed_ = FitPanel(g, content);
 
     ui.Label1->setGeometry(placed_.Label1);
+    if (!placed_.Extras.isEmpty()) {
+      ui.Extras->setGeometry(placed_.Extras);
+      ui.Extras->Place(placed_.Extras.width());
+    }
     ui.Frame1->setGeometry(placed_.Frame1);
     ui.Command1->setGeometry(placed_.Command1);
     ui.Command2->setGeometry(placed_.Command2);

@@ -2,7 +2,9 @@
 
 #include "consult/answerpanel.h"
 #include "consult/engine/report.h"
+#include "consult/extrasview.h"
 #include "consult/frmreport.h"
+#include "model/emmulator.h"
 #include "model/treecopy.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/commands.h"
@@ -80,6 +82,7 @@ frmPlay::frmPlay(QWidget* parent) : QWidget(parent) {
       {Command::SaveSession, [this] { SaveSessionInPlace(); }, sessionable},
       {Command::SaveSessionAs, [this] { SaveSess(); }, sessionable},
       {Command::Diagram, {}},  // drawn by the main window from DiagramOf
+      {Command::Why, [this] { ui.Extras->ShowWhy(); }, [this] { return ui.Extras->HasWhy(); }},
   });
   AddCommandKeys(*this, this, this);
   mnuReport = CommandAction(Command::Report);
@@ -139,6 +142,7 @@ frmPlay* frmPlay::StartCopy(const link& root, const link* at, const QString& cap
   std::vector<LinkPtr> chain;
   for (auto it = positions.rbegin(); it != positions.rend(); ++it)
     chain.push_back((chain.empty() ? top : chain.back())->Childs.Item(*it));
+  if (root.Emmulator) CopyExtras(root.Emmulator->Extras, root, w->Know.Extras, *top);
   w->Know.RefreshTree();
   w->SelNode = w->Links.Nodes(1);
   if (place) place(w);
@@ -203,6 +207,7 @@ void frmPlay::RestoreSession(const SessionRecord& record, SessionReadStatus stat
 // Presentation
 
 void frmPlay::TransformButton() {
+  ui.Extras->Show(NowLink ? Know.Extras.Of(*NowLink) : NodeExtras());
   panel_->Show(Engine.Present(), NowLink ? displayText(NowLink->Question) : NothingToAsk());
 }
 

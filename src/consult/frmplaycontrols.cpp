@@ -1,6 +1,7 @@
 #include "consult/frmplaycontrols.h"
 
 #include "consult/elide.h"
+#include "consult/extrasview.h"
 #include "consult/linklabel.h"
 #include "platform/widgets/fonts.h"
 
@@ -168,6 +169,7 @@ void frmPlayControls::setupUi(QWidget* frmPlay) {
   Label1->setWordWrap(true);
   Label1->setTextFormat(Qt::PlainText);
   Label1->setFont(makeFont(u"Arial"_s, 12, true));
+  Extras = new ExtrasView(panel);
   Label1->setAccessibleName(u"Вопрос"_s);
 
   auto* option = make<QRadioButton>(u"Option1"_s, panel, u"Option1"_s);

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace brivel {
 
+class ExtrasView;
 class LinkLabel;
 
 // The question panel. Where its content scrolls, a strip at its top stays out of
@@ -40,10 +41,11 @@ struct frmPlayControls {
   QuestionPanel* Frame2 = nullptr;    // the question panel; it scrolls when its content is tall
   QWidget* Frame2Contents = nullptr;  // what the panel scrolls: the controls below
   // On the panel, over the top of what it scrolls.
-  LinkLabel* Label2 = nullptr;  // "Назад"
-  QLabel* Label3 = nullptr;     // "|"
-  LinkLabel* Label4 = nullptr;  // "Вперёд"
-  QLabel* Label1 = nullptr;     // the question
+  LinkLabel* Label2 = nullptr;   // "Назад"
+  QLabel* Label3 = nullptr;      // "|"
+  LinkLabel* Label4 = nullptr;   // "Вперёд"
+  QLabel* Label1 = nullptr;      // the question
+  ExtrasView* Extras = nullptr;  // under the question: «Почему?» and the pictures
   // Element 0: the hidden template; element i: child i, or nullptr while it
   // is far from sight (a node may have thousands of children).
   std::vector<QRadioButton*> Option1;

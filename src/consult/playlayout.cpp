@@ -46,8 +46,12 @@ PanelPlaces FitPanel(const PlayLayout& g, const PanelContent& c) {
   const int view = c.ViewWidth;
   p.Label1 = g.Label1;
   p.Label1.setHeight(std::max(g.Label1.height(), c.QuestionHeight));
-  // Whatever answers the question starts below its text.
-  const int below = g.Label1.top() + c.QuestionHeight + kGap;
+  // The extras stand under the question's text; whatever answers it, below them.
+  int below = g.Label1.top() + c.QuestionHeight + kGap;
+  if (c.ExtrasHeight > 0) {
+    p.Extras = QRect(kMargin, below, std::max(view - 2 * kMargin, 0), c.ExtrasHeight);
+    below += c.ExtrasHeight + kGap;
+  }
   p.Frame1 = g.Frame1;
   p.Command1 = kCommand1;
   p.Command2 = kCommand2;

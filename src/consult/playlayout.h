@@ -29,6 +29,7 @@ struct PanelContent {
   int Options = 0;         // Choices: how many
   int OptionWidth = 0;     // Choices: the widest caption, indicator included
   int EndHeight = 0;       // End: the block that says the consultation is over
+  int ExtrasHeight = 0;    // the explanation's button and the pictures under the question
 };
 
 // Where the panel's controls go once the content is known. Where it fits, the
@@ -42,6 +43,7 @@ struct PanelPlaces {
   QRect Command2;  // inside Frame1
   QRect Option1;   // the template; element i stands 25 × i below it, as wide
   QRect End;       // End: the closing block
+  QRect Extras;    // under the question, when it shows anything
   int Height = 0;  // the content's height: below it there is nothing to see
 };
 

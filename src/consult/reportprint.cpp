@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/safesave.h"
+#include "platform/widgets/picture.h"
 
 #include <QFont>
 #include <QIODevice>
@@ -12,6 +13,7 @@
 #include <QPrinter>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +75,24 @@ bool fitsOnPaper(const QTextDocument& document) {
   return lines * lineHeight < kMaxHeight;
 }
 
+constexpr int kPictureWidth = 400;  // a picture in the report, at most, in pixels
+
+QUrl PictureUrl(int index) { return QUrl(u"brivel-picture:%1"_s.arg(index)); }
+
+// The pictures of a question, each a resource ReportDocument adds.
+QString pictures(const QList<Picture>& list, int& next) {
+  QString out;
+  for (qsizetype i = 0; i < list.size(); ++i)
+    out +=
+        u"<p style=\"margin-left:24px\"><img src=\"%1\"></p>"_s.arg(PictureUrl(next++).toString());
+  return out;
+}
+
+QString why(const QString& text) {
+  if (text.isEmpty()) return {};
+  return u"<p style=\"margin-top:2px; margin-left:24px\"><i>Почему:</i> %1</p>"_s.arg(html(text));
+}
+
 const QString kTooLarge = u"т.к отчёт слишком велик: в нём больше нескольких тысяч страниц."_s;
 
 }  // namespace
@@ -91,16 +111,21 @@ QString ReportHtml(const ConsultationReport& report) {
   out += u"<h2>Вопросы и ответы</h2>"_s;
   if (report.Answers.empty()) out += u"<p>Ни на один вопрос ещё не дан ответ.</p>"_s;
   std::size_t number = 0;
+  int picture = 0;
   for (const ReportAnswer& entry : report.Answers) {
     out += u"<p style=\"margin-top:8px; margin-bottom:0px\"><b>%1.</b> %2</p>"_s.arg(++number).arg(
         html(entry.Question));
+    out += pictures(entry.Pictures, picture);
     out += u"<p style=\"margin-top:2px; margin-left:24px\">Ответ: <b>%1</b></p>"_s.arg(
         html(entry.Answer));
+    out += why(entry.Why);
   }
 
   out += u"<h2>Заключение</h2>"_s;
   if (report.Concluded) {
     out += u"<p>%1</p>"_s.arg(html(report.Conclusion));
+    out += pictures(report.ConclusionPictures, picture);
+    out += why(report.ConclusionWhy);
   } else {
     out += u"<p><b>Консультация не завершена:</b> заключение ещё не получено.</p>"_s;
     if (!report.Pending.isEmpty())
@@ -118,6 +143,15 @@ std::unique_ptr<QTextDocument> ReportDocument(const ConsultationReport& report) 
   QFont font = document->defaultFont();
   font.setPointSize(11);
   document->setDefaultFont(font);
+  // The pictures, in the order the page names them.
+  int picture = 0;
+  const auto add = [&](const QList<Picture>& list) {
+    for (const Picture& p : list)
+      document->addResource(QTextDocument::ImageResource, PictureUrl(picture++),
+                            DrawPicture(p.Data, QSize(kPictureWidth, kPictureWidth)));
+  };
+  for (const ReportAnswer& entry : report.Answers) add(entry.Pictures);
+  if (report.Concluded) add(report.ConclusionPictures);
   document->setHtml(ReportHtml(report));
   document->setMetaInformation(QTextDocument::DocumentTitle,
                                u"Отчёт о консультации — %1"_s.arg(report.Title));

@@ -19,6 +19,7 @@ QString fieldOf(const link& node, EditField field) {
     case EditField::Question:
       return node.Question;
     case EditField::Password:
+    case EditField::Extras:  // no text of the node: ExtrasCommand
       break;
   }
   return node.Password;
@@ -34,6 +35,8 @@ void setField(link& node, EditField field, const QString& value) {
       return;
     case EditField::Password:
       node.Password = value;
+      return;
+    case EditField::Extras:
       return;
   }
 }

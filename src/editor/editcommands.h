@@ -17,7 +17,7 @@ namespace brivel {
 
 class Emmulator;
 
-enum class EditField { Name = 1, Question, Password };
+enum class EditField { Name = 1, Question, Password, Extras };
 
 class EditTarget {
  public:

@@ -3,6 +3,8 @@
 #include "editor/basewords.h"
 #include "editor/carefulsave.h"
 #include "editor/editorlayout.h"
+#include "editor/extrascommand.h"
+#include "editor/extraspanel.h"
 #include "editor/findpanel.h"
 #include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
@@ -30,6 +32,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUndoView>
@@ -97,8 +100,10 @@ void frmEditor::showNodeKinds() {
   ui.Links->treeModel()->setRoleProvider([this](const TreeItem& item, int role) -> QVariant {
     const LinkPtr node = item.TagAs<link>();
     if (!node) return {};
-    if (role == Qt::DecorationRole) return NodeKindIcon(KindOf(*node));
-    if (role == Qt::ToolTipRole) return QuestionTip(node->Question);
+    const QString& note = Know.Extras.Of(*node).Note;
+    if (role == Qt::DecorationRole)
+      return note.isEmpty() ? NodeKindIcon(KindOf(*node)) : NoteMarkedIcon(KindOf(*node));
+    if (role == Qt::ToolTipRole) return NoteTip(QuestionTip(node->Question), note);
     if (role == Qt::ForegroundRole && ((cut_ && node == CopyLink) || group_->CutHolds(*node)))
       return palette().brush(QPalette::Disabled, QPalette::Text);
     if (role == Qt::BackgroundRole && ui.FindBar->IsMatch(*node)) return FindMatchBrush();
@@ -116,6 +121,7 @@ void frmEditor::connectFields() {
   props_->Selected = [this] { return group_->Several() ? nullptr : SelectedLink(); };
   connect(group_, &GroupEdit::SelectionChanged, this, [this] {
     props_->FollowSelection();
+    ui.ExtrasPanel->ShowNode();
     announceCommands();
   });
   props_->Root = [this] { return Know.GetRootLink(); };
@@ -153,6 +159,17 @@ void frmEditor::connectPanels() {
     if (byKey) treeBack();
   });
 
+  ExtrasPanel* extras = ui.ExtrasPanel;
+  extras->Selected = [this] { return group_->Several() ? nullptr : SelectedLink(); };
+  extras->Extras = [this] { return &Know.Extras; };
+  connect(extras, &ExtrasPanel::Edited, this,
+          [this](const LinkPtr& node, const NodeExtras& value, int chain, const QString& what) {
+            push(new ExtrasCommand(*this, node, value, chain, what));
+          });
+  connect(extras, &ExtrasPanel::DropUnfound, this,
+          [this](int index) { push(new DropUnfoundCommand(*this, std::size_t(index))); });
+  connect(extras, &ExtrasPanel::CloseAsked, this, &frmEditor::ShowExtras);
+
   ui.HistoryPanel->SetStack(undo_);
   connect(ui.HistoryPanel, &UndoPanel::CloseAsked, this, &frmEditor::ShowHistory);
 }
@@ -185,6 +202,7 @@ void frmEditor::CreateNewBZ() {
   Know.Editor = this;
   Links.Nodes.Clear();
   Know.CreateRootLink();
+  Know.Extras.Clear();
   undo_->clear();
   props_->ShowSelection();
 }
@@ -212,6 +230,9 @@ void frmEditor::endLoad() {
   setEnabled(true);
   if (!veiled_) FocusTree();  // a disabled tree could not take it as the window showed
   props_->ShowSelection();
+  ui.ExtrasPanel->ShowNode();
+  // Extras kept for nodes not found: the panel lists them for the author.
+  if (!Know.Extras.Unfounds().empty() && !ui.ExtrasPanel->isVisibleTo(this)) ShowExtras();
   announceCommands();
   // The base opens with its first level in view.
   ShowFirstLevel();
@@ -261,6 +282,7 @@ void frmEditor::Links_NodeClick(const TreeItem& Node) {
   props_->NewChain();
   props_->LoadLinkProperties();
   props_->ShowSelection();
+  ui.ExtrasPanel->ShowNode();
   announceCommands();
 }
 
@@ -303,6 +325,11 @@ void frmEditor::SetReadOnly(bool readOnly) {
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
   followMarks();
+  if (field == EditField::Extras) {
+    ui.ExtrasPanel->ShowNode();
+    if (node && !node->Node.isNull()) ui.Links->treeModel()->marksChanged(node->Node);
+    return;
+  }
   props_->Follow(node, field);
 }
 
@@ -470,6 +497,14 @@ void frmEditor::ShowHistory() {
   (show ? static_cast<QWidget*>(ui.HistoryList) : ui.Links)->setFocus(Qt::OtherFocusReason);
 }
 
+void frmEditor::ShowExtras() {
+  const bool show = !ui.ExtrasPanel->isVisibleTo(this);
+  ui.ExtrasPanel->setVisible(show);
+  ui.ExtrasPanel->ShowNode();
+  Form_Resize();
+  (show ? static_cast<QWidget*>(ui.ExtrasPanel->Note) : ui.Links)->setFocus(Qt::OtherFocusReason);
+}
+
 void frmEditor::DeleteNode() {
   if (group_->Several()) return push(group_->Delete());
   const LinkPtr node = SelectedLink();
@@ -630,6 +665,7 @@ void frmEditor::bindCommands() {
        }},
       {Command::History, [this] { ShowHistory(); }},
       {Command::SpellOptions, [this] { EditSpellOptions(this); }},
+      {Command::NodeExtras, [this] { ShowExtras(); }},
   });
   // The commands' keys. The node commands' work on the tree only: in the
   // fields the keys stay the fields' own, but for the levels (Alt+arrows).
@@ -682,6 +718,7 @@ void frmEditor::Timer1_Timer() {
 
 void frmEditor::Form_Resize() {
   const bool history = ui.HistoryPanel->isVisibleTo(this);
+  const bool extras = ui.ExtrasPanel->isVisibleTo(this);
   const bool check = ui.CheckPanel->isVisibleTo(this);
   EditorLayout g{QRect(Links.Left, Links.Top, Links.Width, Links.Height),
                  ui.Frame1->geometry(),
@@ -689,14 +726,23 @@ void frmEditor::Form_Resize() {
                  ui.HistoryPanel->geometry(),
                  ui.CheckPanel->geometry(),
                  ui.FindBar->geometry()};
-  LayOutEditor(g, width(), height(), history, check);
+  LayOutEditor(g, width(), height(), history || extras, check);
   ui.Frame1->setGeometry(g.Frame1);
   ui.Picture2->resize(g.Picture2);
   ui.RichTextBox1->resize(g.Picture2 - QSize(2, 2));
   Links.Width = g.Tree.width();
   Links.Height = g.Tree.height();
   ui.Links->syncGeometry();
-  if (history) ui.HistoryPanel->setGeometry(g.History);
+  // The extras and the history share the column beside the tree.
+  QRect column = g.History;
+  if (history && extras) {
+    const int half = column.height() / 2;
+    ui.ExtrasPanel->setGeometry(column.adjusted(0, 0, 0, -(column.height() - half) - 2));
+    column.setTop(column.top() + half + 2);
+  } else if (extras) {
+    ui.ExtrasPanel->setGeometry(column);
+  }
+  if (history) ui.HistoryPanel->setGeometry(column);
   if (check) ui.CheckPanel->setGeometry(g.Check);
   ui.FindBar->setGeometry(g.Find);
 }

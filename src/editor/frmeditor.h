@@ -96,6 +96,9 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // Shows or hides the undo history beside the tree: a click on a step goes
   // back (or forward) to it.
   void ShowHistory();
+  // Shows or hides the selected node's extras beside the tree: its note, its
+  // explanation and its pictures.
+  void ShowExtras();
   // Whether CopyLink was marked by a cut.
   bool CutMarked() const { return cut_; }
   void Undo();

@@ -145,6 +145,8 @@ void frmEditorControls::setupUi(QWidget* frmEditor, TreeView* surface) {
   HistoryPanel = new UndoPanel(frmEditor);
   HistoryList = HistoryPanel->List;
   HistoryClose = HistoryPanel->Close;
+
+  ExtrasPanel = new brivel::ExtrasPanel(frmEditor);
 }
 
 }  // namespace brivel

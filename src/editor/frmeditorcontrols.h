@@ -3,6 +3,7 @@
 // designer name, and its panels: the find bar, the problem list and the undo
 // history. The window builds them with setupUi and changes them at run time.
 
+#include "editor/extraspanel.h"
 #include "editor/findpanel.h"
 #include "editor/problempanel.h"
 #include "editor/undopanel.h"
@@ -51,8 +52,9 @@ struct frmEditorControls {
   QListView* CheckList = nullptr;  // a row a problem
   QToolButton* CheckClose = nullptr;
 
-  UndoPanel* HistoryPanel = nullptr;  // beside the tree, hidden until asked for
-  QUndoView* HistoryList = nullptr;   // a row a step; the first is the state before them
+  UndoPanel* HistoryPanel = nullptr;           // beside the tree, hidden until asked for
+  brivel::ExtrasPanel* ExtrasPanel = nullptr;  // beside the tree too, hidden until asked for
+  QUndoView* HistoryList = nullptr;            // a row a step; the first is the state before them
   QToolButton* HistoryClose = nullptr;
 
   // Creates every control on `frmEditor`, the tree over the surface `Links`,

@@ -125,4 +125,28 @@ QVariant QuestionTip(const QString& question) {
   return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
+QIcon NoteMarkedIcon(NodeKind kind) {
+  static auto* icons = new std::array<QIcon, 5>();
+  QIcon& icon = (*icons)[std::size_t(kind)];
+  if (!icon.isNull()) return icon;
+  // A folded yellow sheet in the lower right corner of the kind's icon.
+  QPixmap pixmap = NodeKindIcon(kind).pixmap(16, 16);
+  QPainter p(&pixmap);
+  p.setPen(QColor(0x8a, 0x6d, 0x00));
+  p.setBrush(QColor(0xff, 0xd8, 0x40));
+  p.drawRect(9, 8, 6, 7);
+  p.drawLine(10, 10, 13, 10);
+  p.drawLine(10, 12, 13, 12);
+  p.end();
+  icon = QIcon(pixmap);
+  return icon;
+}
+
+QVariant NoteTip(const QVariant& questionTip, const QString& note) {
+  if (note.isEmpty()) return questionTip;
+  QString tip = questionTip.toString();
+  if (!tip.isEmpty()) tip += u"<hr>"_s;
+  return tip + Qt::convertFromPlainText(u"Заметка: "_s + note.left(600), Qt::WhiteSpaceNormal);
+}
+
 }  // namespace brivel

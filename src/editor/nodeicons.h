@@ -20,4 +20,9 @@ QIcon NodeKindIcon(NodeKind kind);
 // screenful. Null for an empty question.
 QVariant QuestionTip(const QString& question);
 
+// The kind's icon with the mark of a node that has an author's note.
+QIcon NoteMarkedIcon(NodeKind kind);
+// The row's tooltip with the note under the question.
+QVariant NoteTip(const QVariant& questionTip, const QString& note);
+
 }  // namespace brivel

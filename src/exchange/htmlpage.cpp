@@ -4,12 +4,17 @@
 // of the script shows the first question while the rest is still read. Every text goes in as a
 // JSON string with "<", ">" and "&" escaped, so none can end the element or
 // become markup. Passwords stay out.
+// A base with explanations or pictures also gets the page's parts marked
+// "@X{…}X@" and a list "x" of them by node; for any other base those parts
+// are cut out, and the page is as it always was. Notes never go in.
 
+#include "exchange/extrasout.h"
 #include "exchange/formats.h"
 #include "exchange/textout.h"
 #include "model/walk.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -17,12 +22,58 @@ namespace brivel {
 
 namespace {
 
-const QString& pageTemplate() {
-  static const QString page = [] {
+// The page with its extras' parts, or without them.
+const QString& pageTemplate(bool extras) {
+  static const auto make = [](bool keep) {
     QFile file(u":/brivel/exchange/page.html"_s);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }();
-  return page;
+    QString page = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    if (keep)
+      page.remove(u"@X{"_s).remove(u"}X@"_s);
+    else
+      page.remove(
+          QRegularExpression(u"@X\\{.*?\\}X@"_s, QRegularExpression::DotMatchesEverythingOption));
+    return page;
+  };
+  static const QString with = make(true), without = make(false);
+  return extras ? with : without;
+}
+
+// Whether a node under `root` has what the page shows: an explanation or a picture.
+bool showsExtras(const link& root, const Companion* extras) {
+  if (!extras) return false;
+  for (const auto& [node, e] : extras->Nodes())
+    if ((!e->Why.isEmpty() || !e->Pictures.isEmpty()) && node->IsWithin(&root)) return true;
+  return false;
+}
+
+// `,"x":{"<pre-order place>":{"w":…,"p":[…]},…}`
+bool appendExtras(Utf8Out& out, const link& root, const Companion& extras) {
+  out.text() += u",\n\"x\":{"_s;
+  std::int64_t place = 0;
+  bool first = true;
+  const auto one = [&](const link& node) {
+    const NodeExtras& e = extras.Of(node);
+    if (e.Why.isEmpty() && e.Pictures.isEmpty()) return;
+    if (!first) out.text() += u',';
+    first = false;
+    out.text() += u'"' + QString::number(place) + u"\":{\"w\":"_s;
+    AppendJsonString(out.text(), e.Why, true);
+    out.text() += u",\"p\":["_s;
+    for (qsizetype i = 0; i < e.Pictures.size(); ++i) {
+      if (i) out.text() += u',';
+      AppendJsonString(out.text(), PictureDataUrl(e.Pictures[i].Data), true);
+    }
+    out.text() += u"]}"_s;
+  };
+  one(root);
+  const bool ok =
+      WalkSubtree(root, [&](const LinkPtr& child, const link&, std::int32_t, std::int32_t) {
+        ++place;
+        one(*child);
+        return out.Pace();
+      });
+  out.text() += u'}';
+  return ok;
 }
 
 template <typename Append>
@@ -66,7 +117,9 @@ void appendExcerpt(QString& out, const link& root) {
 
 FileResult WriteHtmlPage(const link& root, QIODevice* device) {
   static constexpr QStringView kFirst = u"@BRIVEL_FIRST@", kData = u"@BRIVEL_DATA@";
-  const QStringView page = pageTemplate();
+  const Companion* extras = ExtrasOf(root);
+  const bool withExtras = showsExtras(root, extras);
+  const QStringView page = pageTemplate(withExtras);
   const qsizetype first = page.indexOf(kFirst), data = page.indexOf(kData);
   if (first < 0 || data < first) return WriteFailed();
   Utf8Out out(device);
@@ -82,7 +135,9 @@ FileResult WriteHtmlPage(const link& root, QIODevice* device) {
   out.text() += u"],\n\"k\":[";
   ok = ok &&
        appendList(out, root, [](QString& s, const link& n) { AppendNumber(s, n.Childs.Count()); });
-  out.text() += u"]}";
+  out.text() += u"]";
+  if (withExtras) ok = ok && appendExtras(out, root, *extras);
+  out.text() += u"}";
   out.text() += page.mid(data + kData.size());
   return ok && out.Finish() ? FileResult{} : WriteFailed();
 }

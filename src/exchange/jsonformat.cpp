@@ -2,6 +2,7 @@
 // nodes in pre-order, one a line, each naming its parent by its place in the
 // list. A flat list, as a tree a million deep would be nested past any parser.
 
+#include "exchange/extrasout.h"
 #include "exchange/formats.h"
 #include "exchange/recordpipeline.h"
 #include "exchange/textout.h"
@@ -32,7 +33,7 @@ QString header() {
   return u"{\n\"format\": \"%1\",\n\"version\": 1,\n\"nodes\": [\n"_s.arg(kFormatName);
 }
 
-void appendNode(QString& out, const link& node, std::int64_t parent) {
+void appendNode(QString& out, const link& node, std::int64_t parent, const Companion* extras) {
   out += u"{\"parent\": ";
   AppendNumber(out, parent);
   out += u", \"name\": ";
@@ -41,6 +42,9 @@ void appendNode(QString& out, const link& node, std::int64_t parent) {
   AppendJsonString(out, node.Question);
   out += u", \"password\": ";
   AppendJsonString(out, node.Password.text());
+  if (extras)
+    AppendJsonExtras(out, extras->Of(node),
+                     node.StandingParent() ? QStringList() : extras->BaseWords());
   out += u'}';
 }
 
@@ -49,14 +53,15 @@ void appendNode(QString& out, const link& node, std::int64_t parent) {
 FileResult WriteJson(const link& root, QIODevice* device) {
   Utf8Out out(device);
   out.text() += header();
-  appendNode(out.text(), root, -1);
+  const Companion* extras = ExtrasOf(root);
+  appendNode(out.text(), root, -1, extras);
   std::vector<std::int64_t> placeAt{0};  // of the path's nodes, by depth
   std::int64_t count = 1;
   const bool ok =
       WalkSubtree(root, [&](const LinkPtr& child, const link&, std::int32_t, std::int32_t depth) {
         placeAt.resize(std::size_t(depth));
         out.text() += u",\n";
-        appendNode(out.text(), *child, placeAt.back());
+        appendNode(out.text(), *child, placeAt.back(), extras);
         placeAt.push_back(count++);
         return out.Pace();
       });
@@ -77,6 +82,7 @@ struct Record {
   bool wholeParent = false;
   bool notText[3] = {};  // name, question, password: there, and no string
   QString text[3];
+  QJsonValue extras;  // undefined when the node has none
 };
 
 const QLatin1StringView kTextKeys[] = {"name"_L1, "question"_L1, "password"_L1};
@@ -92,6 +98,7 @@ Record recordOf(const QJsonObject& o) {
     r.notText[k] = !v.isUndefined() && !v.isString();
     r.text[k] = v.toString();
   }
+  r.extras = o.value("extras"_L1);
   return r;
 }
 
@@ -112,6 +119,7 @@ FileResult takeRecord(Record&& r, qsizetype i, TreeBuilder& tree, std::vector<li
   node.Name = std::move(r.text[0]);
   node.Question = std::move(r.text[1]);
   node.Password = r.text[2];
+  if (QString fault; !ReadJsonExtras(r.extras, node, &fault)) return schemaFault(record() + fault);
   nodes.push_back(&node);
   return {};
 }

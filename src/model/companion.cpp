@@ -2,6 +2,8 @@
 
 #include "model/link.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace brivel {
@@ -68,6 +70,10 @@ void Companion::RemoveUnfound(std::size_t i) {
   if (i < unfound_.size()) unfound_.erase(unfound_.begin() + std::ptrdiff_t(i));
 }
 
+void Companion::InsertUnfound(std::size_t i, Unfound u) {
+  unfound_.insert(unfound_.begin() + std::ptrdiff_t(std::min(i, unfound_.size())), std::move(u));
+}
+
 std::vector<std::pair<std::shared_ptr<const link>, const NodeExtras*>> Companion::Nodes() const {
   std::vector<std::pair<std::shared_ptr<const link>, const NodeExtras*>> out;
   for (const auto& [key, e] : byNode_) {
@@ -82,6 +88,21 @@ bool Companion::Empty() const {
   for (const auto& [key, e] : byNode_)
     if (e.node.lock().get() == key) return false;
   return true;
+}
+
+void CopyExtras(const Companion& source, const link& from, Companion& target, link& to) {
+  for (const auto& [node, extras] : source.Nodes()) {
+    // Through the tree as it stands: a node taken out (kept by undo) is left.
+    std::vector<std::int32_t> positions;
+    const link* n = node.get();
+    for (; n && n != &from; n = n->StandingParent())
+      if (const link* parent = n->StandingParent()) positions.push_back(parent->PositionOf(n));
+    if (n != &from) continue;
+    link* at = &to;
+    for (auto it = positions.rbegin(); at && it != positions.rend(); ++it)
+      at = *it <= at->Childs.Count() ? at->Childs.Item(*it).get() : nullptr;
+    if (at) target.Set(*at, *extras);
+  }
 }
 
 void Companion::Clear() {

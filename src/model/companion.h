@@ -69,6 +69,7 @@ class Companion {
   const std::vector<Unfound>& Unfounds() const { return unfound_; }
   void AddUnfound(Unfound u) { unfound_.push_back(std::move(u)); }
   void RemoveUnfound(std::size_t i);
+  void InsertUnfound(std::size_t i, Unfound u);
 
   // Every node still alive that has extras, in no order.
   std::vector<std::pair<std::shared_ptr<const link>, const NodeExtras*>> Nodes() const;
@@ -86,5 +87,9 @@ class Companion {
   std::vector<Unfound> unfound_;
   QStringList words_;
 };
+
+// The extras of the nodes under `from` (itself included) put on the same
+// places under `to`, a copy of that subtree.
+void CopyExtras(const Companion& source, const link& from, Companion& target, link& to);
 
 }  // namespace brivel

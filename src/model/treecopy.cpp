@@ -1,5 +1,6 @@
 #include "model/treecopy.h"
 
+#include "model/emmulator.h"
 #include "model/keycounter.h"
 #include "model/walk.h"
 
@@ -13,6 +14,7 @@ std::vector<LinkPtr> CopyChildren(const link& from, Emmulator* know) {
   tops.reserve(std::size_t(from.GetChildCount()));
   // The copy of each node visited so far along the current path, by depth.
   std::vector<link*> path{nullptr};
+  const Companion* extras = know && from.Emmulator ? &from.Emmulator->Extras : nullptr;
   WalkSubtree(from, [&](const LinkPtr& node, const link&, std::int32_t, std::int32_t depth) {
     auto copy = std::make_shared<link>();
     copy->Name = node->Name;
@@ -28,6 +30,7 @@ std::vector<LinkPtr> CopyChildren(const link& from, Emmulator* know) {
       parent->Childs.Add(copy);
     }
     path.push_back(copy.get());
+    if (extras && extras->Has(*node)) know->Extras.Set(*copy, extras->Of(*node));
     return true;
   });
   return tops;
@@ -39,6 +42,8 @@ LinkPtr CopySubtree(const link& node, Emmulator* know) {
   top->Question = node.Question;
   top->Emmulator = know;
   top->KeyNumber = mdlMain::NextKey();
+  if (know && node.Emmulator && node.Emmulator->Extras.Has(node))
+    know->Extras.Set(*top, node.Emmulator->Extras.Of(node));
   for (const LinkPtr& child : CopyChildren(node, know)) {
     child->Parent = top;
     top->Childs.Add(child);

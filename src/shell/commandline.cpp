@@ -63,6 +63,10 @@ std::unique_ptr<Emmulator> load(const QString& path, QString* why) {
         u"\"%1\": "_s.arg(path) + (read.message.isEmpty() ? u"файл не прочитан."_s : read.message);
     return nullptr;
   }
+  // The extras beside it go where the base goes (an export); a damaged
+  // companion leaves the base as it is and is said on the error stream.
+  if (const FileResult extras = LoadCompanion(*know, path); !extras.ok)
+    say(stderr, u"brivel: "_s + extras.message);
   return know;
 }
 

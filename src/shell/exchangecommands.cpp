@@ -44,6 +44,7 @@ void moveTree(Emmulator& from, Emmulator& to) {
     return true;
   });
   to.Links.Add(root);
+  to.Extras = std::move(from.Extras);  // held by node: the same nodes move
   to.RefreshTree();
   to.Change = true;
 }

@@ -58,8 +58,9 @@ class MDI : public QMainWindow, public CommandTarget {
   // A version in an editor of its own: read-only, or restored as the base's
   // unsaved state (its file the base's), the editing password asked first.
   frmEditor* OpenVersion(const BaseVersion& version, const QString& basePath, bool restore);
-  // Who compares a base with one of its versions; unset, the list offers no comparison.
-  std::function<void(const QString& basePath, const BaseVersion& version)> CompareWithVersion;
+  // The base of `basePath` as its window holds it (or as its file does, with no
+  // window) beside one of its versions, in a comparison window.
+  QWidget* CompareWithVersion(const QString& basePath, const BaseVersion& version);
   // At start: each base whose unsaved edits a crash left behind, offered
   // to restore, to forget or to keep for later.
   void OfferRecovery();

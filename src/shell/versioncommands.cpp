@@ -2,19 +2,27 @@
 // («Файл» → «Версии…») and, at start, the unsaved edits a crash left behind.
 
 #include "editor/frmeditor.h"
+#include "history/comparewindow.h"
+#include "history/engine/basecopy.h"
 #include "model/childwindow.h"
+#include "model/emmulator.h"
+#include "model/knowfile.h"
 #include "model/recovery.h"
 #include "model/recoverykeeper.h"
 #include "model/versionstore.h"
 #include "platform/dialogs.h"
 #include "platform/historyplaces.h"
+#include "platform/safesave.h"
 #include "shell/editingpassword.h"
 #include "shell/frmversions.h"
 #include "shell/mdi.h"
 #include "shell/mdlmain.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -60,10 +68,42 @@ void MDI::mnuVersions_Click() {
   list->setAttribute(Qt::WA_DeleteOnClose);
   list->Open = [this, basePath](const BaseVersion& v) { OpenVersion(v, basePath, false); };
   list->Restore = [this, basePath](const BaseVersion& v) { OpenVersion(v, basePath, true); };
-  if (CompareWithVersion)
-    list->Compare = [this, basePath](const BaseVersion& v) { CompareWithVersion(basePath, v); };
+  list->Compare = [this, basePath](const BaseVersion& v) { CompareWithVersion(basePath, v); };
   list->UpdateButtons();
   list->show();
+}
+
+QWidget* MDI::CompareWithVersion(const QString& basePath, const BaseVersion& version) {
+  auto old = std::make_unique<Emmulator>();
+  old->CreateRootLink();
+  if (const FileResult read = VersionStore::Read(version, *old); !read.ok) {
+    MsgBox(read.message.isEmpty() ? u"Ошибка при открытии файла"_s : read.message, MsgButtons::OK);
+    return nullptr;
+  }
+  const QLocale ru(QLocale::Russian);
+  const QString versionTitle =
+      u"Версия от %1"_s.arg(ru.toString(version.time.toLocalTime(), u"dd.MM.yyyy HH:mm:ss"_s));
+  const QString title = QFileInfo(basePath).fileName();
+  // The window that holds the base, edits and all; else its file as saved.
+  for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
+    const auto* child = dynamic_cast<const ChildWindow*>(sub->widget());
+    if (!child || child->Loading() || child->Know.Links.isEmpty() ||
+        !SafeSave::SameFile(child->FileName, basePath))
+      continue;
+    auto* window = new CompareWindow(std::move(old), versionTitle,
+                                     CopyBase(*child->Know.Links.Item(1)), title, this);
+    window->show();
+    return window;
+  }
+  auto now = std::make_unique<Emmulator>();
+  now->CreateRootLink();
+  if (const FileResult read = LoadKnowFile(*now, basePath); !read.ok) {
+    MsgBox(read.message.isEmpty() ? u"Ошибка при открытии файла"_s : read.message, MsgButtons::OK);
+    return nullptr;
+  }
+  auto* window = new CompareWindow(std::move(old), versionTitle, std::move(now), title, this);
+  window->show();
+  return window;
 }
 
 frmEditor* MDI::OpenVersion(const BaseVersion& version, const QString& basePath, bool restore) {

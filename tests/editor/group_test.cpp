@@ -2,6 +2,7 @@
 // step, a node inside a selected subtree goes with its top, and a move or a
 // change of level that some cannot take is refused whole.
 
+#include "editor/extraspanel.h"
 #include "editorkit.h"
 #include "model/emmulator.h"
 #include "platform/treemodel.h"
@@ -11,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QUndoStack>
 
@@ -177,6 +179,7 @@ TEST_F(GroupTest, ShiftArrowsSelectAndThePanelShowsNoNodeWhileSeveral) {
   EXPECT_TRUE(name->text().isEmpty());
   EXPECT_FALSE(name->isEnabled());
   EXPECT_TRUE(editor->Controls().NameHint->isHidden()) << "no node's hint";
+  EXPECT_FALSE(editor->Controls().ExtrasPanel->Note->isEnabled()) << "nor its note";
   press(Qt::SHIFT | Qt::Key_Up);
   press(Qt::SHIFT | Qt::Key_Up);
   EXPECT_EQ(name->text(), u"A1|"_s) << "one again: its fields";

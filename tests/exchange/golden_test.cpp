@@ -5,6 +5,7 @@
 // (scripts/update-golden.sh); the change then shows in the diff for review.
 
 #include "exchangekit.h"
+#include "model/companionfile.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -61,6 +62,8 @@ TEST_P(Golden, ExportsAreAsCommittedAndReadBackToTheExample) {
   ASSERT_FALSE(bz.isEmpty()) << "tests/golden/" << GetParam() << " names no example";
   const auto know = LoadBz(bz);
   ASSERT_TRUE(know);
+  // An example with extras exports them too.
+  ASSERT_TRUE(LoadCompanion(*know, ExamplesDir().filePath(name + u".bz"_s)).ok);
   const QDir folder(GoldenDir().filePath(name));
   for (const ExchangeFormat format : kGoldenFormats) {
     const QString file = folder.filePath(u"export."_s + FormatName(format));

@@ -96,8 +96,9 @@ TEST_F(HelpViewerTest, OpensAtTheContentsPageWithTheContentsBeside) {
   for (QTreeWidgetItemIterator it(viewer.Contents()); *it; ++it) titles << (*it)->text(0);
   EXPECT_EQ(titles, QStringList({u"Справка Brivel"_s, u"Начало работы"_s, u"Консультация"_s,
                                  u"Сессии"_s, u"Режим эксперта"_s, u"Редактор баз знаний"_s,
-                                 u"Восстановление и версии"_s, u"Сравнение и слияние баз"_s,
-                                 u"Форматы файлов"_s, u"База знаний (.bz)"_s, u"Сессия (.ses)"_s}));
+                                 u"Картинки, заметки и пояснения"_s, u"Восстановление и версии"_s,
+                                 u"Сравнение и слияние баз"_s, u"Форматы файлов"_s,
+                                 u"База знаний (.bz)"_s, u"Сессия (.ses)"_s}));
   EXPECT_EQ(viewer.Contents()->topLevelItemCount(), 1);
   EXPECT_EQ(contentsItem(*viewer.Contents(), u"Сессия (.ses)"_s)->parent()->text(0),
             u"Форматы файлов"_s);
@@ -154,7 +155,7 @@ TEST_F(HelpViewerTest, EveryLinkOfEveryPageResolves) {
       EXPECT_TRUE(file.Contains(link.path())) << link.toString().toStdString();
     }
   }
-  EXPECT_EQ(pages.size(), 9u);
+  EXPECT_EQ(pages.size(), 10u);
 }
 
 TEST_F(HelpViewerTest, PagesTakeTheirStyleSheetFromTheFile) {

@@ -2,6 +2,7 @@
 // left behind offered at start, and the versions of a base.
 
 #include "editor/frmeditor.h"
+#include "history/comparewindow.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/recovery.h"
@@ -246,7 +247,7 @@ TEST_F(HistoryTest, VersionsOpenReadOnlyOrRestoreAsTheUnsavedBase) {
   list->Choose(1 - good);
   EXPECT_TRUE(list->Controls().Command1->isEnabled());
   EXPECT_FALSE(list->Controls().Command2->isEnabled());  // a damaged one is only opened
-  EXPECT_FALSE(list->Controls().Command3->isEnabled());  // no comparison set
+  EXPECT_FALSE(list->Controls().Command3->isEnabled());  // nor compared
 
   list->Choose(good);
   list->Command1_Click();
@@ -269,6 +270,44 @@ TEST_F(HistoryTest, VersionsOpenReadOnlyOrRestoreAsTheUnsavedBase) {
   EXPECT_TRUE(restored->Doc.Modified());
   EXPECT_EQ(restored->FileName, file);
   EXPECT_EQ(restored->Know.GetRootLink()->Childs.Count(), 1);
+  list->close();
+}
+
+// A version beside the base: as its window holds it, unsaved edits and all,
+// or as its file is with no window.
+TEST_F(HistoryTest, AVersionIsComparedWithTheBaseAsItsWindowOrItsFileHoldsIt) {
+  mdlMain::AccessMode = mdlMain::Mode::Author;
+  const QString file = base(u"b.bz"_s);
+  Emmulator know;
+  know.CreateRootLink();
+  ASSERT_TRUE(LoadKnowFile(know, file).ok);
+  know.CreateSubLink(know.GetRootLink(), u"Б"_s);
+  ASSERT_TRUE(SaveKnowFile(know, file).ok);  // the first file is a version now
+  const std::vector<BaseVersion> versions = ListVersions(file);
+  ASSERT_EQ(versions.size(), 1u);
+
+  std::unique_ptr<QWidget> fromFile(window->CompareWithVersion(file, versions[0]));
+  auto* compare = dynamic_cast<CompareWindow*>(fromFile.get());
+  ASSERT_NE(compare, nullptr);
+  ASSERT_EQ(compare->Changes().size(), 1u);
+  EXPECT_EQ(compare->Changes()[0].kind, ChangeKind::Added);
+  fromFile.reset();
+
+  frmEditor* editor = window->NewEditor();
+  editor->Know.Links.Clear();
+  editor->Know.CreateRootLink();
+  ASSERT_TRUE(LoadKnowFile(editor->Know, file).ok);
+  editor->Doc.SetFileName(file);
+  editor->Know.GetRootLink()->Name = u"Другое имя"_s;  // not saved
+  window->mnuVersions_Click();
+  auto* list = window->findChild<frmVersions*>();
+  ASSERT_NE(list, nullptr);
+  list->Choose(0);
+  ASSERT_TRUE(list->Controls().Command3->isEnabled());
+  list->Command3_Click();
+  compare = window->findChild<CompareWindow*>();
+  ASSERT_NE(compare, nullptr);
+  EXPECT_EQ(compare->Changes().size(), 2u);  // the node added and the unsaved name
   list->close();
 }
 

@@ -46,12 +46,32 @@ const nasty = ["<script>window.__pwned=1</script>", "<!-- -->",
     ["<!--", "--> <b>bold</b>"], ["-->", "<script>window.__pwned=3</script>"],
     ["&lt;&", "</SCRIPT >\r\n<!--"]]];
 
+// A base with an explanation and a picture (an SVG, drawn here), through the
+// program's JSON import: the companion beside the .bz, the page from both.
+function page_with_extras(name) {
+  const svg = "<svg xmlns='http://www.w3.org/2000/svg' width='800' height='400'>" +
+    "<rect width='800' height='400' fill='#36c'/><circle cx='400' cy='200' r='150' fill='#fc3'/></svg>";
+  const picture = { name: "лампа.svg", data: Buffer.from(svg).toString("base64") };
+  const nodes = [
+    { parent: -1, name: "Лампа", question: "", password: "" },
+    { parent: 0, name: "Начало", question: "Горит ли индикатор?", password: "",
+      extras: { note: "заметка автора", why: "Индикатор показывает питание.", pictures: [picture] } },
+    { parent: 1, name: "Да", question: "Питание есть.", password: "" },
+    { parent: 1, name: "Нет", question: "Проверьте кабель.", password: "", extras: { why: "Без кабеля нет питания." } },
+  ];
+  const json = path.join(WORK, name + ".json"), bz = path.join(WORK, name + ".bz");
+  fs.writeFileSync(json, JSON.stringify({ format: "brivel-knowledge-base", version: 1, nodes }));
+  execFileSync(BRIVEL, ["--import", "json", json, "-o", bz]);
+  return export_page(bz, name);
+}
+
 let browser, urls = {};
 before(async () => {
   browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true });
   urls.yesNo = page_of("yesno", yesNo);
   urls.choices = page_of("choices", choices);
   urls.nasty = page_of("nasty", nasty);
+  urls.extras = page_with_extras("extras");
   urls.cold = export_page(path.join(EXAMPLES, "cold-or-flu.bz"), "cold");
 });
 after(async () => browser && browser.close());
@@ -249,4 +269,33 @@ test("phone and desktop widths", async () => {
     if (SHOTS) await page.screenshot({ path: path.join(SHOTS, `${name}-conclusion.png`), fullPage: true });
     await page.close();
   }
+});
+
+test("pictures under the question, full size, and «Почему?» by button and key", async () => {
+  const page = await open(urls.extras, { width: 375, height: 740 });
+  const picture = page.locator("#extras img");
+  await picture.waitFor();
+  assert.ok(await picture.evaluate((img) => img.complete && img.naturalWidth === 800));
+  // Scaled to the phone's width: nothing scrolls sideways.
+  assert.ok((await picture.boundingBox()).width <= 375);
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+  assert.equal(await page.locator("body").textContent().then((t) => t.includes("заметка автора")), false);
+  if (SHOTS) await page.screenshot({ path: path.join(SHOTS, "extras-web-phone.png"), fullPage: true });
+
+  await page.locator("#extras .pic").focus();
+  await page.keyboard.press("Enter");
+  assert.ok(await page.locator("#full img").isVisible());
+  await page.keyboard.press("Escape");
+  assert.equal(await page.locator("#full").count(), 0);
+
+  assert.ok(!(await page.locator("#whyText").isVisible()));
+  await page.keyboard.press("F6");
+  assert.equal(await page.locator("#whyText").textContent(), "Индикатор показывает питание.");
+  assert.ok(await page.locator("#whyText").isVisible());
+  await button(page, "Нет").click();
+  await button(page, "Почему?").click();
+  assert.equal(await page.locator("#whyText").textContent(), "Без кабеля нет питания.");
+  assert.equal(await page.locator("#extras img").count(), 0);
+  assert.ok((await page.locator("#report").textContent()).includes("Почему: Индикатор показывает питание."));
+  await page.close();
 });

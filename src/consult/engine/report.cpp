@@ -52,15 +52,22 @@ ConsultationReport MakeReport(const Consultation& consultation, const QDateTime&
   if (!onPath) last = col.Count();
 
   report.Answers.reserve(std::size_t(last));
+  const Companion& extras = consultation.Know.Extras;
+  const auto answered = [&extras](const link& asked, QString answer) {
+    const NodeExtras& e = extras.Of(asked);
+    return ReportAnswer{asked.Question, std::move(answer), e.Why, e.Pictures};
+  };
   LinkPtr asked;
   std::int32_t i = 0;
   for (const LinkPtr& entry : col) {
     if (++i > last) break;
     if (!entry) continue;
-    if (asked) report.Answers.push_back({asked->Question, answerOf(*asked, entry)});
+    if (asked) report.Answers.push_back(answered(*asked, answerOf(*asked, entry)));
     asked = entry;
   }
-  if (!onPath && asked) report.Answers.push_back({asked->Question, answerOf(*asked, now)});
+  if (!onPath && asked) report.Answers.push_back(answered(*asked, answerOf(*asked, now)));
+  report.ConclusionWhy = extras.Of(*now).Why;
+  report.ConclusionPictures = extras.Of(*now).Pictures;
 
   if (now->Childs.Count() == 0) {
     report.Concluded = true;

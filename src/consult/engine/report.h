@@ -5,6 +5,7 @@
 // report's pages are made from it elsewhere.
 
 #include "consult/engine/consultation.h"
+#include "model/companion.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,8 +15,10 @@
 namespace brivel {
 
 struct ReportAnswer {
-  QString Question;  // as the base holds it, line breaks and all
-  QString Answer;    // "Да", "Нет", or the name of the choice made
+  QString Question;           // as the base holds it, line breaks and all
+  QString Answer;             // "Да", "Нет", or the name of the choice made
+  QString Why{};              // the author's explanation of the question, if any
+  QList<Picture> Pictures{};  // the question's pictures
 };
 
 struct ConsultationReport {
@@ -25,6 +28,8 @@ struct ConsultationReport {
   std::vector<ReportAnswer> Answers;  // in the order they were given
   bool Concluded = false;             // the current node is a conclusion
   QString Conclusion;                 // Concluded: the conclusion's text
+  QString ConclusionWhy;              // the explanation of the current node, if any
+  QList<Picture> ConclusionPictures;  // the current node's pictures
   QString Pending;                    // not Concluded: the question now asked, if any
 };
 

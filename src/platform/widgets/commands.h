@@ -82,6 +82,9 @@ enum class Command : int {
   Versions,
   SpellOptions,
   CompareWith,
+  // Extras beside the base: the editor's panel, the consultation's explanation
+  NodeExtras,
+  Why,
   // Not a command: one past the last id. A new command goes above, with its row below.
   Count,
 };
@@ -173,6 +176,8 @@ inline const CommandRow kCommandRows[] = {
   {Command::Versions, u"Версии…", {}},
   {Command::SpellOptions, u"Орфография…", {}, KeyScope::Window},
   {Command::CompareWith, u"Сравнить с…", {}},
+  {Command::NodeExtras, u"Дополнения узла", {Qt::CTRL | Qt::Key_E}, KeyScope::Window},
+  {Command::Why, u"Почему?", {Qt::Key_F6}, KeyScope::Window},
 };
 
 // The menus, top to bottom.
@@ -186,7 +191,7 @@ inline const QList<Command> kExportMenu{
 inline const QList<Command> kImportMenu{
     Command::ImportJson, Command::ImportOpml, Command::ImportMarkdown, Command::ImportCsv};
 inline const QList<Command> kEditMenu{
-    Command::Undo, Command::Redo, Command::History, Command::Separator,
+    Command::Undo, Command::Redo, Command::History, Command::NodeExtras, Command::Separator,
     Command::CutNode, Command::CopyNode, Command::PasteNode, Command::PasteSibling,
     Command::DuplicateNode, Command::DeleteNode, Command::Separator,
     Command::AddNode, Command::AddSibling, Command::Indent, Command::Outdent, Command::Separator,
