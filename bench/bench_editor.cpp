@@ -1,4 +1,5 @@
-// The editor: one change at 1,000,000 nodes paired with the same at 1,000,
+// The editor: one change at 1,000,000 nodes paired with the same at 1,000
+// (also on ten selected nodes at once),
 // opening a large base into an editor window and a find that finds nothing
 // paired with the load floor, and a large paste paired with loading as much.
 
@@ -8,10 +9,13 @@
 #include "floors.h"
 #include "generate.h"
 #include "openeditor.h"
+#include "platform/treemodel.h"
 #include "platform/widgets/textbox.h"
+#include "platform/widgets/treewidget.h"
 #include "results.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QUndoStack>
@@ -60,8 +64,9 @@ double Waited(Work&& work) {
   return Now() - t0;
 }
 
-constexpr const char* kOps[] = {"add", "delete", "undo-delete", "paste10", "keystroke"};
-constexpr int kOpCount = 5;
+constexpr const char* kOps[] = {"add",       "delete",   "undo-delete",  "paste10",
+                                "keystroke", "delete10", "undo-delete10"};
+constexpr int kOpCount = 7;
 
 // An editor on one base, ready to time each kind of change once a round.
 class EditRig {
@@ -70,12 +75,12 @@ class EditRig {
     // The 10-node subtree to paste: ten leaves under one new node.
     w_->Links_NodeClick(inner_->Node);
     w_->AddNode();
-    const LinkPtr ten = inner_->Childs.Item(inner_->GetChildCount());
+    ten_ = inner_->Childs.Item(inner_->GetChildCount());
     for (int i = 0; i < 10; ++i) {
-      w_->Links_NodeClick(ten->Node);
+      w_->Links_NodeClick(ten_->Node);
       w_->AddNode();
     }
-    w_->CopyLink = ten;
+    w_->CopyLink = ten_;
   }
   ~EditRig() { Quiet(*w_); }
 
@@ -98,12 +103,21 @@ class EditRig {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_s);
       QApplication::sendEvent(name, &press);
     });
-    return inner_->GetChildCount() == count + 1;
+    // The ten leaves selected together, deleted as one step and put back.
+    TreeWidget* tree = w_->Controls().Links;
+    const QItemSelection ten(tree->treeModel()->indexOf(ten_->Childs.Item(1)->Node),
+                             tree->treeModel()->indexOf(ten_->Childs.Item(10)->Node));
+    tree->selectionModel()->select(ten, QItemSelectionModel::ClearAndSelect);
+    t[5] = Waited([&] { w_->DeleteNode(); });
+    const bool gone = ten_->GetChildCount() == 0;
+    t[6] = Waited([&] { w_->Undo(); });
+    return inner_->GetChildCount() == count + 1 && gone && ten_->GetChildCount() == 10;
   }
 
  private:
   std::unique_ptr<frmEditor> w_;
   LinkPtr inner_;
+  LinkPtr ten_;  // a node with ten leaves
 };
 
 // Each change at 1,000 nodes, then at 1,000,000, round after round.
@@ -206,7 +220,7 @@ void RegisterEditorBenchmarks() {
   timed(benchmark::RegisterBenchmark("Paired/edit/paste100k", PasteHundredBench)->Arg(5));
   timed(benchmark::RegisterBenchmark("Paired/edit/find", FindBench)->Arg(5));
 
-  for (const char* op : {"add", "delete", "paste10", "undo-delete"})
+  for (const char* op : {"add", "delete", "paste10", "undo-delete", "delete10", "undo-delete10"})
     AddPairedTarget("editor: "s + op + " at 1,000,000 nodes vs at 1,000", "pairs/edit/"s + op, 2.0);
   AddPairedTarget("editor: a keystroke in the name field at 1,000,000 vs 1,000",
                   "pairs/edit/keystroke", 1.5);

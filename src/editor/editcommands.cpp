@@ -1,6 +1,7 @@
 #include "editor/editcommands.h"
 
 #include "model/emmulator.h"
+#include "model/nodeset.h"
 #include "model/treecopy.h"
 
 #include <utility>
@@ -180,6 +181,64 @@ void MoveCommand::redo() {
 void MoveCommand::undo() {
   if (from_) target_.Base().Move(node_, from_, fromPosition_);
   target_.TreeChanged(node_, true);
+}
+
+GroupCommand::GroupCommand(EditTarget& target, std::vector<LinkPtr> nodes, Plan plan,
+                           const QString& text, Select select)
+    : target_(target),
+      nodes_(std::move(nodes)),
+      plan_(std::move(plan)),
+      select_(std::move(select)) {
+  setText(text);
+}
+
+bool GroupCommand::apply(const LinkPtr& node, const Place& place) {
+  Emmulator& know = target_.Base();
+  const bool standing = node->StandingParent() != nullptr;
+  if (!place.to) return standing && know.Detach(node) > 0;
+  if (!standing) return know.Attach(place.to, place.position, node);
+  return know.Move(node, place.to, place.position);
+}
+
+void GroupCommand::plan() {
+  for (const LinkPtr& node : nodes_) {
+    Step step{node, nullptr, 0, plan_(node)};
+    if (link* from = node->StandingParent()) {
+      step.from = from->shared_from_this();
+      step.fromPosition = PositionInParent(*node);
+    }
+    if (!step.from && !step.to.to) continue;
+    if (apply(node, step.to)) steps_.push_back(std::move(step));
+  }
+  plan_ = nullptr;
+  nodes_.clear();
+  setObsolete(steps_.empty());  // nothing could go: no step in the history
+}
+
+void GroupCommand::redo() {
+  if (plan_)
+    plan();
+  else
+    for (const Step& step : steps_) apply(step.node, step.to);
+  std::vector<LinkPtr> placed;
+  for (const Step& step : steps_)
+    if (step.to.to) placed.push_back(step.node);
+  show(placed, steps_.empty() ? nullptr : steps_.front().from);
+}
+
+void GroupCommand::show(const std::vector<LinkPtr>& nodes, const LinkPtr& otherwise) {
+  if (nodes.empty()) return target_.TreeChanged(otherwise, false);
+  target_.TreeChanged(nodes.front(), true);
+  if (select_) select_(nodes);
+}
+
+void GroupCommand::undo() {
+  for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
+    apply(it->node, it->from ? Place{it->from, it->fromPosition} : Place{});
+  std::vector<LinkPtr> back;
+  for (const Step& step : steps_)
+    if (step.from) back.push_back(step.node);
+  show(back, steps_.empty() ? nullptr : steps_.front().to.to);
 }
 
 }  // namespace brivel

@@ -10,6 +10,7 @@
 #include <QUndoCommand>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace brivel {
@@ -129,6 +130,44 @@ class MoveCommand : public QUndoCommand {
   LinkPtr node_;
   LinkPtr from_, to_;
   std::int32_t fromPosition_ = 0, toPosition_;
+};
+
+// Several subtrees placed anew as one step: taken out, put in, or moved.
+// Each node's place is planned on the tree as the nodes before it left it,
+// when the step is first done; redo and undo then replay the same places, so
+// every node keeps its identity. Afterwards the placed nodes are selected:
+// the first as TreeChanged selects, all of them through `select`.
+class GroupCommand : public QUndoCommand {
+ public:
+  struct Place {
+    LinkPtr to;                 // null: taken out of the tree
+    std::int32_t position = 0;  // 1-based, counted once the node has left its place
+  };
+  using Plan = std::function<Place(const LinkPtr& node)>;
+  using Select = std::function<void(const std::vector<LinkPtr>& nodes)>;
+
+  GroupCommand(EditTarget& target, std::vector<LinkPtr> nodes, Plan plan, const QString& text,
+               Select select);
+  void redo() override;
+  void undo() override;
+
+ private:
+  struct Step {
+    LinkPtr node;
+    LinkPtr from;  // null: not in the tree before
+    std::int32_t fromPosition = 0;
+    Place to;
+  };
+  void plan();
+  // The node from where it stands to `place` (or out); false when refused.
+  bool apply(const LinkPtr& node, const Place& place);
+  void show(const std::vector<LinkPtr>& nodes, const LinkPtr& otherwise);
+
+  EditTarget& target_;
+  std::vector<LinkPtr> nodes_;
+  Plan plan_;  // dropped once planned
+  Select select_;
+  std::vector<Step> steps_;
 };
 
 }  // namespace brivel

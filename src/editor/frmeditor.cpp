@@ -8,6 +8,7 @@
 #include "editor/findpanel.h"
 #include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
+#include "editor/groupedit.h"
 #include "editor/nodeicons.h"
 #include "editor/problempanel.h"
 #include "editor/propertypanel.h"
@@ -50,6 +51,7 @@ frmEditor::frmEditor(QWidget* parent)
       recovery_(new RecoveryKeeper(Know, this)) {
   ui.setupUi(this, &Links);
   props_ = std::make_unique<PropertyPanel>(ui, *live_, nullptr);
+  group_ = new GroupEdit(*ui.Links, *this, [this] { return Know.GetRootLink(); });
   baseWords_ = std::make_unique<BaseWords>(
       Know,
       [this](QUndoCommand* step) {
@@ -106,7 +108,7 @@ void frmEditor::showNodeKinds() {
     if (role == Qt::DecorationRole)
       return note.isEmpty() ? NodeKindIcon(KindOf(*node)) : NoteMarkedIcon(KindOf(*node));
     if (role == Qt::ToolTipRole) return NoteTip(QuestionTip(node->Question), note);
-    if (role == Qt::ForegroundRole && cut_ && node == CopyLink)
+    if (role == Qt::ForegroundRole && ((cut_ && node == CopyLink) || group_->CutHolds(*node)))
       return palette().brush(QPalette::Disabled, QPalette::Text);
     if (role == Qt::BackgroundRole && ui.FindBar->IsMatch(*node)) return FindMatchBrush();
     return {};
@@ -119,7 +121,13 @@ void frmEditor::connectFields() {
   Links.NodeDrop = [this](const TreeItem& item, const TreeItem& parent, std::int32_t row) {
     Links_NodeDrop(item, parent, row);
   };
-  props_->Selected = [this] { return SelectedLink(); };
+  // With several selected the panel shows no node's fields.
+  props_->Selected = [this] { return group_->Several() ? nullptr : SelectedLink(); };
+  connect(group_, &GroupEdit::SelectionChanged, this, [this] {
+    props_->FollowSelection();
+    ui.ExtrasPanel->ShowNode();
+    announceCommands();
+  });
   props_->Root = [this] { return Know.GetRootLink(); };
   connect(props_.get(), &PropertyPanel::Edited, this,
           [this](const LinkPtr& node, EditField field, const QString& value, int chain) {
@@ -156,7 +164,7 @@ void frmEditor::connectPanels() {
   });
 
   ExtrasPanel* extras = ui.ExtrasPanel;
-  extras->Selected = [this] { return SelectedLink(); };
+  extras->Selected = [this] { return group_->Several() ? nullptr : SelectedLink(); };
   extras->Extras = [this] { return &Know.Extras; };
   connect(extras, &ExtrasPanel::Edited, this,
           [this](const LinkPtr& node, const NodeExtras& value, int chain, const QString& what) {
@@ -173,6 +181,7 @@ void frmEditor::connectPanels() {
 frmEditor::~frmEditor() {
   spell_.reset();
   props_.reset();  // focus moves while the widgets go
+  group_->disconnect(this);
   undo_->disconnect(this);
   delete recovery_;                         // its write under way ends before the tree goes
   ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
@@ -293,6 +302,7 @@ void frmEditor::RichTextBox1_Change() { props_->RichTextBox1_Change(); }
 void frmEditor::Text2_Change() { props_->Text2_Change(); }
 
 void frmEditor::push(QUndoCommand* command) {
+  if (!command) return;  // a step refused
   if (Loading() || readOnly_) {
     delete command;  // a base being read, or a version shown, takes no edits
     return;
@@ -379,18 +389,30 @@ void frmEditor::AddSibling() {
 }
 
 void frmEditor::CopyNode() {
+  if (group_->Several()) return markGroup(false);
   if (const LinkPtr node = SelectedLink()) markCopy(node, false);
 }
 
 void frmEditor::CutNode() {
+  if (group_->Several()) return markGroup(true);
   if (selectedParent()) markCopy(SelectedLink(), true);  // the root stays
 }
 
 void frmEditor::markCopy(LinkPtr node, bool cut) {
   const bool wasCut = cut_;
+  group_->Unmark();
   CopyLink = std::move(node);
   cut_ = cut;
   if (cut || wasCut) ui.Links->viewport()->update();  // the greyed row
+  announceCommands();
+}
+
+void frmEditor::markGroup(bool cut) {
+  std::vector<LinkPtr> tops = group_->Tops();
+  if (tops.empty() || (cut && !tops.front()->StandingParent())) return;  // the root stays
+  if (tops.size() == 1) return markCopy(tops.front(), cut);
+  markCopy(nullptr, false);
+  group_->Mark(std::move(tops), cut);
   announceCommands();
 }
 
@@ -405,6 +427,7 @@ LinkPtr frmEditor::takeCut(const link& place) {
 
 void frmEditor::PasteNode() {
   const LinkPtr target = SelectedLink();
+  if (group_->Marked()) return push(group_->Paste(target, nullptr));
   if (!CopyLink || !target) return;
   if (cut_) {
     const LinkPtr node = takeCut(*target);
@@ -424,6 +447,7 @@ void frmEditor::PasteNode() {
 void frmEditor::PasteSibling() {
   const LinkPtr node = SelectedLink();
   const LinkPtr parent = selectedParent();
+  if (group_->Marked()) return push(group_->Paste(parent, node));
   if (!CopyLink || !parent) return;
   std::int32_t position = parent->PositionOf(node.get()) + 1;
   if (cut_) {
@@ -449,6 +473,7 @@ void frmEditor::DuplicateNode() {
 }
 
 void frmEditor::IndentNode() {
+  if (group_->Several()) return push(group_->Indent());
   const LinkPtr node = SelectedLink();
   const LinkPtr parent = selectedParent();
   const std::int32_t position = parent ? parent->PositionOf(node.get()) : 0;
@@ -459,6 +484,7 @@ void frmEditor::IndentNode() {
 }
 
 void frmEditor::OutdentNode() {
+  if (group_->Several()) return push(group_->Outdent());
   const LinkPtr node = SelectedLink();
   const LinkPtr parent = selectedParent();
   const LinkPtr grand = parent ? parent->Parent.lock() : nullptr;
@@ -484,12 +510,14 @@ void frmEditor::ShowExtras() {
 }
 
 void frmEditor::DeleteNode() {
+  if (group_->Several()) return push(group_->Delete());
   const LinkPtr node = SelectedLink();
   if (!node || !node->Parent.lock()) return;  // the root stays
   push(new DeleteCommand(*this, node));
 }
 
 void frmEditor::MoveNode(int step) {
+  if (group_->Several()) return push(group_->Move(step));
   const LinkPtr node = SelectedLink();
   const LinkPtr parent = node ? node->Parent.lock() : nullptr;
   if (!parent) return;
@@ -500,6 +528,7 @@ void frmEditor::MoveNode(int step) {
 }
 
 void frmEditor::Links_NodeDrop(const TreeItem& item, const TreeItem& parent, std::int32_t row) {
+  if (group_->Several()) return push(group_->Drop(parent.TagAs<link>(), row));
   const LinkPtr node = item.TagAs<link>();
   const LinkPtr to = parent.TagAs<link>();
   const LinkPtr from = node ? node->Parent.lock() : nullptr;
@@ -631,13 +660,16 @@ void frmEditor::bindCommands() {
       {Command::CutNode, [this] { CutNode(); }, withParent},
       {Command::AddSibling, [this] { AddSibling(); }},
       {Command::PasteSibling, [this] { PasteSibling(); },
-       [this] { return CopyLink && selectedParent(); }},
+       [this] { return (CopyLink || group_->Marked()) && selectedParent(); }},
       {Command::DuplicateNode, [this] { DuplicateNode(); }, withParent},
       // The item's row, not a walk of the siblings: a click stays cheap.
       {Command::Indent, [this] { IndentNode(); },
-       [this] { return selectedParent() && SelNode.Row() > 0; }},
+       [this] {
+         return group_->Several() ? group_->CanIndent() : selectedParent() && SelNode.Row() > 0;
+       }},
       {Command::Outdent, [this] { OutdentNode(); },
        [this] {
+         if (group_->Several()) return group_->CanOutdent();
          const LinkPtr parent = selectedParent();
          return parent && !parent->Parent.expired();
        }},

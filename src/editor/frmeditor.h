@@ -18,6 +18,7 @@ class QUndoStack;
 
 namespace brivel {
 
+class GroupEdit;
 class LiveCheck;
 class RecoveryKeeper;
 class PropertyPanel;
@@ -68,7 +69,9 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // stack, it forgets them once the stack is clean (saved) or the window closes.
   RecoveryKeeper& Recovery() const { return *recovery_; }
 
-  // The node commands of the popup and the keyboard, on this window.
+  // The node commands of the popup and the keyboard, on this window. With
+  // several nodes selected, copy, cut, paste, delete, the moves and the
+  // changes of level act on them all as one step (GroupEdit).
   void AddNode();
   void CopyNode();
   void PasteNode();
@@ -178,6 +181,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   LinkPtr selectedParent() const;
   // CopyLink marked by a copy, or by a cut (its row greyed until the paste).
   void markCopy(LinkPtr node, bool cut);
+  // The selected nodes marked together, CopyLink none of them; one alone as CopyLink.
+  void markGroup(bool cut);
   // The cut node, its mark taken, when it still stands in the tree and
   // `place` lies outside its subtree; else null, the mark kept.
   LinkPtr takeCut(const link& place);
@@ -207,6 +212,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   std::unique_ptr<LiveCheck> live_;
   RecoveryKeeper* recovery_;
   std::unique_ptr<PropertyPanel> props_;  // over ui's fields; it goes before them
+  GroupEdit* group_;                      // the several selected nodes; the tree owns it
   std::unique_ptr<BaseWords> baseWords_;  // the base's own words, in its companion
   std::unique_ptr<SpellFields> spell_;    // the same
   bool veiled_ = false;

@@ -73,6 +73,12 @@ void PropertyPanel::ShowSelection() {
   ui.RichTextBox1->setEnabled(selected);
 }
 
+void PropertyPanel::FollowSelection() {
+  ShowSelection();
+  LoadLinkProperties();
+  ShowHint();
+}
+
 void PropertyPanel::EditName() {
   if (!Selected()) return;
   ui.Text1->setFocus(Qt::OtherFocusReason);

@@ -41,6 +41,9 @@ class PropertyPanel : public QObject {
   void StoreLinkProperties();
   // The name and question fields take typing only while a node is selected.
   void ShowSelection();
+  // The selection has changed without a click (several nodes, or one again):
+  // the fields, their state and the hint follow.
+  void FollowSelection();
   // The name field with the focus and its text selected: typing names the node.
   void EditName();
   // A field of `node` has changed: the field shows its value.

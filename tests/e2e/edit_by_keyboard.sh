@@ -2,9 +2,10 @@
 # The real program under a virtual X server of its own, driven by keys alone:
 # Author mode, a second new editor whose keys go to its tree (not to the
 # password), a base built there with Insert, Enter, typing, Enter and Esc from
-# the fields and Alt+arrows, one step undone, the popup opened by its key,
-# saved, the empty editor closed, and the program closed as by the window's
-# close button, which asks nothing once the base is saved.
+# the fields and Alt+arrows, one step undone, two nodes selected with
+# Shift+Up and deleted together, the popup opened by its key, saved, the
+# empty editor closed, and the program closed as by the window's close
+# button, which asks nothing once the base is saved.
 # Usage: edit_by_keyboard.sh <brivel>
 # Exit code 77 (skipped) when Xvfb, xdotool or python3 is missing (session.sh).
 set -euo pipefail
@@ -42,6 +43,13 @@ node No "It is a cold."
 keys Return
 node Maybe "Ask again."
 keys alt+Right alt+Left ctrl+z
+# Two more answers beside Maybe, selected together with Shift+Up and deleted
+# with one Delete.
+keys Return
+node Oops "Not wanted."
+keys Return
+node Again "Not wanted either."
+keys shift+Up Delete
 # The node popup by its key, closed again: nothing changes.
 keys Menu
 shot 2-node-popup
