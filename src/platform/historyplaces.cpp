@@ -14,8 +14,8 @@ namespace brivel {
 
 namespace {
 
-// An XDG base folder: the variable when it holds an absolute path (the
-// specification ignores relative ones), else `fallback`.
+// An XDG base folder: the variable when it holds an absolute path (XDG's
+// rules ignore relative ones), else `fallback`.
 QString xdgFolder(const char* variable, const QString& fallback) {
   const QString value = qEnvironmentVariable(variable);
   return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : fallback;
