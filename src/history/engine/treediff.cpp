@@ -69,6 +69,7 @@ class Matcher {
     for (Index j = 0; j < b_.Count(); ++j)
       if (ba_[std::size_t(j)] >= 0) matchChildren(ba_[std::size_t(j)], j);
     leftovers();
+    rehome();
   }
 
   const FlatTree& a_;
@@ -242,13 +243,15 @@ class Matcher {
     unmatched(cb_, ba_);
   }
 
-  // Two nodes worth taking for one: leaves with the same password (a new name
-  // and question cost no more than a removal and an addition), or nodes that
+  // Two nodes worth taking for one: leaves with the same password and the same
+  // name or question (with a move that is still no more than a removal and an
+  // addition; a new name, question and place would be three), or nodes that
   // share a child's subtree among their first few children.
   bool alike(Index x, Index y) const {
     const bool leafA = a_.Size(x) == 1, leafB = b_.Size(y) == 1;
     if (leafA || leafB)
-      return leafA && leafB && a_.Node(x).Password.text() == b_.Node(y).Password.text();
+      return leafA && leafB && a_.Node(x).Password.text() == b_.Node(y).Password.text() &&
+             (a_.NameHash(x) == b_.NameHash(y) || a_.Node(x).Question == b_.Node(y).Question);
     int seen = 0;
     for (Index cy = b_.FirstChild(y); cy >= 0 && seen < 8; cy = b_.NextSibling(cy), ++seen) {
       int looked = 0;
@@ -282,6 +285,20 @@ class Matcher {
     Pool subtreeTops(std::move(topSubtree), ab_), fieldTops(std::move(topFields), ab_),
         subtrees(std::move(bySubtree), ab_), fields(std::move(byFields), ab_),
         texts(std::move(byText), ab_);
+    // Whole subtrees that moved unchanged go first, the largest first: a leaf
+    // met earlier in b's order could otherwise take its namesake out of one
+    // of them, and the move would cost a leaf moved and a leaf added besides.
+    std::vector<Index> whole;
+    for (Index j = 1; j < b_.Count(); ++j)
+      if (ba_[std::size_t(j)] < 0 && b_.Size(j) > 1) whole.push_back(j);
+    std::stable_sort(whole.begin(), whole.end(),
+                     [&](Index x, Index y) { return b_.Size(x) > b_.Size(y); });
+    for (const Index j : whole) {
+      if (ba_[std::size_t(j)] >= 0) continue;
+      Index i = subtreeTops.Find(b_.SubtreeHash(j));
+      if (i < 0) i = subtrees.Find(b_.SubtreeHash(j));
+      if (i >= 0 && !pairSubtree(i, j)) follow(j);
+    }
     for (Index j = 1; j < b_.Count(); ++j) {
       if (ba_[std::size_t(j)] >= 0) continue;
       Index i = subtreeTops.Find(b_.SubtreeHash(j));
@@ -292,6 +309,8 @@ class Matcher {
       }
       // The old parent of one of its children's subtrees, with the same fields
       // if there is one: answers named «Нет» with no text are everywhere.
+      // A leaf's namesakes are many, and the first one found may sit under
+      // another node of the same fields: a top of what a lost is likelier.
       int looked = 0;
       Index voted = -1;
       for (Index c = b_.FirstChild(j); c >= 0 && looked < 8; c = b_.NextSibling(c), ++looked) {
@@ -302,6 +321,8 @@ class Matcher {
         if (voted < 0) voted = p;
         if (a_.FieldsHash(p) == b_.FieldsHash(j)) {
           i = p;
+          if (b_.Size(c) == 1 && ab_[std::size_t(a_.Parent(p))] < 0)
+            if (const Index top = fieldTops.Find(b_.FieldsHash(j)); top >= 0) i = top;
           break;
         }
       }
@@ -316,6 +337,35 @@ class Matcher {
       if (i < 0) continue;
       pair(i, j);
       follow(j);
+    }
+  }
+
+  // Leaves are matched to their first namesake found, which may be one that
+  // moved from elsewhere while the leaf that stayed went to a new leaf far
+  // off. A leaf that left its parent is given back its equal that stayed: the
+  // leaf in place costs nothing, and the other pair at most the move it was.
+  void rehome() {
+    for (Index pb = 0; pb < b_.Count(); ++pb) {
+      const Index pa = ba_[std::size_t(pb)];
+      if (pa < 0 || b_.Size(pb) == 1) continue;
+      for (Index y = b_.FirstChild(pb); y >= 0; y = b_.NextSibling(y)) {
+        const Index x = ba_[std::size_t(y)];
+        if (b_.Size(y) != 1 || (x >= 0 && a_.Parent(x) == pa)) continue;
+        if (x >= 0 && a_.SubtreeHash(x) != b_.SubtreeHash(y)) continue;
+        int looked = 0;
+        for (Index xs = a_.FirstChild(pa); xs >= 0 && looked < 16;
+             xs = a_.NextSibling(xs), ++looked) {
+          if (a_.Size(xs) != 1 || a_.SubtreeHash(xs) != b_.SubtreeHash(y)) continue;
+          const Index ys = ab_[std::size_t(xs)];
+          if (ys >= 0 && (b_.Parent(ys) == pb || b_.SubtreeHash(ys) != a_.SubtreeHash(xs)))
+            continue;
+          if (x >= 0) ab_[std::size_t(x)] = -1;
+          if (ys >= 0) ba_[std::size_t(ys)] = -1;
+          pair(xs, y);
+          if (x >= 0 && ys >= 0) pair(x, ys);
+          break;
+        }
+      }
     }
   }
 
