@@ -70,6 +70,7 @@ class Matcher {
       if (ba_[std::size_t(j)] >= 0) matchChildren(ba_[std::size_t(j)], j);
     leftovers();
     rehome();
+    uncross();
   }
 
   const FlatTree& a_;
@@ -318,7 +319,10 @@ class Matcher {
         if (x < 0 && b_.Size(c) > 1) x = fields.Find(b_.FieldsHash(c));
         const Index p = x >= 0 ? a_.Parent(x) : -1;
         if (p <= 0 || ab_[std::size_t(p)] >= 0) continue;
-        if (voted < 0) voted = p;
+        // A new name, question and place would be three changes, more than
+        // the node added and its child moved.
+        if (voted < 0 && (a_.NameHash(p) == b_.NameHash(j) || a_.TextHash(p) == b_.TextHash(j)))
+          voted = p;
         if (a_.FieldsHash(p) == b_.FieldsHash(j)) {
           i = p;
           if (b_.Size(c) == 1 && ab_[std::size_t(a_.Parent(p))] < 0)
@@ -367,6 +371,56 @@ class Matcher {
         }
       }
     }
+  }
+
+  // Two nodes matched crosswise: a node's subtree moved into its namesake
+  // elsewhere makes the namesake's new subtree equal to the node's old one, and
+  // matching those whole costs two moves where one was made. Each pair of
+  // such moves is swapped when that costs fewer changes in and around them.
+  void uncross() {
+    for (Index y1 = 1; y1 < b_.Count(); ++y1) {
+      const Index x1 = ba_[std::size_t(y1)];
+      if (x1 <= 0) continue;
+      const Index home = ab_[std::size_t(a_.Parent(x1))];  // where x1 stood, in b
+      const Index pb1 = b_.Parent(y1);
+      if (home < 0 || home == pb1 || ba_[std::size_t(pb1)] < 0) continue;
+      for (Index y2 = b_.FirstChild(home); y2 >= 0; y2 = b_.NextSibling(y2)) {
+        const Index x2 = ba_[std::size_t(y2)];
+        if (x2 <= 0 || a_.Parent(x2) != ba_[std::size_t(pb1)]) continue;
+        if (a_.FieldsHash(x1) != b_.FieldsHash(y2) || a_.FieldsHash(x2) != b_.FieldsHash(y1))
+          continue;
+        const int before = around(x1, y1, x2, y2);
+        pair(x1, y2);
+        pair(x2, y1);
+        if (around(x1, y2, x2, y1) < before) break;
+        pair(x1, y1);  // no better: as it was
+        pair(x2, y2);
+      }
+    }
+  }
+
+  // The changes the pairs (x1, y1) and (x2, y2) make: their places, their
+  // fields, and the places of their children on both sides.
+  int around(Index x1, Index y1, Index x2, Index y2) const {
+    auto movedB = [&](Index y) {
+      const Index x = ba_[std::size_t(y)];
+      return x >= 0 && a_.Parent(x) != ba_[std::size_t(b_.Parent(y))];
+    };
+    int cost = 0;
+    for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
+      cost += movedB(y);
+      cost += a_.NameHash(x) != b_.NameHash(y);
+      cost += a_.TextHash(x) != b_.TextHash(y);
+      for (Index c = b_.FirstChild(y); c >= 0; c = b_.NextSibling(c)) cost += movedB(c);
+      // a's children matched outside y1 and y2 are moved or not by x's match too
+      for (Index c = a_.FirstChild(x); c >= 0; c = a_.NextSibling(c)) {
+        const Index m = ab_[std::size_t(c)];
+        if (m < 0) continue;
+        const Index p = b_.Parent(m);
+        if (p != y1 && p != y2) cost += p != ab_[std::size_t(x)];
+      }
+    }
+    return cost;
   }
 
   // The children of every matched node of j's subtree, as the top-down pass does.

@@ -97,9 +97,8 @@ TEST(TreeDiff, RemovedAndAddedSubtreesCountTheirNodes) {
   expectRebuilds(*b, *a, back);
 }
 
-// Random scripts of k edits on trees of 5,000 nodes: the changes rebuild the
-// edited base byte for byte, and up to 30 edits they are no more than the
-// edits (longer scripts still exceed that on a few seeds).
+// Random scripts of k edits on trees of 5,000 nodes: no more changes than edits,
+// and the changes rebuild the edited base byte for byte.
 TEST(TreeDiff, RandomEditScriptsAreFoundAndRebuilt) {
   for (const int k : {1, 3, 10, 30, 50, 100}) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -110,9 +109,7 @@ TEST(TreeDiff, RandomEditScriptsAreFoundAndRebuilt) {
       ASSERT_TRUE(b);
       randomEdits(*b, rng, k);
       const auto changes = diffOf(*a, *b);
-      if (k <= 30) {
-        EXPECT_LE(changes.size(), std::size_t(k));
-      }
+      EXPECT_LE(changes.size(), std::size_t(k));
       expectRebuilds(*a, *b, changes);
     }
   }
