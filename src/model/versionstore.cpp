@@ -1,5 +1,6 @@
 #include "model/versionstore.h"
 
+#include "model/companionfile.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "platform/safesave.h"
@@ -21,6 +22,7 @@ namespace {
 
 const QString kTimeFormat = u"yyyyMMdd-HHmmss-zzz"_s;
 constexpr qint64 kChunk = 1 << 20;
+const QString kExtras = u".extras"_s;
 
 // The records of a file: its lines, the last one also without its line end.
 bool countRecords(const QString& path, std::int64_t& records, std::int64_t& size) {
@@ -41,6 +43,7 @@ bool countRecords(const QString& path, std::int64_t& records, std::int64_t& size
 }
 
 bool sameBytes(const QString& a, const QString& b) {
+  if (!QFileInfo::exists(a) && !QFileInfo::exists(b)) return true;
   QFile fa(a), fb(b);
   if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
     return false;
@@ -70,10 +73,12 @@ FileResult copyInto(const QString& from, const QString& to) {
 std::vector<BaseVersion> listFolder(const QString& folder) {
   std::vector<BaseVersion> versions;
   for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
-    if (info.fileName().startsWith(u'.')) continue;  // a save's temporary
+    if (info.fileName().startsWith(u'.')) continue;   // a save's temporary
+    if (info.fileName().endsWith(kExtras)) continue;  // a version's companion
     BaseVersion v;
     v.file = info.absoluteFilePath();
-    v.size = info.size();
+    // A version's extras count against the cap with it.
+    v.size = info.size() + QFileInfo(CompanionPath(v.file)).size();
     v.damaged = !VersionStore::ParseName(info.fileName(), v.time, v.nodes) || !info.isReadable() ||
                 info.size() == 0 || info.isSymLink();
     if (v.damaged) {
@@ -128,8 +133,8 @@ FileResult VersionStore::Keep(const QString& basePath, QString* kept) {
             u"Не удалось создать папку версий \""_s + QDir::toNativeSeparators(folder) + u"\"."_s};
   // Saved twice without a change: the newest version already holds these bytes.
   const std::vector<BaseVersion> before = List(basePath);
-  if (!before.empty() && !before.front().damaged && before.front().size == size &&
-      sameBytes(before.front().file, basePath))
+  if (!before.empty() && !before.front().damaged && sameBytes(before.front().file, basePath) &&
+      sameBytes(CompanionPath(before.front().file), CompanionPath(basePath)))
     return {};
   QDateTime now = QDateTime::currentDateTimeUtc();
   QString target = folder + u'/' + NameOf(now, records);
@@ -138,13 +143,21 @@ FileResult VersionStore::Keep(const QString& basePath, QString* kept) {
     target = folder + u'/' + NameOf(now, records);
   }
   if (FileResult copied = copyInto(basePath, target); !copied.ok) return copied;
+  // The extras of the file replaced go with it: a version restored brings them.
+  if (FileResult extras = CopyCompanion(basePath, target); !extras.ok) {
+    Forget(target);
+    return {false, u"Не удалось сохранить предыдущую версию базы знаний: "_s + extras.message};
+  }
+  ::chmod(QFile::encodeName(CompanionPath(target)).constData(), 0600);
   thin(folder);
   if (kept && QFileInfo::exists(target)) *kept = target;
   return {};
 }
 
 void VersionStore::Forget(const QString& versionFile) {
-  if (!versionFile.isEmpty()) QFile::remove(versionFile);
+  if (versionFile.isEmpty()) return;
+  QFile::remove(versionFile);
+  QFile::remove(CompanionPath(versionFile));
 }
 
 std::vector<BaseVersion> VersionStore::List(const QString& basePath) const {
@@ -165,14 +178,15 @@ void VersionStore::thin(const QString& folder) const {
       ++count;
       bytes += v.size;
     } else {
-      QFile::remove(v.file);
+      Forget(v.file);
     }
   }
 }
 
 FileResult VersionStore::Read(const BaseVersion& version, Emmulator& into) {
   if (into.Links.isEmpty()) into.CreateRootLink();
-  return LoadKnowFile(into, version.file);
+  if (FileResult read = LoadKnowFile(into, version.file); !read.ok) return read;
+  return LoadCompanion(into, version.file);
 }
 
 std::vector<BaseVersion> ListVersions(const QString& basePath) {

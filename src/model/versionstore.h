@@ -2,7 +2,8 @@
 // The versions of a base: every save keeps the file it replaces, in a folder
 // of the user's data keyed by the base's path, owner-only. The newest are kept
 // one each, past a week one a day, and never more than the count and the bytes
-// the settings allow.
+// the settings allow. A version keeps the base's extras beside it, as the
+// base keeps them ("<version>.extras"), so that a version opened brings them.
 
 #include "model/fileresult.h"
 #include "platform/historyplaces.h"

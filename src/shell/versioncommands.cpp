@@ -5,6 +5,7 @@
 #include "history/comparewindow.h"
 #include "history/engine/basecopy.h"
 #include "model/childwindow.h"
+#include "model/companionfile.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/recovery.h"
@@ -163,6 +164,19 @@ void MDI::OfferRecovery() {
       editor->SetReadOnly(true);  // nothing of the author's is in it
       editor->close();
       continue;
+    }
+    // What is kept is the tree alone: the extras are those beside the file as
+    // last saved, so that saving the recovered base does not drop them.
+    if (!header.filePath.isEmpty()) {
+      QStringList unfound;
+      if (const FileResult extras = LoadCompanion(editor->Know, header.filePath, &unfound);
+          !extras.ok) {
+        MsgBox(extras.message, MsgButtons::OK);
+      } else if (!unfound.isEmpty()) {
+        unfound << u"Эти дополнения сохранятся вместе с базой, пока автор их не удалит."_s;
+        MsgBox(unfound.join(u'\n'), MsgButtons::OK);
+      }
+      if (!editor) continue;
     }
     editor->UndoStack().clear();
     editor->ShowRootPassword();

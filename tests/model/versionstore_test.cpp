@@ -2,6 +2,7 @@
 
 #include "model/versionstore.h"
 
+#include "model/companionfile.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "modelsupport.h"
@@ -68,6 +69,47 @@ TEST(Versions, EachSaveKeepsTheFileItReplacesOwnerOnly) {
   ASSERT_TRUE(VersionStore::Read(versions[1], back).ok);
   EXPECT_EQ(back.GetRootLink()->Childs.Item(1)->Name, u"первая"_s);
   EXPECT_EQ(ListVersions(dir.path() + u"/./база.bz"_s).size(), 2u);
+}
+
+// The extras beside a base go with its version, are read with it, and go
+// with it when it is thinned; they are never listed as a version themselves.
+TEST(Versions, AVersionKeepsTheExtrasOfTheFileItReplaced) {
+  setLimits(2, 1 << 30);
+  QTemporaryDir dir;
+  const QString base = dir.filePath(u"база.bz"_s);
+  auto save = [&](const QString& name, const QStringList& words) {
+    Emmulator know;
+    know.CreateRootLink();
+    addNode(know, know.GetRootLink(), name, u"Вопрос"_s);
+    know.Extras.SetBaseWords(words);
+    ASSERT_TRUE(SaveKnowFile(know, base).ok);
+  };
+  save(u"первая"_s, {u"кулер"_s});
+  save(u"первая"_s, {u"кулер"_s, u"радиатор"_s});  // only the extras changed
+  save(u"вторая"_s, {u"вентилятор"_s});
+
+  auto versions = ListVersions(base);
+  ASSERT_EQ(versions.size(), 2u);
+  for (const BaseVersion& v : versions) {
+    EXPECT_FALSE(v.damaged);
+    EXPECT_EQ(modeOf(CompanionPath(v.file)), 0600u);
+  }
+  Emmulator back;
+  ASSERT_TRUE(VersionStore::Read(versions[1], back).ok);
+  EXPECT_EQ(back.GetRootLink()->Childs.Item(1)->Name, u"первая"_s);
+  EXPECT_EQ(back.Extras.BaseWords(), QStringList{u"кулер"_s});
+  Emmulator newer;
+  ASSERT_TRUE(VersionStore::Read(versions[0], newer).ok);
+  EXPECT_EQ(newer.Extras.BaseWords(), (QStringList{u"кулер"_s, u"радиатор"_s}));
+
+  save(u"третья"_s, {});
+  const QString thinned = versions[1].file;
+  versions = ListVersions(base);
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_FALSE(QFileInfo::exists(thinned));
+  EXPECT_FALSE(QFileInfo::exists(CompanionPath(thinned)));
+  EXPECT_EQ(QDir(QFileInfo(versions[0].file).path()).entryList(QDir::Files).size(), 4);
+  setLimits(50, qint64(1) << 30);
 }
 
 TEST(Versions, ASaveWithoutAChangeKeepsNoCopyOfTheNewest) {

@@ -69,6 +69,8 @@ class Matcher {
     for (Index j = 0; j < b_.Count(); ++j)
       if (ba_[std::size_t(j)] >= 0) matchChildren(ba_[std::size_t(j)], j);
     leftovers();
+    rehome();
+    uncross();
   }
 
   const FlatTree& a_;
@@ -242,13 +244,15 @@ class Matcher {
     unmatched(cb_, ba_);
   }
 
-  // Two nodes worth taking for one: leaves with the same password (a new name
-  // and question cost no more than a removal and an addition), or nodes that
+  // Two nodes worth taking for one: leaves with the same password and the same
+  // name or question (with a move that is still no more than a removal and an
+  // addition; a new name, question and place would be three), or nodes that
   // share a child's subtree among their first few children.
   bool alike(Index x, Index y) const {
     const bool leafA = a_.Size(x) == 1, leafB = b_.Size(y) == 1;
     if (leafA || leafB)
-      return leafA && leafB && a_.Node(x).Password.text() == b_.Node(y).Password.text();
+      return leafA && leafB && a_.Node(x).Password.text() == b_.Node(y).Password.text() &&
+             (a_.NameHash(x) == b_.NameHash(y) || a_.Node(x).Question == b_.Node(y).Question);
     int seen = 0;
     for (Index cy = b_.FirstChild(y); cy >= 0 && seen < 8; cy = b_.NextSibling(cy), ++seen) {
       int looked = 0;
@@ -282,6 +286,20 @@ class Matcher {
     Pool subtreeTops(std::move(topSubtree), ab_), fieldTops(std::move(topFields), ab_),
         subtrees(std::move(bySubtree), ab_), fields(std::move(byFields), ab_),
         texts(std::move(byText), ab_);
+    // Whole subtrees that moved unchanged go first, the largest first: a leaf
+    // met earlier in b's order could otherwise take its namesake out of one
+    // of them, and the move would cost a leaf moved and a leaf added besides.
+    std::vector<Index> whole;
+    for (Index j = 1; j < b_.Count(); ++j)
+      if (ba_[std::size_t(j)] < 0 && b_.Size(j) > 1) whole.push_back(j);
+    std::stable_sort(whole.begin(), whole.end(),
+                     [&](Index x, Index y) { return b_.Size(x) > b_.Size(y); });
+    for (const Index j : whole) {
+      if (ba_[std::size_t(j)] >= 0) continue;
+      Index i = subtreeTops.Find(b_.SubtreeHash(j));
+      if (i < 0) i = subtrees.Find(b_.SubtreeHash(j));
+      if (i >= 0 && !pairSubtree(i, j)) follow(j);
+    }
     for (Index j = 1; j < b_.Count(); ++j) {
       if (ba_[std::size_t(j)] >= 0) continue;
       Index i = subtreeTops.Find(b_.SubtreeHash(j));
@@ -292,6 +310,8 @@ class Matcher {
       }
       // The old parent of one of its children's subtrees, with the same fields
       // if there is one: answers named «Нет» with no text are everywhere.
+      // A leaf's namesakes are many, and the first one found may sit under
+      // another node of the same fields: a top of what a lost is likelier.
       int looked = 0;
       Index voted = -1;
       for (Index c = b_.FirstChild(j); c >= 0 && looked < 8; c = b_.NextSibling(c), ++looked) {
@@ -299,9 +319,14 @@ class Matcher {
         if (x < 0 && b_.Size(c) > 1) x = fields.Find(b_.FieldsHash(c));
         const Index p = x >= 0 ? a_.Parent(x) : -1;
         if (p <= 0 || ab_[std::size_t(p)] >= 0) continue;
-        if (voted < 0) voted = p;
+        // A new name, question and place would be three changes, more than
+        // the node added and its child moved.
+        if (voted < 0 && (a_.NameHash(p) == b_.NameHash(j) || a_.TextHash(p) == b_.TextHash(j)))
+          voted = p;
         if (a_.FieldsHash(p) == b_.FieldsHash(j)) {
           i = p;
+          if (b_.Size(c) == 1 && ab_[std::size_t(a_.Parent(p))] < 0)
+            if (const Index top = fieldTops.Find(b_.FieldsHash(j)); top >= 0) i = top;
           break;
         }
       }
@@ -317,6 +342,85 @@ class Matcher {
       pair(i, j);
       follow(j);
     }
+  }
+
+  // Leaves are matched to their first namesake found, which may be one that
+  // moved from elsewhere while the leaf that stayed went to a new leaf far
+  // off. A leaf that left its parent is given back its equal that stayed: the
+  // leaf in place costs nothing, and the other pair at most the move it was.
+  void rehome() {
+    for (Index pb = 0; pb < b_.Count(); ++pb) {
+      const Index pa = ba_[std::size_t(pb)];
+      if (pa < 0 || b_.Size(pb) == 1) continue;
+      for (Index y = b_.FirstChild(pb); y >= 0; y = b_.NextSibling(y)) {
+        const Index x = ba_[std::size_t(y)];
+        if (b_.Size(y) != 1 || (x >= 0 && a_.Parent(x) == pa)) continue;
+        if (x >= 0 && a_.SubtreeHash(x) != b_.SubtreeHash(y)) continue;
+        int looked = 0;
+        for (Index xs = a_.FirstChild(pa); xs >= 0 && looked < 16;
+             xs = a_.NextSibling(xs), ++looked) {
+          if (a_.Size(xs) != 1 || a_.SubtreeHash(xs) != b_.SubtreeHash(y)) continue;
+          const Index ys = ab_[std::size_t(xs)];
+          if (ys >= 0 && (b_.Parent(ys) == pb || b_.SubtreeHash(ys) != a_.SubtreeHash(xs)))
+            continue;
+          if (x >= 0) ab_[std::size_t(x)] = -1;
+          if (ys >= 0) ba_[std::size_t(ys)] = -1;
+          pair(xs, y);
+          if (x >= 0 && ys >= 0) pair(x, ys);
+          break;
+        }
+      }
+    }
+  }
+
+  // Two nodes matched crosswise: a node's subtree moved into its namesake
+  // elsewhere makes the namesake's new subtree equal to the node's old one, and
+  // matching those whole costs two moves where one was made. Each pair of
+  // such moves is swapped when that costs fewer changes in and around them.
+  void uncross() {
+    for (Index y1 = 1; y1 < b_.Count(); ++y1) {
+      const Index x1 = ba_[std::size_t(y1)];
+      if (x1 <= 0) continue;
+      const Index home = ab_[std::size_t(a_.Parent(x1))];  // where x1 stood, in b
+      const Index pb1 = b_.Parent(y1);
+      if (home < 0 || home == pb1 || ba_[std::size_t(pb1)] < 0) continue;
+      for (Index y2 = b_.FirstChild(home); y2 >= 0; y2 = b_.NextSibling(y2)) {
+        const Index x2 = ba_[std::size_t(y2)];
+        if (x2 <= 0 || a_.Parent(x2) != ba_[std::size_t(pb1)]) continue;
+        if (a_.FieldsHash(x1) != b_.FieldsHash(y2) || a_.FieldsHash(x2) != b_.FieldsHash(y1))
+          continue;
+        const int before = around(x1, y1, x2, y2);
+        pair(x1, y2);
+        pair(x2, y1);
+        if (around(x1, y2, x2, y1) < before) break;
+        pair(x1, y1);  // no better: as it was
+        pair(x2, y2);
+      }
+    }
+  }
+
+  // The changes the pairs (x1, y1) and (x2, y2) make: their places, their
+  // fields, and the places of their children on both sides.
+  int around(Index x1, Index y1, Index x2, Index y2) const {
+    auto movedB = [&](Index y) {
+      const Index x = ba_[std::size_t(y)];
+      return x >= 0 && a_.Parent(x) != ba_[std::size_t(b_.Parent(y))];
+    };
+    int cost = 0;
+    for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
+      cost += movedB(y);
+      cost += a_.NameHash(x) != b_.NameHash(y);
+      cost += a_.TextHash(x) != b_.TextHash(y);
+      for (Index c = b_.FirstChild(y); c >= 0; c = b_.NextSibling(c)) cost += movedB(c);
+      // a's children matched outside y1 and y2 are moved or not by x's match too
+      for (Index c = a_.FirstChild(x); c >= 0; c = a_.NextSibling(c)) {
+        const Index m = ab_[std::size_t(c)];
+        if (m < 0) continue;
+        const Index p = b_.Parent(m);
+        if (p != y1 && p != y2) cost += p != ab_[std::size_t(x)];
+      }
+    }
+    return cost;
   }
 
   // The children of every matched node of j's subtree, as the top-down pass does.

@@ -100,7 +100,7 @@ TEST(TreeDiff, RemovedAndAddedSubtreesCountTheirNodes) {
 // Random scripts of k edits on trees of 5,000 nodes: no more changes than edits,
 // and the changes rebuild the edited base byte for byte.
 TEST(TreeDiff, RandomEditScriptsAreFoundAndRebuilt) {
-  for (const int k : {1, 3, 10, 30}) {
+  for (const int k : {1, 3, 10, 30, 50, 100}) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
       SCOPED_TRACE(testing::Message() << "k " << k << ", seed " << seed);
       Rng rng(seed * 7919 + unsigned(k));
