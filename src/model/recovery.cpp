@@ -46,11 +46,17 @@ QDataStream& operator>>(QDataStream& in, FileStamp& s) {
 
 QString lockOf(const QString& file) { return file.left(file.size() - kSuffix.size()) + u".lock"_s; }
 
+// The lock, taken, is owner-only like everything kept here.
+std::unique_ptr<QLockFile> ownerOnly(std::unique_ptr<QLockFile> lock, const QString& path) {
+  ::chmod(QFile::encodeName(path).constData(), 0600);
+  return lock;
+}
+
 std::unique_ptr<QLockFile> takeLock(const QString& path) {
   auto lock = std::make_unique<QLockFile>(path);
   // Held as long as its instance runs, however long: only a dead owner's lock is stale.
   lock->setStaleLockTime(0);
-  if (lock->tryLock(0)) return lock;
+  if (lock->tryLock(0)) return ownerOnly(std::move(lock), path);
   // A lock that names no owner (cut short by a power cut, say) would hold its
   // entry for ever; one older than any lock being written is taken.
   qint64 pid = 0;
@@ -60,7 +66,7 @@ std::unique_ptr<QLockFile> takeLock(const QString& path) {
       file.lastModified().secsTo(QDateTime::currentDateTime()) < 5)
     return nullptr;
   lock->removeStaleLockFile();
-  return lock->tryLock(0) ? std::move(lock) : nullptr;
+  return lock->tryLock(0) ? ownerOnly(std::move(lock), path) : nullptr;
 }
 
 }  // namespace

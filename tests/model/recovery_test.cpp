@@ -79,6 +79,9 @@ TEST(Recovery, KeptStateComesBackWholeToAnotherInstanceOnly) {
     const QStringList files = QDir(keeper.Folder).entryList({u"*.rec"_s});
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(modeOf(keeper.Folder + u'/' + files[0]), 0600u);
+    const QStringList locks = QDir(keeper.Folder).entryList({u"*.lock"_s});
+    ASSERT_EQ(locks.size(), 1);
+    EXPECT_EQ(modeOf(keeper.Folder + u'/' + locks[0]), 0600u);
     // Held while its keeper lives: not offered, not removed.
     EXPECT_TRUE(RecoveryEntry::TakeOrphans(keeper.Folder).empty());
   }

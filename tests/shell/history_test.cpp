@@ -3,6 +3,7 @@
 
 #include "editor/frmeditor.h"
 #include "history/comparewindow.h"
+#include "model/companion.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/recovery.h"
@@ -120,6 +121,27 @@ TEST_F(HistoryTest, ARestoredBaseOpensModifiedWithItsFileAndGoesOnInItsEntry) {
   dialogs.expectMessage(u"База знаний не сохранена. Сохранить?"_s, MsgResult::No);
   window->MdiArea()->closeAllSubWindows();
   EXPECT_TRUE(QDir(folder()).entryList({u"*.rec"_s}).isEmpty());
+}
+
+// What is kept is the tree alone: a restored base takes the extras beside its
+// file, so that its next save keeps them.
+TEST_F(HistoryTest, ARestoredBaseTakesTheExtrasBesideItsFile) {
+  const QString file = base(u"аптечка.bz"_s);
+  {
+    Emmulator know;
+    know.CreateRootLink();
+    ASSERT_TRUE(LoadKnowFile(know, file).ok);
+    NodeExtras extras;
+    extras.Note = u"Для автора"_s;
+    know.Extras.Set(*know.GetRootLink(), extras);
+    ASSERT_TRUE(SaveKnowFile(know, file).ok);
+  }
+  leaveEntry(file);
+  dialogs.expectMessage(QString(), MsgResult::Yes).expectInput(u"marlok"_s, kAccessPrompt);
+  window->OfferRecovery();
+  frmEditor* editor = activeEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Know.Extras.Of(*editor->Know.GetRootLink()).Note, u"Для автора"_s);
 }
 
 TEST_F(HistoryTest, ARefusedPasswordOrALaterKeepsTheEntry) {
