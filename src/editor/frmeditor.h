@@ -20,6 +20,7 @@ namespace brivel {
 
 class GroupEdit;
 class LiveCheck;
+class NodeCommands;
 class RecoveryKeeper;
 class PropertyPanel;
 class BaseWords;
@@ -32,8 +33,6 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
  public:
   explicit frmEditor(QWidget* parent = nullptr);  // loading sets Class and starts Timer1
   ~frmEditor() override;
-
-  LinkPtr CopyLink;  // marked by "Копировать узел"
 
   // A new, empty knowledge base: only the root "Корневой элемент".
   void CreateNewBZ();
@@ -99,8 +98,9 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // Shows or hides the selected node's extras beside the tree: its note, its
   // explanation and its pictures.
   void ShowExtras();
-  // Whether CopyLink was marked by a cut.
-  bool CutMarked() const { return cut_; }
+  // What the next paste takes, and whether it was marked by a cut.
+  NodeCommands& Nodes() const { return *nodes_; }
+  bool CutMarked() const;
   void Undo();
   void Redo();
   QUndoStack& UndoStack() const { return *undo_; }
@@ -176,16 +176,6 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // The refusal of a tree the .bz cannot hold, with the automatic fix offered.
   Refusal offerFix(const QString& message, bool saves);
   void endLoad();
-  QString newNodeName() const;
-  // The selected node's parent, or null (nothing or the root selected).
-  LinkPtr selectedParent() const;
-  // CopyLink marked by a copy, or by a cut (its row greyed until the paste).
-  void markCopy(LinkPtr node, bool cut);
-  // The selected nodes marked together, CopyLink none of them; one alone as CopyLink.
-  void markGroup(bool cut);
-  // The cut node, its mark taken, when it still stands in the tree and
-  // `place` lies outside its subtree; else null, the mark kept.
-  LinkPtr takeCut(const link& place);
   void push(QUndoCommand* command);
   // The recovery follows the stack: kept while it is not clean, forgotten when it is.
   void keepUnsaved();
@@ -215,9 +205,9 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   GroupEdit* group_;                      // the several selected nodes; the tree owns it
   std::unique_ptr<BaseWords> baseWords_;  // the base's own words, in its companion
   std::unique_ptr<SpellFields> spell_;    // the same
+  std::unique_ptr<NodeCommands> nodes_;
   bool veiled_ = false;
   bool readOnly_ = false;
-  bool cut_ = false;
 };
 
 }  // namespace brivel
