@@ -2,6 +2,7 @@
 
 #include "editor/basewords.h"
 #include "editor/carefulsave.h"
+#include "editor/editorhistory.h"
 #include "editor/editorlayout.h"
 #include "editor/extrascommand.h"
 #include "editor/extraspanel.h"
@@ -48,7 +49,8 @@ frmEditor::frmEditor(QWidget* parent)
     : QWidget(parent),
       undo_(new QUndoStack(this)),
       live_(std::make_unique<LiveCheck>(Know)),
-      recovery_(new RecoveryKeeper(Know, this)) {
+      history_(new EditorHistory(
+          Know, *undo_, [this] { return bool(Loading()); }, [this] { return FileName; }, this)) {
   ui.setupUi(this, &Links);
   props_ = std::make_unique<PropertyPanel>(ui, *live_, nullptr);
   group_ = new GroupEdit(*ui.Links, *this, [this] { return Know.GetRootLink(); });
@@ -191,7 +193,7 @@ frmEditor::~frmEditor() {
   props_.reset();  // focus moves while the widgets go
   group_->disconnect(this);
   undo_->disconnect(this);
-  delete recovery_;                         // its write under way ends before the tree goes
+  delete history_;                          // its write under way ends before the tree goes
   ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
   // The commands hold nodes of this window's tree; they go before it.
   undo_->clear();
@@ -311,29 +313,24 @@ void frmEditor::Text2_Change() { props_->Text2_Change(); }
 
 void frmEditor::push(QUndoCommand* command) {
   if (!command) return;  // a step refused
-  if (Loading() || readOnly_) {
+  if (!history_->TakesEdits()) {
     delete command;  // a base being read, or a version shown, takes no edits
     return;
   }
   undo_->push(command);
 }
 
-void frmEditor::keepUnsaved() {
-  if (Loading() || readOnly_) return;
-  if (undo_->isClean())
-    recovery_->Discard();
-  else
-    recovery_->Changed(FileName);
-}
-
 void frmEditor::SetReadOnly(bool readOnly) {
-  readOnly_ = readOnly;
+  history_->SetReadOnly(readOnly);
   ui.Text1->setReadOnly(readOnly);
   ui.Text2->setReadOnly(readOnly);
   ui.RichTextBox1->setReadOnly(readOnly);
-  if (readOnly) recovery_->Discard();
   announceCommands();
 }
+
+bool frmEditor::ReadOnly() const { return history_->ReadOnly(); }
+
+RecoveryKeeper& frmEditor::Recovery() const { return history_->Recovery(); }
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
   followMarks();
@@ -528,26 +525,16 @@ void frmEditor::bindCommands() {
   // fields the keys stay the fields' own, but for the levels (Alt+arrows).
   AddCommandKeys(*this, this, ui.Links);
   props_->AddFieldKeys({Command::Indent, Command::Outdent});
-  // What the menus offer follows the stack, and so does what is kept for recovery.
+  // What the menus offer follows the stack.
   connect(undo_, &QUndoStack::indexChanged, this, [this] { announceCommands(); });
-  connect(undo_, &QUndoStack::indexChanged, this, &frmEditor::keepUnsaved);
-  connect(undo_, &QUndoStack::cleanChanged, this, &frmEditor::keepUnsaved);
 }
 
 bool frmEditor::CanRun(Command id) const {
-  if (veiled_) return false;
-  // A version shown is looked at, not changed.
-  if (readOnly_) {
-    static const QList<Command> kLooks{
-        Command::Find,        Command::FindNext, Command::FindPrevious, Command::Check,
-        Command::ConsultHere, Command::Diagram,  Command::CopyNode,     Command::History};
-    if (!kLooks.contains(id)) return false;
-  }
-  return CommandTarget::CanRun(id);
+  return !veiled_ && history_->Allows(id) && CommandTarget::CanRun(id);
 }
 
 void frmEditor::Run(Command id) {
-  if (readOnly_ && !CanRun(id)) return;
+  if (!history_->Allows(id)) return;
   CommandTarget::Run(id);
 }
 
@@ -562,15 +549,8 @@ QString frmEditor::Detail(Command id) const {
 
 void frmEditor::Timer1_Timer() {
   if (veiled_) return;
-  if (readOnly_) {
-    const QString caption = u"Версия базы знаний - "_s + Know.GetDBName() + u" (только чтение)"_s;
-    if (windowTitle() != caption) setWindowTitle(caption);
-    return;
-  }
-  if (Know.GetDBCOmment().isEmpty()) return;
-  QString caption = u"База знаний - "_s + Know.GetDBName();
-  if (Doc.Modified()) caption += u" *"_s;
-  if (windowTitle() != caption) setWindowTitle(caption);
+  const std::optional<QString> caption = history_->Caption(Doc.Modified());
+  if (caption && windowTitle() != *caption) setWindowTitle(*caption);
 }
 
 void frmEditor::Form_Resize() {
@@ -608,7 +588,7 @@ void frmEditor::Form_Unload(bool& Cancel) {
   props_->StoreLinkProperties();
   // While the base is read nothing has been edited: the file is all there is.
   // A version shown has nothing of the author's to lose.
-  if (!Loading() && !readOnly_ && (Doc.Modified() || FileName.isEmpty())) {
+  if (history_->TakesEdits() && (Doc.Modified() || FileName.isEmpty())) {
     const MsgResult answer =
         MsgBox(u"База знаний не сохранена. Сохранить?"_s, MsgButtons::YesNoCancel,
                u"Предупреждение"_s, MsgIcon::None, MsgResult::Yes);
@@ -620,7 +600,7 @@ void frmEditor::Form_Unload(bool& Cancel) {
     }
   }
   // Closed as the author chose: nothing is left to recover.
-  if (!Cancel) recovery_->Discard();
+  if (!Cancel) Recovery().Discard();
 }
 
 void frmEditor::resizeEvent(QResizeEvent* event) {

@@ -18,6 +18,7 @@ class QUndoStack;
 
 namespace brivel {
 
+class EditorHistory;
 class GroupEdit;
 class LiveCheck;
 class NodeCommands;
@@ -62,11 +63,11 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // Shown, not edited (a version of a base): no change is taken, and only a
   // save under another name writes it.
   void SetReadOnly(bool readOnly);
-  bool ReadOnly() const override { return readOnly_; }
+  bool ReadOnly() const override;
 
   // What keeps the unsaved edits recoverable: told of every step of the undo
   // stack, it forgets them once the stack is clean (saved) or the window closes.
-  RecoveryKeeper& Recovery() const { return *recovery_; }
+  RecoveryKeeper& Recovery() const;
 
   // The node commands of the popup and the keyboard, on this window. With
   // several nodes selected, copy, cut, paste, delete, the moves and the
@@ -177,8 +178,6 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   Refusal offerFix(const QString& message, bool saves);
   void endLoad();
   void push(QUndoCommand* command);
-  // The recovery follows the stack: kept while it is not clean, forgotten when it is.
-  void keepUnsaved();
   // After every change: the tree's marks, the open list and the name's hint follow.
   void followMarks();
   // Selects the node and shows it, its parents opened, as a click on it does.
@@ -200,14 +199,13 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   brivel::CommonDialog CommonDialog;  // for SaveAs
   QUndoStack* undo_;
   std::unique_ptr<LiveCheck> live_;
-  RecoveryKeeper* recovery_;
+  EditorHistory* history_;                // the recovery and the read-only version
   std::unique_ptr<PropertyPanel> props_;  // over ui's fields; it goes before them
   GroupEdit* group_;                      // the several selected nodes; the tree owns it
   std::unique_ptr<BaseWords> baseWords_;  // the base's own words, in its companion
   std::unique_ptr<SpellFields> spell_;    // the same
   std::unique_ptr<NodeCommands> nodes_;
   bool veiled_ = false;
-  bool readOnly_ = false;
 };
 
 }  // namespace brivel
