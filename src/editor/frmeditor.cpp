@@ -7,9 +7,9 @@
 #include "editor/extrascommand.h"
 #include "editor/extraspanel.h"
 #include "editor/findpanel.h"
-#include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
 #include "editor/groupedit.h"
+#include "editor/namefix.h"
 #include "editor/nodecommands.h"
 #include "editor/nodeicons.h"
 #include "editor/problempanel.h"
@@ -22,7 +22,6 @@
 #include "model/livecheck.h"
 #include "model/namemark.h"
 #include "model/recoverykeeper.h"
-#include "model/storablefix.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
 #include "platform/widgets/commands.h"
@@ -74,6 +73,9 @@ frmEditor::frmEditor(QWidget* parent)
                            [this] { props_->EditName(); }, [this] { FocusTree(); },
                            [this] { ui.Links->viewport()->update(); },
                            [this] { announceCommands(); }});
+  fix_ = std::make_unique<NameFix>(
+      static_cast<EditTarget&>(*this), *live_, *props_, *undo_,
+      [this](QUndoCommand* step) { push(step); }, [this] { ShowProblems(); });
   showNodeKinds();
   ShowMarks(*live_, *ui.Links);
   connectDocument();
@@ -451,37 +453,15 @@ void frmEditor::followMarks() {
 
 void frmEditor::ShowProblem(int row) { ui.CheckPanel->ShowRow(row); }
 
-QString frmEditor::ShowProblemsPrompt() { return u"Показать все проблемы базы?"_s; }
+QString frmEditor::ShowProblemsPrompt() { return NameFix::ListQuestion(); }
 
 ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
-  return offerFix(message, true);
+  return fix_->Offer(message, true);
 }
 
-void frmEditor::ShowImportedUnstorable(const QString& message) { offerFix(message, false); }
+void frmEditor::ShowImportedUnstorable(const QString& message) { fix_->Offer(message, false); }
 
-ChildWindow::Refusal frmEditor::offerFix(const QString& message, bool saves) {
-  const StorablePlan plan = live_->StorableNames();
-  const bool offers = !FixNamesOffer(plan, saves).isEmpty();
-  const MsgResult answer =
-      CurrentDialogs().MsgBox(RefusalPrompt(message, plan, ShowProblemsPrompt(), saves));
-  if (offers && answer == MsgResult::Yes && FixNames(plan)) return Refusal::Fixed;
-  // Declined, the fix leaves the list to mend the base by hand.
-  if (offers ? answer == MsgResult::No : answer == MsgResult::Yes) ShowProblems();
-  return Refusal::Told;
-}
-
-bool frmEditor::FixNames(const StorablePlan& plan) {
-  if (plan.renames.empty()) return false;
-  props_->StoreLinkProperties();
-  undo_->beginMacro(u"исправление имён"_s);
-  for (const Rename& r : plan.renames) {
-    props_->NewChain();
-    push(new FieldCommand(*this, r.node, EditField::Name, r.name, props_->Chain()));
-  }
-  undo_->endMacro();
-  props_->NewChain();
-  return true;
-}
+bool frmEditor::FixNames(const StorablePlan& plan) { return fix_->Apply(plan); }
 
 void frmEditor::ConsultFromHere() {
   props_->StoreLinkProperties();

@@ -21,6 +21,7 @@ namespace brivel {
 class EditorHistory;
 class GroupEdit;
 class LiveCheck;
+class NameFix;
 class NodeCommands;
 class RecoveryKeeper;
 class PropertyPanel;
@@ -174,8 +175,6 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // The refusal of a tree the .bz cannot hold, with the automatic fix offered.
-  Refusal offerFix(const QString& message, bool saves);
   void endLoad();
   void push(QUndoCommand* command);
   // After every change: the tree's marks, the open list and the name's hint follow.
@@ -205,6 +204,7 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   std::unique_ptr<BaseWords> baseWords_;  // the base's own words, in its companion
   std::unique_ptr<SpellFields> spell_;    // the same
   std::unique_ptr<NodeCommands> nodes_;
+  std::unique_ptr<NameFix> fix_;  // the renames a refused save offers
   bool veiled_ = false;
 };
 
