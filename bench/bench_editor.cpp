@@ -6,6 +6,7 @@
 #include "bench_register.h"
 #include "benchwindow.h"
 #include "editor/frmeditor.h"
+#include "editor/nodecommands.h"
 #include "floors.h"
 #include "generate.h"
 #include "openeditor.h"
@@ -80,7 +81,7 @@ class EditRig {
       w_->Links_NodeClick(ten_->Node);
       w_->AddNode();
     }
-    w_->CopyLink = ten_;
+    w_->Nodes().CopyLink = ten_;
   }
   ~EditRig() { Quiet(*w_); }
 
@@ -171,7 +172,7 @@ void OpenBench(benchmark::State& state) {
 void PasteHundredBench(benchmark::State& state) {
   auto w = OpenEditor(Path100k());
   const LinkPtr root = w->Know.Links.Item(1);
-  w->CopyLink = root;
+  w->Nodes().CopyLink = root;
   const LinkPtr target = Inner(*w);
   Paired(
       state, "pairs/edit/paste100k",

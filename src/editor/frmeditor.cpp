@@ -2,13 +2,15 @@
 
 #include "editor/basewords.h"
 #include "editor/carefulsave.h"
+#include "editor/editorhistory.h"
 #include "editor/editorlayout.h"
 #include "editor/extrascommand.h"
 #include "editor/extraspanel.h"
 #include "editor/findpanel.h"
-#include "editor/fixprompt.h"
 #include "editor/frmsubmenu.h"
 #include "editor/groupedit.h"
+#include "editor/namefix.h"
+#include "editor/nodecommands.h"
 #include "editor/nodeicons.h"
 #include "editor/problempanel.h"
 #include "editor/propertypanel.h"
@@ -20,8 +22,6 @@
 #include "model/livecheck.h"
 #include "model/namemark.h"
 #include "model/recoverykeeper.h"
-#include "model/storablefix.h"
-#include "model/treecopy.h"
 #include "platform/dialogs.h"
 #include "platform/treemodel.h"
 #include "platform/widgets/commands.h"
@@ -48,7 +48,8 @@ frmEditor::frmEditor(QWidget* parent)
     : QWidget(parent),
       undo_(new QUndoStack(this)),
       live_(std::make_unique<LiveCheck>(Know)),
-      recovery_(new RecoveryKeeper(Know, this)) {
+      history_(new EditorHistory(
+          Know, *undo_, [this] { return bool(Loading()); }, [this] { return FileName; }, this)) {
   ui.setupUi(this, &Links);
   props_ = std::make_unique<PropertyPanel>(ui, *live_, nullptr);
   group_ = new GroupEdit(*ui.Links, *this, [this] { return Know.GetRootLink(); });
@@ -64,6 +65,17 @@ frmEditor::frmEditor(QWidget* parent)
       },
       [this] { spell_->Remark(); });
   spell_ = std::make_unique<SpellFields>(ui.Text1, ui.RichTextBox1, baseWords_.get(), nullptr);
+  nodes_ = std::make_unique<NodeCommands>(
+      static_cast<EditTarget&>(*this), Know, *group_,
+      NodeCommands::Window{[this] { return SelectedLink(); }, [this] { return SelNode.isNull(); },
+                           [this] { return std::int64_t(Links.Nodes.Count()); },
+                           [this](QUndoCommand* step) { push(step); },
+                           [this] { props_->EditName(); }, [this] { FocusTree(); },
+                           [this] { ui.Links->viewport()->update(); },
+                           [this] { announceCommands(); }});
+  fix_ = std::make_unique<NameFix>(
+      static_cast<EditTarget&>(*this), *live_, *props_, *undo_,
+      [this](QUndoCommand* step) { push(step); }, [this] { ShowProblems(); });
   showNodeKinds();
   ShowMarks(*live_, *ui.Links);
   connectDocument();
@@ -108,7 +120,7 @@ void frmEditor::showNodeKinds() {
     if (role == Qt::DecorationRole)
       return note.isEmpty() ? NodeKindIcon(KindOf(*node)) : NoteMarkedIcon(KindOf(*node));
     if (role == Qt::ToolTipRole) return NoteTip(QuestionTip(node->Question), note);
-    if (role == Qt::ForegroundRole && ((cut_ && node == CopyLink) || group_->CutHolds(*node)))
+    if (role == Qt::ForegroundRole && nodes_->CutHolds(*node))
       return palette().brush(QPalette::Disabled, QPalette::Text);
     if (role == Qt::BackgroundRole && ui.FindBar->IsMatch(*node)) return FindMatchBrush();
     return {};
@@ -183,7 +195,7 @@ frmEditor::~frmEditor() {
   props_.reset();  // focus moves while the widgets go
   group_->disconnect(this);
   undo_->disconnect(this);
-  delete recovery_;                         // its write under way ends before the tree goes
+  delete history_;                          // its write under way ends before the tree goes
   ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
   // The commands hold nodes of this window's tree; they go before it.
   undo_->clear();
@@ -303,29 +315,24 @@ void frmEditor::Text2_Change() { props_->Text2_Change(); }
 
 void frmEditor::push(QUndoCommand* command) {
   if (!command) return;  // a step refused
-  if (Loading() || readOnly_) {
+  if (!history_->TakesEdits()) {
     delete command;  // a base being read, or a version shown, takes no edits
     return;
   }
   undo_->push(command);
 }
 
-void frmEditor::keepUnsaved() {
-  if (Loading() || readOnly_) return;
-  if (undo_->isClean())
-    recovery_->Discard();
-  else
-    recovery_->Changed(FileName);
-}
-
 void frmEditor::SetReadOnly(bool readOnly) {
-  readOnly_ = readOnly;
+  history_->SetReadOnly(readOnly);
   ui.Text1->setReadOnly(readOnly);
   ui.Text2->setReadOnly(readOnly);
   ui.RichTextBox1->setReadOnly(readOnly);
-  if (readOnly) recovery_->Discard();
   announceCommands();
 }
+
+bool frmEditor::ReadOnly() const { return history_->ReadOnly(); }
+
+RecoveryKeeper& frmEditor::Recovery() const { return history_->Recovery(); }
 
 void frmEditor::FieldChanged(const LinkPtr& node, EditField field) {
   followMarks();
@@ -357,141 +364,20 @@ void frmEditor::TreeChanged(const LinkPtr& reveal, bool select) {
 
 // Node commands
 
-QString frmEditor::newNodeName() const {
-  // GetAllChildCount of the root, read off the view: it holds one item per node.
-  const std::int64_t count = Links.Nodes.Count() > 0 || Know.Links.isEmpty()
-                                 ? Links.Nodes.Count()
-                                 : Know.Links.Item(1)->GetAllChildCount();
-  return u"Узел "_s + u' ' + QString::number(count);
-}
-
-LinkPtr frmEditor::selectedParent() const {
-  const LinkPtr node = SelectedLink();
-  return node ? node->Parent.lock() : nullptr;
-}
-
-void frmEditor::AddNode() {
-  const LinkPtr root = Know.GetRootLink();
-  if (!root) return;
-  const LinkPtr selected = SelectedLink();
-  if (!SelNode.isNull() && !selected) return;
-  push(new AddCommand(*this, selected ? selected : root, newNodeName()));
-  props_->EditName();
-}
-
-void frmEditor::AddSibling() {
-  const LinkPtr node = SelectedLink();
-  const LinkPtr parent = selectedParent();
-  if (!parent) return AddNode();
-  push(new InsertCommand(*this, Know.CreateLink(newNodeName()), parent,
-                         parent->PositionOf(node.get()) + 1, u"добавление узла"_s));
-  props_->EditName();
-}
-
-void frmEditor::CopyNode() {
-  if (group_->Several()) return markGroup(false);
-  if (const LinkPtr node = SelectedLink()) markCopy(node, false);
-}
-
-void frmEditor::CutNode() {
-  if (group_->Several()) return markGroup(true);
-  if (selectedParent()) markCopy(SelectedLink(), true);  // the root stays
-}
-
-void frmEditor::markCopy(LinkPtr node, bool cut) {
-  const bool wasCut = cut_;
-  group_->Unmark();
-  CopyLink = std::move(node);
-  cut_ = cut;
-  if (cut || wasCut) ui.Links->viewport()->update();  // the greyed row
-  announceCommands();
-}
-
-void frmEditor::markGroup(bool cut) {
-  std::vector<LinkPtr> tops = group_->Tops();
-  if (tops.empty() || (cut && !tops.front()->StandingParent())) return;  // the root stays
-  if (tops.size() == 1) return markCopy(tops.front(), cut);
-  markCopy(nullptr, false);
-  group_->Mark(std::move(tops), cut);
-  announceCommands();
-}
-
-LinkPtr frmEditor::takeCut(const link& place) {
-  const LinkPtr root = Know.Links.isEmpty() ? nullptr : Know.Links.Item(1);
-  // Deleted since the cut, or a place within its own subtree: nothing moves.
-  if (!root || !CopyLink->IsWithin(root.get()) || place.IsWithin(CopyLink.get())) return nullptr;
-  LinkPtr node = CopyLink;
-  markCopy(nullptr, false);  // a cut is pasted once
-  return node;
-}
-
-void frmEditor::PasteNode() {
-  const LinkPtr target = SelectedLink();
-  if (group_->Marked()) return push(group_->Paste(target, nullptr));
-  if (!CopyLink || !target) return;
-  if (cut_) {
-    const LinkPtr node = takeCut(*target);
-    if (!node) return;
-    push(new MoveCommand(*this, node, target, target->GetChildCount() + 1, u"перенос узла"_s));
-    return FocusTree();
-  }
-  auto* paste = new PasteCommand(*this, CopyLink, target);
-  if (paste->Empty()) {
-    delete paste;  // a leaf copied: nothing to add
-    return;
-  }
-  push(paste);
-  FocusTree();  // pasted nodes have their names: naming is for new ones
-}
-
-void frmEditor::PasteSibling() {
-  const LinkPtr node = SelectedLink();
-  const LinkPtr parent = selectedParent();
-  if (group_->Marked()) return push(group_->Paste(parent, node));
-  if (!CopyLink || !parent) return;
-  std::int32_t position = parent->PositionOf(node.get()) + 1;
-  if (cut_) {
-    const LinkPtr cut = takeCut(*node);  // beside itself or its own subtree: nowhere
-    if (!cut) return;
-    // Counted once the node has left its place.
-    if (cut->Parent.lock() == parent && parent->PositionOf(cut.get()) < position) --position;
-    push(new MoveCommand(*this, cut, parent, position, u"перенос узла"_s));
-  } else {
-    push(new InsertCommand(*this, CopySubtree(*CopyLink, &Know), parent, position,
-                           u"вставка узла"_s));
-  }
-  FocusTree();
-}
-
-void frmEditor::DuplicateNode() {
-  const LinkPtr node = SelectedLink();
-  const LinkPtr parent = selectedParent();
-  if (!parent) return;
-  push(new InsertCommand(*this, CopySubtree(*node, &Know), parent,
-                         parent->PositionOf(node.get()) + 1, u"дублирование узла"_s));
-  props_->EditName();
-}
-
-void frmEditor::IndentNode() {
-  if (group_->Several()) return push(group_->Indent());
-  const LinkPtr node = SelectedLink();
-  const LinkPtr parent = selectedParent();
-  const std::int32_t position = parent ? parent->PositionOf(node.get()) : 0;
-  if (position < 2) return;  // no previous sibling
-  const LinkPtr under = parent->Childs.Item(position - 1);
-  push(new MoveCommand(*this, node, under, under->GetChildCount() + 1, u"понижение уровня"_s));
-  FocusTree();  // also when asked from a field
-}
-
-void frmEditor::OutdentNode() {
-  if (group_->Several()) return push(group_->Outdent());
-  const LinkPtr node = SelectedLink();
-  const LinkPtr parent = selectedParent();
-  const LinkPtr grand = parent ? parent->Parent.lock() : nullptr;
-  if (!grand) return;  // already at the first level
-  push(new MoveCommand(*this, node, grand, grand->PositionOf(parent.get()) + 1,
-                       u"повышение уровня"_s));
-  FocusTree();
+void frmEditor::AddNode() { nodes_->Add(); }
+void frmEditor::CopyNode() { nodes_->Copy(); }
+void frmEditor::PasteNode() { nodes_->Paste(); }
+void frmEditor::DeleteNode() { nodes_->Delete(); }
+void frmEditor::MoveNode(int step) { nodes_->Move(step); }
+void frmEditor::CutNode() { nodes_->Cut(); }
+void frmEditor::AddSibling() { nodes_->AddSibling(); }
+void frmEditor::PasteSibling() { nodes_->PasteSibling(); }
+void frmEditor::DuplicateNode() { nodes_->Duplicate(); }
+void frmEditor::IndentNode() { nodes_->Indent(); }
+void frmEditor::OutdentNode() { nodes_->Outdent(); }
+bool frmEditor::CutMarked() const { return nodes_->CutMarked(); }
+void frmEditor::Links_NodeDrop(const TreeItem& item, const TreeItem& parent, std::int32_t row) {
+  nodes_->Drop(item, parent, row);
 }
 
 void frmEditor::ShowHistory() {
@@ -507,37 +393,6 @@ void frmEditor::ShowExtras() {
   ui.ExtrasPanel->ShowNode();
   Form_Resize();
   (show ? static_cast<QWidget*>(ui.ExtrasPanel->Note) : ui.Links)->setFocus(Qt::OtherFocusReason);
-}
-
-void frmEditor::DeleteNode() {
-  if (group_->Several()) return push(group_->Delete());
-  const LinkPtr node = SelectedLink();
-  if (!node || !node->Parent.lock()) return;  // the root stays
-  push(new DeleteCommand(*this, node));
-}
-
-void frmEditor::MoveNode(int step) {
-  if (group_->Several()) return push(group_->Move(step));
-  const LinkPtr node = SelectedLink();
-  const LinkPtr parent = node ? node->Parent.lock() : nullptr;
-  if (!parent) return;
-  const std::int32_t to = parent->PositionOf(node.get()) + step;
-  if (to < 1 || to > parent->GetChildCount()) return;
-  push(new MoveCommand(*this, node, parent, to));
-  FocusTree();
-}
-
-void frmEditor::Links_NodeDrop(const TreeItem& item, const TreeItem& parent, std::int32_t row) {
-  if (group_->Several()) return push(group_->Drop(parent.TagAs<link>(), row));
-  const LinkPtr node = item.TagAs<link>();
-  const LinkPtr to = parent.TagAs<link>();
-  const LinkPtr from = node ? node->Parent.lock() : nullptr;
-  // Into its own subtree a node cannot go; the root goes nowhere.
-  if (!from || !to || to->IsWithin(node.get())) return;
-  std::int32_t position = row + 1;
-  if (from == to && from->PositionOf(node.get()) < position) --position;
-  if (from == to && from->PositionOf(node.get()) == position) return;
-  push(new MoveCommand(*this, node, to, position));
 }
 
 void frmEditor::Undo() {
@@ -598,37 +453,15 @@ void frmEditor::followMarks() {
 
 void frmEditor::ShowProblem(int row) { ui.CheckPanel->ShowRow(row); }
 
-QString frmEditor::ShowProblemsPrompt() { return u"Показать все проблемы базы?"_s; }
+QString frmEditor::ShowProblemsPrompt() { return NameFix::ListQuestion(); }
 
 ChildWindow::Refusal frmEditor::ShowUnstorable(const QString& message) {
-  return offerFix(message, true);
+  return fix_->Offer(message, true);
 }
 
-void frmEditor::ShowImportedUnstorable(const QString& message) { offerFix(message, false); }
+void frmEditor::ShowImportedUnstorable(const QString& message) { fix_->Offer(message, false); }
 
-ChildWindow::Refusal frmEditor::offerFix(const QString& message, bool saves) {
-  const StorablePlan plan = live_->StorableNames();
-  const bool offers = !FixNamesOffer(plan, saves).isEmpty();
-  const MsgResult answer =
-      CurrentDialogs().MsgBox(RefusalPrompt(message, plan, ShowProblemsPrompt(), saves));
-  if (offers && answer == MsgResult::Yes && FixNames(plan)) return Refusal::Fixed;
-  // Declined, the fix leaves the list to mend the base by hand.
-  if (offers ? answer == MsgResult::No : answer == MsgResult::Yes) ShowProblems();
-  return Refusal::Told;
-}
-
-bool frmEditor::FixNames(const StorablePlan& plan) {
-  if (plan.renames.empty()) return false;
-  props_->StoreLinkProperties();
-  undo_->beginMacro(u"исправление имён"_s);
-  for (const Rename& r : plan.renames) {
-    props_->NewChain();
-    push(new FieldCommand(*this, r.node, EditField::Name, r.name, props_->Chain()));
-  }
-  undo_->endMacro();
-  props_->NewChain();
-  return true;
-}
+bool frmEditor::FixNames(const StorablePlan& plan) { return fix_->Apply(plan); }
 
 void frmEditor::ConsultFromHere() {
   props_->StoreLinkProperties();
@@ -641,38 +474,29 @@ void frmEditor::ConsultFromHere() {
 // Commands
 
 void frmEditor::bindCommands() {
-  auto withParent = [this] { return bool(selectedParent()); };
+  NodeCommands& n = *nodes_;
+  auto withParent = [&n] { return n.HasParent(); };
   Bind({
       {Command::Undo, [this] { Undo(); }, [this] { return undo_->canUndo(); }},
       {Command::Redo, [this] { Redo(); }, [this] { return undo_->canRedo(); }},
-      {Command::AddNode, [this] { AddNode(); }},
-      {Command::CopyNode, [this] { CopyNode(); }},
-      {Command::PasteNode, [this] { PasteNode(); }},
-      {Command::DeleteNode, [this] { DeleteNode(); }},
-      {Command::MoveUp, [this] { MoveNode(-1); }},
-      {Command::MoveDown, [this] { MoveNode(+1); }},
+      {Command::AddNode, [&n] { n.Add(); }},
+      {Command::CopyNode, [&n] { n.Copy(); }},
+      {Command::PasteNode, [&n] { n.Paste(); }},
+      {Command::DeleteNode, [&n] { n.Delete(); }},
+      {Command::MoveUp, [&n] { n.Move(-1); }},
+      {Command::MoveDown, [&n] { n.Move(+1); }},
       {Command::Find, [this] { ShowFind(); }},
       {Command::FindNext, [this] { FindAgain(true); }},
       {Command::FindPrevious, [this] { FindAgain(false); }},
       {Command::Check, [this] { ShowProblems(); }},
       {Command::ConsultHere, [this] { ConsultFromHere(); }},
       {Command::Diagram, {}},  // drawn by the main window from DiagramOf
-      {Command::CutNode, [this] { CutNode(); }, withParent},
-      {Command::AddSibling, [this] { AddSibling(); }},
-      {Command::PasteSibling, [this] { PasteSibling(); },
-       [this] { return (CopyLink || group_->Marked()) && selectedParent(); }},
-      {Command::DuplicateNode, [this] { DuplicateNode(); }, withParent},
-      // The item's row, not a walk of the siblings: a click stays cheap.
-      {Command::Indent, [this] { IndentNode(); },
-       [this] {
-         return group_->Several() ? group_->CanIndent() : selectedParent() && SelNode.Row() > 0;
-       }},
-      {Command::Outdent, [this] { OutdentNode(); },
-       [this] {
-         if (group_->Several()) return group_->CanOutdent();
-         const LinkPtr parent = selectedParent();
-         return parent && !parent->Parent.expired();
-       }},
+      {Command::CutNode, [&n] { n.Cut(); }, withParent},
+      {Command::AddSibling, [&n] { n.AddSibling(); }},
+      {Command::PasteSibling, [&n] { n.PasteSibling(); }, [&n] { return n.CanPasteSibling(); }},
+      {Command::DuplicateNode, [&n] { n.Duplicate(); }, withParent},
+      {Command::Indent, [&n] { n.Indent(); }, [this] { return nodes_->CanIndent(SelNode.Row()); }},
+      {Command::Outdent, [&n] { n.Outdent(); }, [&n] { return n.CanOutdent(); }},
       {Command::History, [this] { ShowHistory(); }},
       {Command::SpellOptions, [this] { EditSpellOptions(this); }},
       {Command::NodeExtras, [this] { ShowExtras(); }},
@@ -681,26 +505,16 @@ void frmEditor::bindCommands() {
   // fields the keys stay the fields' own, but for the levels (Alt+arrows).
   AddCommandKeys(*this, this, ui.Links);
   props_->AddFieldKeys({Command::Indent, Command::Outdent});
-  // What the menus offer follows the stack, and so does what is kept for recovery.
+  // What the menus offer follows the stack.
   connect(undo_, &QUndoStack::indexChanged, this, [this] { announceCommands(); });
-  connect(undo_, &QUndoStack::indexChanged, this, &frmEditor::keepUnsaved);
-  connect(undo_, &QUndoStack::cleanChanged, this, &frmEditor::keepUnsaved);
 }
 
 bool frmEditor::CanRun(Command id) const {
-  if (veiled_) return false;
-  // A version shown is looked at, not changed.
-  if (readOnly_) {
-    static const QList<Command> kLooks{
-        Command::Find,        Command::FindNext, Command::FindPrevious, Command::Check,
-        Command::ConsultHere, Command::Diagram,  Command::CopyNode,     Command::History};
-    if (!kLooks.contains(id)) return false;
-  }
-  return CommandTarget::CanRun(id);
+  return !veiled_ && history_->Allows(id) && CommandTarget::CanRun(id);
 }
 
 void frmEditor::Run(Command id) {
-  if (readOnly_ && !CanRun(id)) return;
+  if (!history_->Allows(id)) return;
   CommandTarget::Run(id);
 }
 
@@ -715,15 +529,8 @@ QString frmEditor::Detail(Command id) const {
 
 void frmEditor::Timer1_Timer() {
   if (veiled_) return;
-  if (readOnly_) {
-    const QString caption = u"Версия базы знаний - "_s + Know.GetDBName() + u" (только чтение)"_s;
-    if (windowTitle() != caption) setWindowTitle(caption);
-    return;
-  }
-  if (Know.GetDBCOmment().isEmpty()) return;
-  QString caption = u"База знаний - "_s + Know.GetDBName();
-  if (Doc.Modified()) caption += u" *"_s;
-  if (windowTitle() != caption) setWindowTitle(caption);
+  const std::optional<QString> caption = history_->Caption(Doc.Modified());
+  if (caption && windowTitle() != *caption) setWindowTitle(*caption);
 }
 
 void frmEditor::Form_Resize() {
@@ -761,7 +568,7 @@ void frmEditor::Form_Unload(bool& Cancel) {
   props_->StoreLinkProperties();
   // While the base is read nothing has been edited: the file is all there is.
   // A version shown has nothing of the author's to lose.
-  if (!Loading() && !readOnly_ && (Doc.Modified() || FileName.isEmpty())) {
+  if (history_->TakesEdits() && (Doc.Modified() || FileName.isEmpty())) {
     const MsgResult answer =
         MsgBox(u"База знаний не сохранена. Сохранить?"_s, MsgButtons::YesNoCancel,
                u"Предупреждение"_s, MsgIcon::None, MsgResult::Yes);
@@ -773,7 +580,7 @@ void frmEditor::Form_Unload(bool& Cancel) {
     }
   }
   // Closed as the author chose: nothing is left to recover.
-  if (!Cancel) recovery_->Discard();
+  if (!Cancel) Recovery().Discard();
 }
 
 void frmEditor::resizeEvent(QResizeEvent* event) {

@@ -18,8 +18,11 @@ class QUndoStack;
 
 namespace brivel {
 
+class EditorHistory;
 class GroupEdit;
 class LiveCheck;
+class NameFix;
+class NodeCommands;
 class RecoveryKeeper;
 class PropertyPanel;
 class BaseWords;
@@ -32,8 +35,6 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
  public:
   explicit frmEditor(QWidget* parent = nullptr);  // loading sets Class and starts Timer1
   ~frmEditor() override;
-
-  LinkPtr CopyLink;  // marked by "Копировать узел"
 
   // A new, empty knowledge base: only the root "Корневой элемент".
   void CreateNewBZ();
@@ -63,11 +64,11 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // Shown, not edited (a version of a base): no change is taken, and only a
   // save under another name writes it.
   void SetReadOnly(bool readOnly);
-  bool ReadOnly() const override { return readOnly_; }
+  bool ReadOnly() const override;
 
   // What keeps the unsaved edits recoverable: told of every step of the undo
   // stack, it forgets them once the stack is clean (saved) or the window closes.
-  RecoveryKeeper& Recovery() const { return *recovery_; }
+  RecoveryKeeper& Recovery() const;
 
   // The node commands of the popup and the keyboard, on this window. With
   // several nodes selected, copy, cut, paste, delete, the moves and the
@@ -99,8 +100,9 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   // Shows or hides the selected node's extras beside the tree: its note, its
   // explanation and its pictures.
   void ShowExtras();
-  // Whether CopyLink was marked by a cut.
-  bool CutMarked() const { return cut_; }
+  // What the next paste takes, and whether it was marked by a cut.
+  NodeCommands& Nodes() const { return *nodes_; }
+  bool CutMarked() const;
   void Undo();
   void Redo();
   QUndoStack& UndoStack() const { return *undo_; }
@@ -173,22 +175,8 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // The refusal of a tree the .bz cannot hold, with the automatic fix offered.
-  Refusal offerFix(const QString& message, bool saves);
   void endLoad();
-  QString newNodeName() const;
-  // The selected node's parent, or null (nothing or the root selected).
-  LinkPtr selectedParent() const;
-  // CopyLink marked by a copy, or by a cut (its row greyed until the paste).
-  void markCopy(LinkPtr node, bool cut);
-  // The selected nodes marked together, CopyLink none of them; one alone as CopyLink.
-  void markGroup(bool cut);
-  // The cut node, its mark taken, when it still stands in the tree and
-  // `place` lies outside its subtree; else null, the mark kept.
-  LinkPtr takeCut(const link& place);
   void push(QUndoCommand* command);
-  // The recovery follows the stack: kept while it is not clean, forgotten when it is.
-  void keepUnsaved();
   // After every change: the tree's marks, the open list and the name's hint follow.
   void followMarks();
   // Selects the node and shows it, its parents opened, as a click on it does.
@@ -210,14 +198,14 @@ class frmEditor : public QWidget, public ChildWindow, private EditTarget {
   brivel::CommonDialog CommonDialog;  // for SaveAs
   QUndoStack* undo_;
   std::unique_ptr<LiveCheck> live_;
-  RecoveryKeeper* recovery_;
+  EditorHistory* history_;                // the recovery and the read-only version
   std::unique_ptr<PropertyPanel> props_;  // over ui's fields; it goes before them
   GroupEdit* group_;                      // the several selected nodes; the tree owns it
   std::unique_ptr<BaseWords> baseWords_;  // the base's own words, in its companion
   std::unique_ptr<SpellFields> spell_;    // the same
+  std::unique_ptr<NodeCommands> nodes_;
+  std::unique_ptr<NameFix> fix_;  // the renames a refused save offers
   bool veiled_ = false;
-  bool readOnly_ = false;
-  bool cut_ = false;
 };
 
 }  // namespace brivel

@@ -2,6 +2,7 @@
 // paste cases, and a paste that needs no recursion.
 
 #include "editor/frmsubmenu.h"
+#include "editor/nodecommands.h"
 #include "editorkit.h"
 #include "model/emmulator.h"
 #include "model/treecopy.h"
@@ -85,7 +86,7 @@ TEST_F(EditorTest, CommandsWithoutASelectionOrACopyDoNothing) {
   menu().mnuInsert->trigger();  // a copied leaf adds nothing
   EXPECT_EQ(saved(), before);
   EXPECT_FALSE(editor->UndoStack().canUndo());
-  EXPECT_EQ(editor->CopyLink, at({1, 1}));
+  EXPECT_EQ(editor->Nodes().CopyLink, at({1, 1}));
 }
 
 TEST_F(EditorTest, PasteCopiesTheChildrenWithTheirSubtrees) {

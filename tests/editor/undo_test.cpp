@@ -2,6 +2,7 @@
 // leave it, moves, the keyboard and find.
 
 #include "editor/frmsubmenu.h"
+#include "editor/nodecommands.h"
 #include "editorkit.h"
 #include "model/emmulator.h"
 #include "model/livecheck.h"
@@ -198,7 +199,7 @@ TEST_F(EditorTest, KeysOnTheTreeWorkTheNodes) {
   EXPECT_FALSE(editor->SelNode.isNull());
   const LinkPtr selected = editor->SelectedLink();
   QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(editor->CopyLink, selected);
+  EXPECT_EQ(editor->Nodes().CopyLink, selected);
   QTest::keyClick(tree, Qt::Key_Delete);
   EXPECT_TRUE(editor->SelNode.isNull());
   editor->Undo();
