@@ -85,6 +85,9 @@ void answerWords(const SpellSnapshot& s, std::vector<Part>& parts, std::size_t o
     return engine->Knows(w);
   };
   QHash<QStringView, bool> answers;
+  std::size_t all = 0;
+  for (const Part& part : parts) all += part.words.size();
+  answers.reserve(qsizetype(all / parts.size()));
   for (Part& part : parts) {
     for (std::size_t k = 0; k < part.words.size(); ++k) {
       if (part.owners[k] != owner) continue;
