@@ -197,6 +197,8 @@ frmEditor::~frmEditor() {
   undo_->disconnect(this);
   delete history_;                          // its write under way ends before the tree goes
   ui.Links->treeModel()->setMarks({}, {});  // the check goes before the tree's widget
+  // The rows' looks ask the node commands and the find bar, which go before the tree.
+  ui.Links->treeModel()->setRoleProvider({});
   // The commands hold nodes of this window's tree; they go before it.
   undo_->clear();
   Links.NodeClick = nullptr;
