@@ -5,6 +5,7 @@
 #include "editor/carefulsave.h"
 #include "editor/frmeditor.h"
 #include "history/comparewindow.h"
+#include "mainwindowtest.h"
 #include "model/emmulator.h"
 #include "platform/widgets/commands.h"
 #include "platform/widgets/textbox.h"
@@ -37,25 +38,9 @@ namespace {
 const QString kFilter = u"База знаний (*.bz)|*.bz"_s;
 const QString kEditPrompt = u"Введите пароль для редактирования базы знаний"_s;
 
-class FileCommandsTest : public TempDirTest {
+class FileCommandsTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    mdlMain::AccessMode = mdlMain::Mode::Author;
-    window = std::make_unique<MDI>();
-    window->show();
-  }
-  void TearDown() override {
-    // Nothing asks any more: the windows go without prompts.
-    for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-      if (auto* child = dynamic_cast<ChildWindow*>(sub->widget())) {
-        child->Doc.SetModified(false);
-        if (child->FileName.isEmpty()) child->Doc.SetFileName(u"x"_s);
-        if (auto* play = dynamic_cast<frmPlay*>(child)) play->SaveSession = true;
-      }
-    window.reset();
-    mdlMain::AccessMode = mdlMain::Mode::User;
-  }
+  FileCommandsTest() : MainWindowTest(mdlMain::Mode::Author) {}
 
   frmEditor* activeEditor() const { return dynamic_cast<frmEditor*>(window->ActiveChild()); }
   // On a window named `path`: Save writes the file again without a dialog; Save
@@ -87,7 +72,6 @@ class FileCommandsTest : public TempDirTest {
   }
 
   ScriptedDialogs dialogs;
-  std::unique_ptr<MDI> window;
 };
 
 TEST_F(FileCommandsTest, NewGivesAnEmptyEditorWithoutAFileOrADialog) {

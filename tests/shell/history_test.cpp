@@ -3,6 +3,7 @@
 
 #include "editor/frmeditor.h"
 #include "history/comparewindow.h"
+#include "mainwindowtest.h"
 #include "model/companion.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
@@ -49,23 +50,9 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000) {
   return done();
 }
 
-class HistoryTest : public TempDirTest {
+class HistoryTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    mdlMain::AccessMode = mdlMain::Mode::User;
-    window = std::make_unique<MDI>();
-    window->show();
-  }
-  void TearDown() override {
-    for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-      if (auto* child = dynamic_cast<ChildWindow*>(sub->widget())) {
-        child->Doc.SetModified(false);
-        if (child->FileName.isEmpty()) child->Doc.SetFileName(u"x"_s);
-      }
-    window.reset();
-    mdlMain::AccessMode = mdlMain::Mode::User;
-  }
+  HistoryTest() : MainWindowTest(mdlMain::Mode::User) {}
 
   // What a crash leaves: an entry of `name`'s edited base of file `file`,
   // written by a keeper that is gone.
@@ -92,7 +79,6 @@ class HistoryTest : public TempDirTest {
   }
 
   ScriptedDialogs dialogs;
-  std::unique_ptr<MDI> window;
 };
 
 TEST_F(HistoryTest, ARestoredBaseOpensModifiedWithItsFileAndGoesOnInItsEntry) {
