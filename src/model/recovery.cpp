@@ -90,10 +90,19 @@ bool FileStamp::ChangedIn(const FileStamp& now) const {
   return !digest.isEmpty() && !now.digest.isEmpty() && digest != now.digest;
 }
 
-TreeSnapshot TreeSnapshot::Of(const link& root, std::size_t expected) {
+TreeSnapshot TreeSnapshot::Of(const link& root, std::size_t expected, const Companion* companion) {
   TreeSnapshot s;
   s.nodes.reserve(expected);
   s.nodes.push_back({-1, root.Name, root.Question, root.Password});
+  // Most bases have no extras: then the walk asks nothing of each node.
+  const Companion* extras = companion && !companion->Empty() ? companion : nullptr;
+  if (extras) {
+    if (extras->Has(root)) s.extras.push_back({0, extras->Of(root)});
+    s.words = extras->BaseWords();
+    s.unfound = extras->Unfounds();
+  } else if (companion) {
+    s.words = companion->BaseWords();
+  }
   // The index of the last node taken at each depth: a node's parent is the
   // last one taken a level up.
   std::vector<std::int32_t> lastAt{0};
@@ -102,10 +111,35 @@ TreeSnapshot TreeSnapshot::Of(const link& root, std::size_t expected) {
     const std::int32_t index = std::int32_t(s.nodes.size());
     s.nodes.push_back({lastAt[std::size_t(depth - 1)], node->Name, node->Question, node->Password});
     lastAt[std::size_t(depth)] = index;
+    if (extras && extras->Has(*node)) s.extras.push_back({index, extras->Of(*node)});
     return true;
   });
   return s;
 }
+
+namespace {
+
+// After the nodes, so that an entry of an older format reads as before.
+constexpr quint32 kExtrasMark = 0x45585452;  // "EXTR"
+
+void writeExtras(QDataStream& out, const NodeExtras& e) {
+  out << e.Note << e.Why << qint32(e.Pictures.size());
+  for (const Picture& p : e.Pictures) out << p.Name << p.Data;
+}
+
+bool readExtras(QDataStream& in, NodeExtras& e) {
+  qint32 pictures = 0;
+  in >> e.Note >> e.Why >> pictures;
+  if (in.status() != QDataStream::Ok || pictures < 0) return false;
+  for (qint32 i = 0; i < pictures && in.status() == QDataStream::Ok; ++i) {
+    Picture p;
+    in >> p.Name >> p.Data;
+    e.Pictures.push_back(std::move(p));
+  }
+  return in.status() == QDataStream::Ok;
+}
+
+}  // namespace
 
 bool WriteRecovery(QIODevice* device, const RecoveryHeader& header, const TreeSnapshot& tree) {
   // Formed a megabyte at a time: the device may take every write to the disk.
@@ -126,6 +160,18 @@ bool WriteRecovery(QIODevice* device, const RecoveryHeader& header, const TreeSn
   for (const TreeSnapshot::Node& n : tree.nodes) {
     out << qint32(n.parent) << n.name << n.question << n.password;
     if (chunk.size() >= (1 << 20) && !flush()) return false;
+  }
+  out << kExtrasMark << qint64(tree.extras.size());
+  for (const auto& [index, extras] : tree.extras) {
+    out << qint32(index);
+    writeExtras(out, extras);
+    if (chunk.size() >= (1 << 20) && !flush()) return false;
+  }
+  out << tree.words << qint64(tree.unfound.size());
+  for (const Companion::Unfound& u : tree.unfound) {
+    out << qint32(u.Address.Steps.size());
+    for (const auto& [name, position] : u.Address.Steps) out << name << qint32(position);
+    writeExtras(out, u.Extras);
   }
   return flush();
 }
@@ -161,6 +207,43 @@ FileResult ReadRecovery(QIODevice* device, RecoveryHeader& header, Emmulator* in
     node->Question = question;
     node->Password = password;
     nodes.push_back(node);
+  }
+  if (!in.atEnd()) {
+    quint32 mark = 0;
+    qint64 kept = 0;
+    in >> mark >> kept;
+    if (in.status() != QDataStream::Ok || mark != kExtrasMark || kept < 0 || kept > count)
+      return {false, kDamaged};
+    Companion& extras = into->Extras;
+    extras.Clear();
+    for (qint64 i = 0; i < kept; ++i) {
+      qint32 index = -1;
+      NodeExtras e;
+      in >> index;
+      if (in.status() != QDataStream::Ok || index < 0 || index >= count || !readExtras(in, e))
+        return {false, kDamaged};
+      extras.Set(*nodes[std::size_t(index)], std::move(e));
+    }
+    QStringList words;
+    qint64 unfound = 0;
+    in >> words >> unfound;
+    if (in.status() != QDataStream::Ok || unfound < 0) return {false, kDamaged};
+    extras.SetBaseWords(std::move(words));
+    for (qint64 i = 0; i < unfound; ++i) {
+      Companion::Unfound u;
+      qint32 steps = 0;
+      in >> steps;
+      if (in.status() != QDataStream::Ok || steps < 0) return {false, kDamaged};
+      for (qint32 k = 0; k < steps && in.status() == QDataStream::Ok; ++k) {
+        QString name;
+        qint32 position = 0;
+        in >> name >> position;
+        u.Address.Steps.push_back({name, position});
+      }
+      if (!readExtras(in, u.Extras)) return {false, kDamaged};
+      extras.AddUnfound(std::move(u));
+    }
+    header.extrasKept = true;
   }
   into->NodesHint = count;
   into->RefreshTree();
@@ -214,11 +297,13 @@ FileResult RecoveryEntry::Write(const RecoveryHeader& header, const TreeSnapshot
   return {};
 }
 
-FileResult RecoveryEntry::Restore(Emmulator& into) const {
+FileResult RecoveryEntry::Restore(Emmulator& into, bool* extrasKept) const {
   QFile file(file_);
   if (!file.open(QIODevice::ReadOnly)) return {false, kDamaged};
   RecoveryHeader header;
-  return ReadRecovery(&file, header, &into);
+  const FileResult read = ReadRecovery(&file, header, &into);
+  if (extrasKept) *extrasKept = read.ok && header.extrasKept;
+  return read;
 }
 
 void RecoveryEntry::Remove() {

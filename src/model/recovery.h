@@ -6,6 +6,7 @@
 // instance neither offers nor removes it. Written in a format of its own (any
 // text survives, also one the .bz could not hold) through the careful save.
 
+#include "model/companion.h"
 #include "model/fileresult.h"
 
 #include <QByteArray>
@@ -43,16 +44,23 @@ struct TreeSnapshot {
     QString name, question, password;
   };
   std::vector<Node> nodes;
+  // The extras, by the index of their node (pictures shared, as the texts
+  // are), the base's words and the extras whose node was not found.
+  std::vector<std::pair<std::int32_t, NodeExtras>> extras;
+  QStringList words;
+  std::vector<Companion::Unfound> unfound;
   // `expected`: about how many nodes there are (the last copy's count), so
-  // that the copy grows in one step.
-  static TreeSnapshot Of(const link& root, std::size_t expected = 0);
+  // that the copy grows in one step. `companion`, when given, adds the extras.
+  static TreeSnapshot Of(const link& root, std::size_t expected = 0,
+                         const Companion* companion = nullptr);
 };
 
 struct RecoveryHeader {
   QString baseName;
-  QString filePath;  // empty for a base that was never saved
-  QDateTime keptAt;  // UTC
-  FileStamp file;    // the file when the editing began
+  QString filePath;         // empty for a base that was never saved
+  QDateTime keptAt;         // UTC
+  FileStamp file;           // the file when the editing began
+  bool extrasKept = false;  // read: the entry holds the extras too (an older one does not)
 };
 
 // The entry's bytes, and back. Reading takes any bytes: a damaged entry is a
@@ -81,7 +89,8 @@ class RecoveryEntry {
   // Replaces what is kept: the careful save, then owner-only (0600).
   FileResult Write(const RecoveryHeader& header, const TreeSnapshot& tree);
   // The kept tree into `into` (its root replaced).
-  FileResult Restore(Emmulator& into) const;
+  // `extrasKept`: whether the entry held the extras too (an older one did not).
+  FileResult Restore(Emmulator& into, bool* extrasKept = nullptr) const;
   // Forgets the entry: the file, then the lock.
   void Remove();
 

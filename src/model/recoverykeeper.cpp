@@ -83,7 +83,7 @@ void RecoveryKeeper::Flush() {
   dirty_ = false;
   // The copy shares the texts: taking it is one walk, the writing is elsewhere.
   auto tree = std::make_shared<TreeSnapshot>(
-      TreeSnapshot::Of(*know_.Links.Item(1), lastCount_ + lastCount_ / 16 + 16));
+      TreeSnapshot::Of(*know_.Links.Item(1), lastCount_ + lastCount_ / 16 + 16, &know_.Extras));
   lastCount_ = tree->nodes.size();
   RecoveryHeader header;
   header.baseName = tree->nodes.front().name;

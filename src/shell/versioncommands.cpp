@@ -157,7 +157,8 @@ void MDI::OfferRecovery() {
     }
     QPointer<frmEditor> editor = NewEditor();
     editor->Veil(true);
-    const FileResult restored = entry->Restore(editor->Know);
+    bool extrasKept = false;
+    const FileResult restored = entry->Restore(editor->Know, &extrasKept);
     if (!editor) continue;
     if (!restored.ok) {
       MsgBox(restored.message, MsgButtons::OK);
@@ -165,9 +166,9 @@ void MDI::OfferRecovery() {
       editor->close();
       continue;
     }
-    // What is kept is the tree alone: the extras are those beside the file as
-    // last saved, so that saving the recovered base does not drop them.
-    if (!header.filePath.isEmpty()) {
+    // An entry of an older format kept the tree alone: its extras are those
+    // beside the file as last saved, so that saving it does not drop them.
+    if (!extrasKept && !header.filePath.isEmpty()) {
       QStringList unfound;
       if (const FileResult extras = LoadCompanion(editor->Know, header.filePath, &unfound);
           !extras.ok) {

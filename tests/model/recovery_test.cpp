@@ -3,6 +3,7 @@
 
 #include "model/recovery.h"
 
+#include "model/companion.h"
 #include "model/emmulator.h"
 #include "model/knowfile.h"
 #include "model/recoverykeeper.h"
@@ -143,6 +144,41 @@ TEST(Recovery, AWriteThatBlocksLeavesTheEventLoopRunning) {
   keeper.Flush();  // a tick while writing: written again once the write ends
   EXPECT_TRUE(waitFor([&] { return keeper.KeptChanges() == 1 + ticks && !keeper.Writing(); }));
   RecoveryKeeper::BeforeWrite = nullptr;
+}
+
+// The extras come back on their nodes, with the base's words and the extras
+// whose node was not found; an entry without extras reads as before.
+TEST(Recovery, TheExtrasComeBackWithTheTree) {
+  Emmulator know;
+  fill(know);
+  const LinkPtr child = know.GetRootLink()->Childs.Item(1);
+  NodeExtras extras;
+  extras.Note = u"заметка"_s;
+  extras.Why = u"потому что"_s;
+  extras.Pictures.push_back({u"a.png"_s, QByteArray("\x89PNG bytes", 10)});
+  know.Extras.Set(*child, extras);
+  know.Extras.SetBaseWords({u"кулер"_s});
+  Companion::Unfound lost;
+  lost.Address.Steps = {{u"База"_s, 1}, {u"Нет такого"_s, 3}};
+  lost.Extras.Note = u"потерянная"_s;
+  know.Extras.AddUnfound(lost);
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(WriteRecovery(&out, {}, TreeSnapshot::Of(*know.GetRootLink(), 0, &know.Extras)));
+  QBuffer in;
+  in.setData(out.data());
+  in.open(QIODevice::ReadOnly);
+  Emmulator into;
+  into.CreateRootLink();
+  RecoveryHeader header;
+  ASSERT_TRUE(ReadRecovery(&in, header, &into).ok);
+  EXPECT_TRUE(header.extrasKept);
+  EXPECT_EQ(into.Extras.Of(*into.GetRootLink()->Childs.Item(1)), extras);
+  EXPECT_FALSE(into.Extras.Has(*into.GetRootLink()));
+  EXPECT_EQ(into.Extras.BaseWords(), QStringList{u"кулер"_s});
+  ASSERT_EQ(into.Extras.Unfounds().size(), 1u);
+  EXPECT_EQ(into.Extras.Unfounds()[0].Address.Steps, lost.Address.Steps);
+  EXPECT_EQ(into.Extras.Unfounds()[0].Extras, lost.Extras);
 }
 
 TEST(Recovery, ADamagedEntryIsAMessageNeverACrash) {

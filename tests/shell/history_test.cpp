@@ -56,13 +56,20 @@ class HistoryTest : public MainWindowTest {
 
   // What a crash leaves: an entry of `name`'s edited base of file `file`,
   // written by a keeper that is gone.
-  void leaveEntry(const QString& file, const QString& password = QString()) {
+  // `note`, when given, is an unsaved note of the new node.
+  void leaveEntry(const QString& file, const QString& password = QString(),
+                  const QString& note = QString()) {
     Emmulator know;
     know.CreateRootLink();
     know.GetRootLink()->Name = u"Аптечка"_s;
     know.GetRootLink()->Password = password;
     auto child = know.CreateSubLink(know.GetRootLink(), u"Несохранённое"_s);
     child->Question = u"Есть жар?"_s;
+    if (!note.isEmpty()) {
+      NodeExtras extras;
+      extras.Note = note;
+      know.Extras.Set(*child, extras);
+    }
     RecoveryKeeper keeper(know);
     keeper.Changed(file);
     keeper.Flush();
@@ -109,25 +116,27 @@ TEST_F(HistoryTest, ARestoredBaseOpensModifiedWithItsFileAndGoesOnInItsEntry) {
   EXPECT_TRUE(QDir(folder()).entryList({u"*.rec"_s}).isEmpty());
 }
 
-// What is kept is the tree alone: a restored base takes the extras beside its
-// file, so that its next save keeps them.
-TEST_F(HistoryTest, ARestoredBaseTakesTheExtrasBesideItsFile) {
+// The extras are kept with the tree: a restored base has its unsaved ones, not
+// those beside its file as last saved.
+TEST_F(HistoryTest, ARestoredBaseHasItsUnsavedExtras) {
   const QString file = base(u"аптечка.bz"_s);
   {
     Emmulator know;
     know.CreateRootLink();
     ASSERT_TRUE(LoadKnowFile(know, file).ok);
     NodeExtras extras;
-    extras.Note = u"Для автора"_s;
+    extras.Note = u"Сохранённая заметка"_s;
     know.Extras.Set(*know.GetRootLink(), extras);
     ASSERT_TRUE(SaveKnowFile(know, file).ok);
   }
-  leaveEntry(file);
+  leaveEntry(file, QString(), u"Несохранённая заметка"_s);
   dialogs.expectMessage(QString(), MsgResult::Yes).expectInput(u"marlok"_s, kAccessPrompt);
   window->OfferRecovery();
   frmEditor* editor = activeEditor();
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->Know.Extras.Of(*editor->Know.GetRootLink()).Note, u"Для автора"_s);
+  const LinkPtr root = editor->Know.GetRootLink();
+  EXPECT_EQ(editor->Know.Extras.Of(*root->Childs.Item(1)).Note, u"Несохранённая заметка"_s);
+  EXPECT_FALSE(editor->Know.Extras.Has(*root)) << "the note removed since came back";
 }
 
 TEST_F(HistoryTest, ARefusedPasswordOrALaterKeepsTheEntry) {
