@@ -45,24 +45,7 @@ LinkPtr FirstLeaf(frmEditor& w) {
   return leaf;
 }
 
-// Eight letters typed into the leaf's name and taken back.
-double Keystrokes(frmEditor& w, const LinkPtr& leaf) {
-  w.Links_NodeClick(leaf->Node);
-  QLineEdit* name = w.Controls().Text1;
-  name->setFocus();
-  name->end(false);
-  const QString before = leaf->Name;
-  const double t0 = Now();
-  for (int i = 0; i < 16; ++i) {
-    const bool back = i >= 8;
-    QKeyEvent press(QEvent::KeyPress, back ? Qt::Key_Backspace : Qt::Key_X, Qt::NoModifier,
-                    back ? QString() : u"x"_s);
-    QApplication::sendEvent(name, &press);
-    QApplication::processEvents();
-  }
-  const double t = Now() - t0;
-  return leaf->Name == before ? t : -1;
-}
+double Keystrokes(frmEditor& w, const LinkPtr& leaf) { return TypeAndTakeBack(w, leaf); }
 
 void PairedRecoveryKeystrokeBench(benchmark::State& state) {
   QTemporaryDir folder;

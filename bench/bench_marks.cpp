@@ -54,24 +54,9 @@ LinkPtr AnswerLeaf(frmEditor& w) {
   return leaf;
 }
 
-// Eight letters typed into the leaf's name and taken back: sixteen keystrokes,
-// each with the marks, the list and the hint following.
+// Sixteen keystrokes, each with the marks, the list and the hint following.
 double Keystrokes(frmEditor& w, const LinkPtr& leaf) {
-  if (!leaf) return -1;
-  w.Links_NodeClick(leaf->Node);
-  QLineEdit* name = w.Controls().Text1;
-  name->setFocus();
-  name->end(false);
-  const double t0 = Now();
-  for (int i = 0; i < 16; ++i) {
-    const bool back = i >= 8;
-    QKeyEvent press(QEvent::KeyPress, back ? Qt::Key_Backspace : Qt::Key_X, Qt::NoModifier,
-                    back ? QString() : u"x"_s);
-    QApplication::sendEvent(name, &press);
-    QApplication::processEvents();
-  }
-  const double t = Now() - t0;
-  return leaf->Name == u"Да"_s ? t : -1;
+  return leaf ? TypeAndTakeBack(w, leaf) : -1;
 }
 
 void PairedKeystrokeBench(benchmark::State& state) {

@@ -3,6 +3,7 @@
 
 #include "consult/frmplay.h"
 #include "editor/frmeditor.h"
+#include "mainwindowtest.h"
 #include "platform/widgets/commands.h"
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/treewidget.h"
@@ -32,27 +33,18 @@ using namespace Qt::StringLiterals;
 namespace brivel {
 namespace {
 
-class KeyboardTest : public TempDirTest {
+class KeyboardTest : public MainWindowTest {
  protected:
+  KeyboardTest() : MainWindowTest(mdlMain::Mode::Author) {}
   void SetUp() override {
-    TempDirTest::SetUp();
     SetAccessPasswordSettingsFile(tmp.file(u"settings.ini"_s));
-    mdlMain::AccessMode = mdlMain::Mode::Author;
-    window = std::make_unique<MDI>();
-    window->show();
+    MainWindowTest::SetUp();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   }
   void TearDown() override {
-    for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-      if (auto* child = dynamic_cast<ChildWindow*>(sub->widget())) {
-        child->Doc.SetModified(false);
-        if (child->FileName.isEmpty()) child->Doc.SetFileName(u"x"_s);
-        if (auto* play = dynamic_cast<frmPlay*>(child)) play->SaveSession = true;
-      }
-    window.reset();
+    MainWindowTest::TearDown();
     SetAccessPasswordSettingsFile(QString());
-    mdlMain::AccessMode = mdlMain::Mode::User;
   }
 
   QString base(const QString& name, const QString& password = QString()) {
@@ -69,7 +61,6 @@ class KeyboardTest : public TempDirTest {
   }
 
   ScriptedDialogs dialogs;  // outlives the window
-  std::unique_ptr<MDI> window;
 };
 
 // Ctrl+N twice, Insert, a name: the second editor's tree takes the keys, and
